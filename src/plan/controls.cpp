@@ -1,0 +1,336 @@
+#include "plan/controls.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tablion {
+
+QString colour::text(Colour c) {
+    return QStringLiteral("0x%1").arg(c, 8, 16, QLatin1Char('0')).toUpper().replace(0, 2, "0x");
+}
+
+// ---- Control ----
+
+Control::Control(Form& form, QString name, bool focusable)
+    : form_(form), name_(std::move(name)), focusable_(focusable) {
+    form_.registerControl(this);
+}
+
+void Control::notify(Prop prop) { form_.notifyControl(*this, prop); }
+
+bool Control::hasFocus() const { return form_.focus() == this; }
+
+bool Control::acceptsInput() const {
+    return form_.loaded() && form_.enabled() && visible_ && enabled_;
+}
+
+void Control::setVisible(bool visible) {
+    if (visible_ == visible)
+        return;
+    visible_ = visible;
+    notify(Prop::Visible);
+    if (!visible && hasFocus())
+        form_.focusedControlHidden(*this);
+}
+
+void Control::setEnabled(bool enabled) {
+    if (enabled_ == enabled)
+        return;
+    enabled_ = enabled;
+    notify(Prop::Enabled);
+}
+
+void Control::userFocus() {
+    if (acceptsInput() && focusable_)
+        form_.setFocus(this);
+}
+
+void Control::userClick() {}
+
+// ---- TextBox ----
+
+TextBox::TextBox(Form& form, QString name, int maxLength, bool focusable)
+    : Control(form, std::move(name), focusable), maxLength_(maxLength) {}
+
+void TextBox::setText(const QString& text) {
+    if (text_ == text)
+        return;
+    text_ = text;
+    caret_ = 0;
+    notify(Prop::Text);
+    if (onChange)
+        onChange();
+}
+
+void TextBox::setCaret(int caret) {
+    caret = std::clamp(caret, 0, int(text_.size()));
+    if (caret_ == caret)
+        return;
+    caret_ = caret;
+    notify(Prop::Caret);
+}
+
+void TextBox::setBackColour(Colour colour) {
+    if (back_ == colour)
+        return;
+    back_ = colour;
+    notify(Prop::BackColour);
+}
+
+void TextBox::userEdit(const QString& text, int caret) {
+    if (!acceptsInput() || readOnly)
+        return;
+    QString cut = text;
+    if (maxLength_ > 0 && cut.size() > maxLength_)
+        cut.truncate(maxLength_);
+    if (cut == text_)
+        return;
+    text_ = cut;
+    caret_ = std::clamp(caret, 0, int(text_.size()));
+    notify(Prop::Text);
+    if (onChange)
+        onChange();
+}
+
+// ---- Label ----
+
+Label::Label(Form& form, QString name, QString caption)
+    : Control(form, std::move(name), false), caption_(std::move(caption)) {}
+
+void Label::setCaption(const QString& caption) {
+    if (caption_ == caption)
+        return;
+    caption_ = caption;
+    notify(Prop::Caption);
+}
+
+// ---- OptionButton ----
+
+OptionButton::OptionButton(Form& form, QString name, QString caption)
+    : Control(form, std::move(name), true), caption_(std::move(caption)) {}
+
+void OptionButton::setCaption(const QString& caption) {
+    if (caption_ == caption)
+        return;
+    caption_ = caption;
+    notify(Prop::Caption);
+}
+
+void OptionButton::select() {
+    if (selected_)
+        return;
+    if (group_) {
+        for (OptionButton* other : *group_)
+            if (other != this)
+                other->deselect();
+    }
+    selected_ = true;
+    notify(Prop::Selected);
+    if (onClick)
+        onClick();
+}
+
+void OptionButton::deselect() {
+    if (!selected_)
+        return;
+    selected_ = false;
+    notify(Prop::Selected);
+}
+
+void OptionButton::userClick() {
+    if (!acceptsInput())
+        return;
+    userFocus();
+    select();
+}
+
+// ---- CheckBox ----
+
+CheckBox::CheckBox(Form& form, QString name, QString caption)
+    : Control(form, std::move(name), true), caption_(std::move(caption)) {}
+
+void CheckBox::setChecked(bool checked) {
+    if (checked_ == checked)
+        return;
+    checked_ = checked;
+    notify(Prop::Checked);
+    if (onClick)
+        onClick();
+}
+
+void CheckBox::userClick() {
+    if (!acceptsInput())
+        return;
+    userFocus();
+    // The GotFocus handler may have hidden or disabled the box.
+    if (acceptsInput())
+        setChecked(!checked_);
+}
+
+// ---- ScrollBar ----
+
+ScrollBar::ScrollBar(Form& form, QString name, int min, int max, int value)
+    : Control(form, std::move(name), true), min_(min), max_(max), value_(value) {}
+
+void ScrollBar::setValue(int value) {
+    value = std::clamp(value, min_, max_);
+    if (value_ == value)
+        return;
+    value_ = value;
+    notify(Prop::Value);
+    if (onChange)
+        onChange();
+}
+
+void ScrollBar::userScroll(int value) {
+    if (acceptsInput())
+        setValue(value);
+}
+
+// ---- Button ----
+
+Button::Button(Form& form, QString name, QString caption)
+    : Control(form, std::move(name), true), caption_(std::move(caption)) {}
+
+void Button::setCaption(const QString& caption) {
+    if (caption_ == caption)
+        return;
+    caption_ = caption;
+    notify(Prop::Caption);
+}
+
+void Button::userClick() {
+    if (!acceptsInput())
+        return;
+    userFocus();
+    if (acceptsInput() && onClick)
+        onClick();
+}
+
+// ---- MenuItem ----
+
+MenuItem::MenuItem(Form& form, QString name, QString caption)
+    : Control(form, std::move(name), false), caption_(std::move(caption)) {}
+
+void MenuItem::setChecked(bool checked) {
+    if (checked_ == checked)
+        return;
+    checked_ = checked;
+    notify(Prop::Checked);
+}
+
+void MenuItem::userClick() {
+    if (acceptsInput() && onClick)
+        onClick();
+}
+
+// ---- Picture ----
+
+Picture::Picture(Form& form, QString name, bool focusable)
+    : Control(form, std::move(name), focusable) {}
+
+void Picture::clear() {
+    if (drawing_.empty())
+        return;
+    drawing_.clear();
+    notify(Prop::Drawing);
+}
+
+void Picture::drawLineStack(int x1, int x2, double yTop, double yBottom) {
+    if (!(yTop <= yBottom))
+        return;
+    const double span = std::floor(yBottom - yTop);
+    const int count = span >= 1e9 ? 1000000000 : int(span) + 1;
+    drawing_.push_back({x1, x2, yTop, count});
+    notify(Prop::Drawing);
+}
+
+void Picture::userClick() {
+    if (acceptsInput() && onClick)
+        onClick();
+}
+
+// ---- Timer ----
+
+Timer::Timer(Form& form, QString name, int intervalMs)
+    : Control(form, std::move(name), false), interval_(intervalMs) {}
+
+void Timer::setRunning(bool running) {
+    if (running_ == running)
+        return;
+    running_ = running;
+    notify(Prop::Interval);
+}
+
+void Timer::tick() {
+    if (running_ && form().loaded() && onTimer)
+        onTimer();
+}
+
+// ---- Form ----
+
+Form::Form(QString name) : name_(std::move(name)) {}
+
+void Form::setCaption(const QString& caption) {
+    if (caption_ == caption)
+        return;
+    caption_ = caption;
+    if (observer_)
+        observer_->formChanged(*this, Prop::Caption);
+}
+
+void Form::setEnabled(bool enabled) {
+    if (enabled_ == enabled)
+        return;
+    enabled_ = enabled;
+    if (observer_)
+        observer_->formChanged(*this, Prop::Enabled);
+}
+
+void Form::setFocus(Control* control) {
+    if (focus_ == control)
+        return;
+    focus_ = control;
+    if (observer_)
+        observer_->formChanged(*this, Prop::Focus);
+    if (control && control->onGotFocus)
+        control->onGotFocus();
+}
+
+void Form::registerControl(Control* control) { controls_.push_back(control); }
+
+Control* Form::control(const QString& name) const {
+    for (Control* c : controls_)
+        if (c->name() == name)
+            return c;
+    return nullptr;
+}
+
+void Form::notifyControl(Control& control, Prop prop) {
+    if (observer_)
+        observer_->controlChanged(control, prop);
+}
+
+void Form::focusedControlHidden(Control& control) {
+    // Pass the focus on to the next control along the Tab order that can take it.
+    auto it = std::find(tabOrder_.begin(), tabOrder_.end(), &control);
+    const size_t n = tabOrder_.size();
+    const size_t start = it == tabOrder_.end() ? 0 : size_t(it - tabOrder_.begin()) + 1;
+    for (size_t k = 0; k < n; ++k) {
+        Control* next = tabOrder_[(start + k) % n];
+        if (next != &control && next->visible() && next->enabled() && next->focusable()) {
+            setFocus(next);
+            return;
+        }
+    }
+    setFocus(nullptr);
+}
+
+void Form::userClick() {
+    if (loaded_ && enabled_ && onClick)
+        onClick();
+}
+
+QJsonObject Form::dump() const { return QJsonObject{{"loaded", loaded_}}; }
+
+} // namespace tablion

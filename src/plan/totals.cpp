@@ -1,0 +1,102 @@
+// calc, ek and the money boxes: everything derived from the day cells.
+#include "plan/frmmain.h"
+#include "plan/numbertext.h"
+
+namespace tablion {
+
+namespace {
+
+// The chart: bars of 32 twips per day on a base line at 795 twips, 60 twips per tablet.
+constexpr int barWidth = 32;
+constexpr double baseLine = 795;
+
+} // namespace
+
+void FrmMain::calc() {
+    double running = 0;
+    for (int i = 0; i < 56; ++i) {
+        running += value(i);
+        if (i % 7 == 6) {
+            const int week = i / 7;
+            double sum = 0;
+            for (int j = 7 * week; j <= i; ++j)
+                sum += value(j);
+            e[week]->setCaption(num(week == 0 ? running : sum));
+        }
+    }
+    tabe.setCaption(num(running));
+
+    Pic.clear();
+    for (int i = 0; i < 56; ++i) {
+        const double v = value(i);
+        Pic.drawLineStack(barWidth * i, barWidth * i + barWidth, baseLine - v * 600 / 10,
+                          baseLine);
+    }
+
+    ek();
+
+    if (txtmax.tag != u"0") {
+        for (auto& cell : t)
+            cell->setBackColour(colour::windowBackground);
+        txtmax.tag = "0";
+    }
+}
+
+void FrmMain::ek() {
+    const double price = leadingValue(cen.text());
+    const double perPack = leadingValue(ktab.text());
+    const double rate = leadingValue(ku.text());
+    const double total = numOf(tabe.caption());
+    if (price == 0 || perPack == 0 || total == 0) {
+        epstab.setCaption("0");
+        return;
+    }
+    double cost = total * (price / perPack);
+    if (rate != 0)
+        cost = rate * cost;
+    epstab.setCaption(num(cost));
+}
+
+namespace {
+
+// The price and the rate take "," for "." as the user types: each comma becomes a point, one
+// nested Change at a time, and the caret goes back to the end.
+void commaToPoint(TextBox& box) {
+    const QString text = box.text();
+    const qsizetype p = text.indexOf(u',');
+    if (p < 0)
+        return;
+    box.setText(text.left(p) + u'.' + text.mid(p + 1));
+    box.setCaret(int(box.text().size()));
+}
+
+} // namespace
+
+void FrmMain::cen_Change() {
+    if (leadingValue(cen.text()) < 0.1)
+        return;
+    commaToPoint(cen);
+    ek();
+}
+
+void FrmMain::ku_Change() {
+    if (leadingValue(ku.text()) < 0.1)
+        return;
+    commaToPoint(ku);
+    ek();
+}
+
+void FrmMain::ktab_Change() {
+    if (leadingValue(ktab.text()) < 1)
+        return;
+    // A pack holds whole tablets: a point typed into the count is dropped.
+    const QString text = ktab.text();
+    const qsizetype p = text.indexOf(u'.');
+    if (p >= 0) {
+        ktab.setText(text.left(p) + text.mid(p + 1));
+        ktab.setCaret(int(ktab.text().size()));
+    }
+    ek();
+}
+
+} // namespace tablion

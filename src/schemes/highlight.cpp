@@ -1,0 +1,57 @@
+// The "Дополнительно" menu: colouring the cells of a weekday or of the peak.
+#include "plan/frmmain.h"
+#include "plan/numbertext.h"
+
+#include <algorithm>
+
+namespace tablion {
+
+namespace {
+
+constexpr Colour weekdayColour[7] = {0x0080FF80, 0x00C0F8C0, 0x0080FF80, 0x00C0F8C0,
+                                     0x0080FF80, 0x00C0F8C0, 0x0080FF80};
+constexpr Colour peakColour = 0x008080FF;
+
+} // namespace
+
+void FrmMain::weekday_Click(int day) {
+    MenuItem& item = *weekdayItems()[day];
+    const bool mark = !item.checked();
+    item.setChecked(mark);
+    for (int i = day; i < 56; i += 7)
+        t[i]->setBackColour(mark ? weekdayColour[day] : colour::windowBackground);
+}
+
+void FrmMain::tbmax_Click() {
+    double peak = 0;
+    if (opv.selected()) {
+        peak = leadingValue(txtmax.text());
+    } else if (ch1.checked()) {
+        peak = 3;
+    } else if (ch2.checked()) {
+        peak = 4;
+    } else if (ch3.checked()) {
+        peak = 5;
+    } else {
+        for (int i = 0; i < 56; ++i)
+            peak = std::max(peak, value(i));
+    }
+    if (peak == 0)
+        return;
+
+    if (flag(txtmax.tag)) {
+        for (int i = 0; i < 56; ++i)
+            if (value(i) == peak)
+                t[i]->setBackColour(colour::windowBackground);
+        txtmax.tag = "0";
+        tbmax.setChecked(false);
+        return;
+    }
+    txtmax.tag = "1";
+    for (int i = 0; i < 56; ++i)
+        if (value(i) == peak)
+            t[i]->setBackColour(peakColour);
+    tbmax.setChecked(true);
+}
+
+} // namespace tablion

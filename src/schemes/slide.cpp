@@ -1,0 +1,71 @@
+// The slide ("Горка"): a pyramid that climbs one tablet a week to its peak and descends again.
+#include "plan/frmmain.h"
+#include "plan/numbertext.h"
+
+#include <algorithm>
+
+namespace tablion {
+
+namespace {
+
+struct Preset {
+    const char* lastDay; // the tag of opg
+    int clearFrom;       // the first cell after the preset's course, 56 for none
+};
+constexpr Preset presetOf[3] = {{"27", 28}, {"41", 42}, {"55", 56}};
+
+} // namespace
+
+void FrmMain::opg_Click() {
+    epstab.setCaption("0");
+    opn.tag = "0";
+    cancelAllMarks();
+    hideWaveControls();
+    ch1.setChecked(true);
+    ch2.setChecked(false);
+    ch3.setChecked(false);
+    for (CheckBox* box : presets())
+        box->setVisible(true);
+    opg.tag = "27";
+    clearCells(28, 55);
+    gorka();
+}
+
+void FrmMain::ch_Click(int box) {
+    opg.tag = presetOf[box].lastDay;
+    clearCells(presetOf[box].clearFrom, 55);
+    if (presets()[box]->checked())
+        gorka();
+}
+
+// Entering one box unchecks the other two.
+void FrmMain::ch_GotFocus(int box) {
+    for (int other = 0; other < 3; ++other)
+        if (other != box)
+            presets()[other]->setChecked(false);
+}
+
+void FrmMain::gorka() {
+    const double lastDay = leadingValue(opg.tag);
+    const int n = int(std::min(lastDay, 55.0));
+    const int length = int(lastDay);
+    int c = 1;
+    for (int i = 0; i <= n; ++i) {
+        t[i]->setText(num(c));
+        if (i == 3 || i == 10)
+            ++c;
+        if (length == 27 && i == 17)
+            --c;
+        if ((length == 27 || length == 41) && i == 24)
+            --c;
+        if ((length == 41 || length == 55) && i == 17)
+            ++c;
+        if (length == 55 && i == 24)
+            ++c;
+        if (i == 31 || i == 38 || i == 45 || i == 52)
+            --c;
+    }
+    calc();
+}
+
+} // namespace tablion

@@ -1,0 +1,75 @@
+// The wave ("Волна"): one tablet more each day up to the peak, one less each day back to one.
+#include "plan/frmmain.h"
+#include "plan/numbertext.h"
+
+#include <algorithm>
+
+namespace tablion {
+
+void FrmMain::opv_Click() {
+    epstab.setCaption("0");
+    opn.tag = "0";
+    cancelAllMarks();
+    Pic.clear();
+    hideSlidePresets();
+    nol();
+    calc();
+    for (CheckBox* box : presets())
+        box->setChecked(false);
+    for (Control* c : std::initializer_list<Control*>{&l1, &txtmax, &vsc1, &l2, &dlmax, &vs})
+        c->setVisible(true);
+    volna();
+}
+
+void FrmMain::vsc1_Change() { txtmax.setText(num(vsc1.value())); }
+void FrmMain::vs_Change() { dlmax.setText(num(vs.value())); }
+
+void FrmMain::txtmax_Change() {
+    if (opv.selected())
+        volna();
+}
+
+void FrmMain::dlmax_Change() {
+    // The cells cleared follow the scroll bar, not the typed text.
+    clearCells(7 * vs.value(), 55);
+    if (opv.selected())
+        volna();
+}
+
+void FrmMain::volna() {
+    const double peak = leadingValue(txtmax.text());
+    const double last = leadingValue(dlmax.text()) * 7 - 1;
+    if (peak == 0)
+        return;
+    // A duration below one day writes nothing; one beyond the eighth week stops at day 56.
+    if (last < 0)
+        return;
+    const double end = std::min(last, 55.0);
+
+    double c = 1;
+    bool rising = true;
+    for (int i = 0; i <= end; ++i) {
+        t[i]->setText(num(c));
+        if (rising && c < peak)
+            c += 1;
+        if (!rising && c > 1)
+            c -= 1;
+        if (!rising && c == 1)
+            rising = true;
+        if (c == peak)
+            rising = false;
+    }
+
+    // The tail: for these peaks the course ends on a day of one tablet.
+    if (peak == 3)
+        clearCells(53, 55);
+    else if (peak == 4 || peak == 10)
+        clearCells(55, 55);
+    else if (peak == 6)
+        clearCells(51, 55);
+    else if (peak == 7 || peak == 9)
+        clearCells(49, 55);
+    calc();
+}
+
+} // namespace tablion

@@ -1,0 +1,222 @@
+#include "scenario.h"
+
+#include "files/frmsv.h"
+#include "plan/frmmain.h"
+#include "windows/forms.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace tablion {
+
+namespace {
+
+// Looks NAME up in the main window, then in the other windows that are loaded.
+Control* findControl(FrmMain& main, const QString& name) {
+    if (Control* c = main.control(name))
+        return c;
+    for (Form* form : std::initializer_list<Form*>{main.frmsv(), main.frmstart(), main.frmabout()})
+        if (form)
+            if (Control* c = form->control(name))
+                return c;
+    return nullptr;
+}
+
+Form* findForm(FrmMain& main, const QString& name) {
+    if (name == u"frmmain")
+        return &main;
+    for (Form* form : std::initializer_list<Form*>{main.frmsv(), main.frmstart(), main.frmabout()})
+        if (form && form->name() == name)
+            return form;
+    return nullptr;
+}
+
+bool knownFormName(const QString& name) {
+    return name == u"frmsv" || name == u"frmstart" || name == u"frmabout";
+}
+
+QString compact(const QJsonValue& v) {
+    if (v.isObject())
+        return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
+    if (v.isArray())
+        return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
+    QString s = QString::fromUtf8(QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact));
+    return s.mid(1, s.size() - 2);
+}
+
+} // namespace
+
+ScenarioRunner::ScenarioRunner(FrmMain& main, QString tmpDir)
+    : main_(main), tmpDir_(std::move(tmpDir)) {}
+
+QJsonValue ScenarioRunner::at(const QJsonValue& root, const QString& path, bool* found) {
+    QJsonValue v = root;
+    qsizetype i = 0;
+    *found = false;
+    while (i < path.size()) {
+        if (path[i] == u'.') {
+            ++i;
+            continue;
+        }
+        if (path[i] == u'[') {
+            const qsizetype close = path.indexOf(u']', i);
+            if (close < 0 || !v.isArray())
+                return {};
+            bool ok = false;
+            const int index = path.mid(i + 1, close - i - 1).toInt(&ok);
+            if (!ok || index < 0 || index >= v.toArray().size())
+                return {};
+            v = v.toArray().at(index);
+            i = close + 1;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < path.size() && path[end] != u'.' && path[end] != u'[')
+            ++end;
+        const QString key = path.mid(i, end - i);
+        if (!v.isObject() || !v.toObject().contains(key))
+            return {};
+        v = v.toObject().value(key);
+        i = end;
+    }
+    *found = true;
+    return v;
+}
+
+QString ScenarioRunner::runLine(const QString& rawLine, QTextStream& out, bool* failed) {
+    *failed = false;
+    QString line = rawLine;
+    if (line.endsWith(u'\r'))
+        line.chop(1);
+    if (line.trimmed().isEmpty() || line.startsWith(u'#'))
+        return {};
+    if (!tmpDir_.isEmpty())
+        line.replace(QLatin1String("${TMPDIR}"), tmpDir_);
+
+    const qsizetype sp1 = line.indexOf(u' ');
+    const QString command = sp1 < 0 ? line : line.left(sp1);
+    const QString rest = sp1 < 0 ? QString() : line.mid(sp1 + 1);
+
+    if (command == u"dump") {
+        out << QJsonDocument(main_.dump()).toJson(QJsonDocument::Compact) << '\n';
+        out.flush();
+        return {};
+    }
+
+    const qsizetype sp2 = rest.indexOf(u' ');
+    const QString name = sp2 < 0 ? rest : rest.left(sp2);
+    const QString text = sp2 < 0 ? QString() : rest.mid(sp2 + 1);
+    if (name.isEmpty())
+        return QStringLiteral("'%1' needs a name").arg(command);
+
+    if (command == u"expect") {
+        bool found = false;
+        const QJsonValue actual = at(main_.dump(), name, &found);
+        if (!found)
+            return QStringLiteral("no state at '%1'").arg(name);
+        QJsonParseError error{};
+        const QJsonDocument doc = QJsonDocument::fromJson(("[" + text + "]").toUtf8(), &error);
+        if (error.error != QJsonParseError::NoError || doc.array().size() != 1)
+            return QStringLiteral("'%1' is not a JSON value").arg(text);
+        const QJsonValue expected = doc.array().at(0);
+        if (actual != expected) {
+            *failed = true;
+            return QStringLiteral("expected %1 = %2, got %3")
+                .arg(name, compact(expected), compact(actual));
+        }
+        return {};
+    }
+
+    static const QStringList commands = {"type", "paste", "erase", "click", "focus",
+                                         "scroll", "tick", "pick"};
+    if (!commands.contains(command))
+        return QStringLiteral("unknown command '%1'").arg(command);
+
+    Control* control = findControl(main_, name);
+    Form* form = control ? nullptr : findForm(main_, name);
+    if (!control && !form) {
+        if (knownFormName(name))
+            return QStringLiteral("window '%1' is not loaded").arg(name);
+        return QStringLiteral("unknown control '%1'").arg(name);
+    }
+
+    auto wrongKind = [&] {
+        return QStringLiteral("'%1' cannot be used with '%2'").arg(command, name);
+    };
+
+    if (command == u"type" || command == u"paste" || command == u"erase") {
+        auto* box = dynamic_cast<TextBox*>(control);
+        if (!box)
+            return wrongKind();
+        if (command == u"type") {
+            for (QChar ch : text) {
+                if (box->maxLength() > 0 && box->text().size() >= box->maxLength())
+                    break;
+                box->userEdit(box->text() + ch, int(box->text().size()) + 1);
+            }
+        } else if (command == u"paste") {
+            box->userEdit(text, int(text.size()));
+        } else {
+            box->userEdit(QString(), 0);
+        }
+    } else if (command == u"click") {
+        if (form)
+            form->userClick();
+        else if (dynamic_cast<TextBox*>(control) || dynamic_cast<Label*>(control) ||
+                 dynamic_cast<ScrollBar*>(control) || dynamic_cast<Timer*>(control))
+            return wrongKind();
+        else
+            control->userClick();
+    } else if (command == u"focus") {
+        if (!control)
+            return wrongKind();
+        control->userFocus();
+    } else if (command == u"scroll") {
+        auto* bar = dynamic_cast<ScrollBar*>(control);
+        if (!bar)
+            return wrongKind();
+        bool ok = false;
+        const int value = text.trimmed().toInt(&ok);
+        if (!ok)
+            return QStringLiteral("'%1' is not a whole number").arg(text);
+        bar->userScroll(value);
+    } else if (command == u"tick") {
+        auto* timer = dynamic_cast<Timer*>(control);
+        if (!timer)
+            return wrongKind();
+        timer->tick();
+    } else if (command == u"pick") {
+        auto* list = dynamic_cast<ListControl*>(control);
+        if (!list)
+            return wrongKind();
+        if (!list->userPick(text))
+            return QStringLiteral("'%1' cannot be picked in '%2'").arg(text, name);
+    }
+    if (afterCommand)
+        afterCommand();
+    return {};
+}
+
+int ScenarioRunner::run(QTextStream& script, QTextStream& out, QTextStream& err) {
+    int number = 0;
+    while (!script.atEnd()) {
+        const QString line = script.readLine();
+        ++number;
+        bool failed = false;
+        const QString problem = runLine(line, out, &failed);
+        if (!problem.isEmpty()) {
+            out.flush();
+            err << "line " << number << ": " << problem << '\n';
+            err.flush();
+            return failed ? 1 : 2;
+        }
+        // The program has ended: nothing after "Выход" can reach it.
+        if (!main_.loaded())
+            break;
+    }
+    out.flush();
+    return 0;
+}
+
+} // namespace tablion

@@ -1,0 +1,50 @@
+// The scenario runner: drives a main window's state the way a user would, from a script.
+//
+// One command a line; blank lines and lines starting with '#' are skipped:
+//   type NAME TEXT      types TEXT at the end of a box, one Change per character
+//   paste NAME TEXT     replaces a box's text in one Change
+//   erase NAME          deletes a box's text
+//   click NAME          clicks an option, check box, button, menu item, picture or window
+//   focus NAME          moves the input focus into a control
+//   scroll NAME N       moves a scroll bar
+//   tick NAME           a timer elapses once
+//   pick NAME VALUE     picks VALUE in a list
+//   dump                prints the whole state as one line of JSON
+//   expect PATH JSON    stops with status 1 unless the state at PATH equals JSON, where PATH
+//                       is a key of the dump with ".key" and "[index]" steps: e[1], tag.opn
+// ${TMPDIR} in a line stands for a temporary folder made for the run.
+#pragma once
+
+#include <QJsonValue>
+#include <QString>
+#include <QTextStream>
+
+#include <functional>
+
+namespace tablion {
+
+class FrmMain;
+
+class ScenarioRunner {
+public:
+    explicit ScenarioRunner(FrmMain& main, QString tmpDir = {});
+
+    // Runs a script; returns 0, 1 when an expectation failed, 2 when a line cannot be carried
+    // out. Dumps go to out, the reason of a stop to err as "line N: ...".
+    int run(QTextStream& script, QTextStream& out, QTextStream& err);
+
+    // Runs one line; returns an empty text, or what is wrong. Sets *failed for a failed
+    // expectation.
+    QString runLine(const QString& line, QTextStream& out, bool* failed);
+
+    // Called after every command, for tools that must let the screen catch up.
+    std::function<void()> afterCommand;
+
+    static QJsonValue at(const QJsonValue& root, const QString& path, bool* found);
+
+private:
+    FrmMain& main_;
+    QString tmpDir_;
+};
+
+} // namespace tablion
