@@ -1,0 +1,262 @@
+// A soak of the headless windows under a long random sequence of user actions.
+//
+// Every action a user can take is drawn at random: typing any characters into every box, pasting,
+// erasing, clicking options, check boxes, buttons, menu items, pictures and windows, moving scroll
+// bars and the focus, ticking timers, and saving and opening scheme files in a temporary folder.
+// After each action the state must still hold together. A failure prints the seed; run again with
+//   TABLION_SOAK_SEED=<seed> [TABLION_SOAK_ACTIONS=<n>] soak_test
+#include "files/frmsv.h"
+#include "plan/frmmain.h"
+#include "plan/numbertext.h"
+#include "windows/forms.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+using namespace tablion;
+
+namespace {
+
+const QString alphabet = QStringLiteral("0123456789012345678901234567890123456789"
+                                        ".,+-eEdD  \t#\"xyzЖжёЁщ%&H;:/\\");
+
+class Soak {
+public:
+    Soak(quint64 seed, const QString& folder, const QLocale& locale)
+        : random_(seed), folder_(folder), locale_(locale) {
+        restart();
+    }
+
+    // One random action; returns a short description for the failure report.
+    QString step() {
+        if (!main_->loaded())
+            restart(); // "Выход" ended the program: start it again
+
+        std::vector<Form*> forms{main_.get()};
+        for (Form* f : std::initializer_list<Form*>{main_->frmsv(), main_->frmstart(),
+                                                    main_->frmabout()})
+            if (f)
+                forms.push_back(f);
+        // The window that takes input: a loaded dialog or splash, else the main window.
+        Form* form = forms.back();
+        if (FrmSv* sv = main_->frmsv())
+            keepInFolder(*sv);
+
+        const auto& controls = form->controls();
+        Control* c = controls[random_.bounded(int(controls.size()))];
+        const int kind = random_.bounded(100);
+
+        if (kind < 3) {
+            // Time passes.
+            if (FrmStart* start = main_->frmstart()) {
+                start->tm.tick();
+                return "tick tm";
+            }
+            main_->tim.tick();
+            return "tick tim";
+        }
+        if (kind < 4) {
+            form->userClick();
+            return "click " + form->name();
+        }
+        if (kind < 12) {
+            c->userFocus();
+            return "focus " + c->name();
+        }
+        if (auto* box = dynamic_cast<TextBox*>(c)) {
+            if (kind < 60) {
+                QString text = box->text();
+                const int n = 1 + random_.bounded(4);
+                for (int k = 0; k < n; ++k) {
+                    if (box->maxLength() > 0 && text.size() >= box->maxLength())
+                        break;
+                    text += alphabet[random_.bounded(int(alphabet.size()))];
+                    box->userEdit(text, int(text.size()));
+                    text = box->text();
+                }
+                return "type " + box->name();
+            }
+            if (kind < 80) {
+                QString text;
+                const int n = random_.bounded(8);
+                for (int k = 0; k < n; ++k)
+                    text += alphabet[random_.bounded(int(alphabet.size()))];
+                box->userEdit(text, int(text.size()));
+                return "paste " + box->name() + " " + text;
+            }
+            box->userEdit(QString(), 0);
+            return "erase " + box->name();
+        }
+        if (auto* bar = dynamic_cast<ScrollBar*>(c)) {
+            bar->userScroll(bar->min() - 1 + random_.bounded(bar->max() - bar->min() + 3));
+            return "scroll " + bar->name();
+        }
+        if (auto* list = dynamic_cast<ListControl*>(c)) {
+            // Stay in the soak's folder: pick only file names shown there.
+            if (list->name() == u"File") {
+                const QStringList items = list->items();
+                if (!items.isEmpty())
+                    list->userPick(items[random_.bounded(int(items.size()))]);
+            }
+            return "pick " + list->name();
+        }
+        if (c->name() == u"Save") {
+            // A name worth saving under: spaces, Cyrillic and dots included.
+            static const QStringList names = {"plan", "мой план", "a.b", "x y.z", "курс 2"};
+            if (FrmSv* sv = main_->frmsv())
+                if (sv->svfile.text().isEmpty() || random_.bounded(2) == 0)
+                    sv->svfile.userEdit(names[random_.bounded(int(names.size()))], 0);
+        }
+        const bool saving = c->name() == u"Save" && main_->frmsv() && main_->frmsv()->tag != u"1";
+        QStringList before;
+        if (saving)
+            for (auto& cell : main_->t)
+                before << (cell->text().isEmpty() ? QStringLiteral("0") : cell->text());
+        c->userClick();
+        if (saving && !main_->frmsv() && main_->txff.selected())
+            saved_.push_back({main_->txff.tag, before});
+        return "click " + c->name();
+    }
+
+    // What must hold after every action; an empty text when it does.
+    QString check() const {
+        const FrmMain& m = *main_;
+        if (!m.loaded())
+            return {};
+        // The week sums and the total are written together by every recalculation.
+        double weeks = 0;
+        for (const auto& label : m.e)
+            weeks += numberOf(label->caption(), locale_);
+        const double total = numberOf(m.tabe.caption(), locale_);
+        if (std::fabs(weeks - total) > 1e-9 * std::max(1.0, std::fabs(total)))
+            return QStringLiteral("week sums %1 do not add up to the total %2")
+                .arg(weeks)
+                .arg(total);
+        // What the user typed never exceeds a box's limit.
+        for (const Control* c : m.controls())
+            if (auto* box = dynamic_cast<const TextBox*>(c))
+                if (box->maxLength() > 0 && box->text().size() > box->maxLength())
+                    return box->name() + " holds more than its limit: " + box->text();
+        int selected = 0;
+        for (const OptionButton* o : {&m.opn, &m.opv, &m.opg, &m.txff})
+            selected += o->selected();
+        if (selected > 1)
+            return "more than one scheme is selected";
+        const bool dialogs = m.frmsv() || m.frmstart() || m.frmabout();
+        if (dialogs == m.enabled())
+            return "the main window is enabled while another window is open, or the reverse";
+        return {};
+    }
+
+    // Every file saved opens again with the day texts it was saved with.
+    QString checkSavedFiles() {
+        for (const auto& [path, days] : saved_) {
+            if (!QFile::exists(path))
+                continue; // replaced by a later save under the same name
+            FrmMain reader(locale_);
+            reader.open();
+            reader.txff.tag = path;
+            reader.opf();
+            for (int i = 0; i < 56; ++i) {
+                QString expected = days[i];
+                if (numberOf(expected, locale_) == 0 && expected == u"0")
+                    expected.clear();
+                const QString got = reader.t[i]->text();
+                if (got != expected && !(got.isEmpty() && numberOf(expected, locale_) == 0))
+                    return QStringLiteral("%1: day %2 reads back '%3', saved '%4'")
+                        .arg(path)
+                        .arg(i + 1)
+                        .arg(got, days[i]);
+            }
+        }
+        saved_.clear();
+        return {};
+    }
+
+private:
+    void restart() {
+        main_ = std::make_unique<FrmMain>(locale_);
+        main_->open();
+        // The first tick of the main window's timer comes 10 ms after start, before any user
+        // can reach a menu: the splash is always the first window over the main one.
+        main_->tim.tick();
+    }
+
+    // The dialog always works in the soak's own folder.
+    void keepInFolder(FrmSv& sv) {
+        if (auto* dir = dynamic_cast<ListControl*>(sv.control("dir")))
+            if (sv.dump().value("dir").toString() != folder_)
+                dir->userPick(folder_);
+    }
+
+    QRandomGenerator random_;
+    QString folder_;
+    QLocale locale_;
+    std::unique_ptr<FrmMain> main_;
+    std::vector<std::pair<QString, QStringList>> saved_;
+};
+
+} // namespace
+
+class SoakTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void randomUse_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("ru_RU") << "ru_RU";
+        QTest::newRow("en_US") << "en_US";
+    }
+
+    void randomUse() {
+        QFETCH(QString, locale);
+        bool ok = false;
+        quint64 seed = qEnvironmentVariable("TABLION_SOAK_SEED").toULongLong(&ok);
+        if (!ok)
+            seed = QRandomGenerator::global()->generate64();
+        int actions = qEnvironmentVariableIntValue("TABLION_SOAK_ACTIONS", &ok);
+        if (!ok || actions <= 0)
+            actions = 100000;
+
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        // The dialog starts in the home folder: keep every file the soak writes in a folder of
+        // its own.
+        qputenv("HOME", home.path().toLocal8Bit());
+        const QString folder = QDir(home.path()).filePath("schemes");
+        QVERIFY(QDir().mkpath(folder));
+
+        Soak soak(seed, folder, QLocale(locale));
+        QString last;
+        for (int n = 0; n < actions; ++n) {
+            last = soak.step();
+            const QString problem = soak.check();
+            if (!problem.isEmpty())
+                QFAIL(qPrintable(QStringLiteral("seed %1, action %2 (%3): %4")
+                                     .arg(seed)
+                                     .arg(n)
+                                     .arg(last, problem)));
+            if (n % 1000 == 999) {
+                const QString files = soak.checkSavedFiles();
+                if (!files.isEmpty())
+                    QFAIL(qPrintable(QStringLiteral("seed %1, by action %2: %3")
+                                         .arg(seed)
+                                         .arg(n)
+                                         .arg(files)));
+            }
+        }
+        const QString files = soak.checkSavedFiles();
+        if (!files.isEmpty())
+            QFAIL(qPrintable(QStringLiteral("seed %1: %2").arg(seed).arg(files)));
+        qInfo("seed %llu, %d actions", seed, actions);
+    }
+};
+
+QTEST_GUILESS_MAIN(SoakTest)
+#include "soak_test.moc"
