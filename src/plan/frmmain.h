@@ -118,7 +118,8 @@ public:
     void calc();
     void ek();
     void gorka();
-    void volna();
+    // Writes the wave; false when it wrote nothing and did not recalculate.
+    bool volna();
     // Writes the plan to path; false, with a reason in Russian, when the file could not be
     // written (the old file, if any, is then left as it was).
     bool savef(const QString& path, QString* error);

@@ -1,8 +1,9 @@
 #include "plan/numbertext.h"
 
+#include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
 namespace tablion {
@@ -15,7 +16,8 @@ bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 } // namespace
 
 double leadingValue(QStringView text) {
-    // Gather the number's characters, skipping blanks, into a plain C number text.
+    // Gather the mantissa's characters, skipping blanks, into a plain number text; the exponent
+    // is added up on its own.
     std::string s;
     qsizetype i = 0;
     const qsizetype n = text.size();
@@ -25,13 +27,16 @@ double leadingValue(QStringView text) {
     };
 
     skipBlanks();
+    bool negative = false;
     if (i < n && (text[i] == u'+' || text[i] == u'-')) {
-        if (text[i] == u'-')
-            s += '-';
+        negative = text[i] == u'-';
         ++i;
     }
     bool digits = false;
     bool point = false;
+    // The decimal order of the first non-zero digit tells an overflow from an underflow.
+    bool nonZero = false;
+    long long order = 0;
     for (;; ++i) {
         skipBlanks();
         if (i >= n)
@@ -40,6 +45,14 @@ double leadingValue(QStringView text) {
         if (isDigit(c)) {
             s += char(c.unicode());
             digits = true;
+            if (!nonZero && c != u'0') {
+                nonZero = true;
+                order = point ? order - 1 : 0;
+            } else if (nonZero && !point) {
+                ++order;
+            } else if (!nonZero && point) {
+                --order;
+            }
         } else if (c == u'.' && !point) {
             s += '.';
             point = true;
@@ -50,33 +63,40 @@ double leadingValue(QStringView text) {
     if (!digits)
         return 0.0;
 
+    constexpr long long exponentLimit = 1000000; // far beyond the range of a double
+    long long exponent = 0;
     skipBlanks();
     if (i < n && (text[i] == u'E' || text[i] == u'e' || text[i] == u'D' || text[i] == u'd')) {
         ++i;
-        std::string exponent = "e";
         skipBlanks();
+        bool negativeExponent = false;
         if (i < n && (text[i] == u'+' || text[i] == u'-')) {
-            exponent += char(text[i].unicode());
+            negativeExponent = text[i] == u'-';
             ++i;
         }
-        bool expDigits = false;
         for (;; ++i) {
             skipBlanks();
             if (i >= n || !isDigit(text[i]))
                 break;
-            // Leading zeros carry no weight; keep the rest short enough for strtod.
-            if (exponent.size() < 12)
-                exponent += char(text[i].unicode());
-            expDigits = true;
+            exponent = std::min(exponent * 10 + (text[i].unicode() - u'0'), exponentLimit);
         }
-        if (expDigits)
-            s += exponent;
+        if (negativeExponent)
+            exponent = -exponent;
     }
+    if (!nonZero)
+        return 0.0;
 
-    double value = std::strtod(s.c_str(), nullptr);
-    if (std::isinf(value))
-        value = std::copysign(DBL_MAX, value);
-    return value;
+    // from_chars reads the point whatever the C library's locale is; strtod would take the
+    // locale's separator, a comma on a Russian desktop, and read "12.5" as 12.
+    s += 'e';
+    s += std::to_string(exponent);
+    double value = 0;
+    const std::from_chars_result result = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (result.ec == std::errc::result_out_of_range)
+        value = order + exponent > 0 ? DBL_MAX : 0.0;
+    else if (result.ec != std::errc())
+        value = 0.0;
+    return negative ? -value : value;
 }
 
 QString numberText(double x, const QLocale& locale) {

@@ -31,19 +31,25 @@ void FrmMain::txtmax_Change() {
 
 void FrmMain::dlmax_Change() {
     // The cells cleared follow the scroll bar, not the typed text.
+    bool cleared = false;
+    for (int i = 7 * vs.value(); i <= 55; ++i)
+        cleared = cleared || !t[i]->text().isEmpty();
     clearCells(7 * vs.value(), 55);
-    if (opv.selected())
-        volna();
+    const bool recalculated = opv.selected() && volna();
+    // A wave that writes nothing (no peak, no valid duration) must not leave the totals of the
+    // cells just cleared on show.
+    if (cleared && !recalculated)
+        calc();
 }
 
-void FrmMain::volna() {
+bool FrmMain::volna() {
     const double peak = leadingValue(txtmax.text());
     const double last = leadingValue(dlmax.text()) * 7 - 1;
     if (peak == 0)
-        return;
+        return false;
     // A duration below one day writes nothing; one beyond the eighth week stops at day 56.
     if (last < 0)
-        return;
+        return false;
     const double end = std::min(last, 55.0);
 
     double c = 1;
@@ -70,6 +76,7 @@ void FrmMain::volna() {
     else if (peak == 7 || peak == 9)
         clearCells(49, 55);
     calc();
+    return true;
 }
 
 } // namespace tablion
