@@ -2,27 +2,231 @@
 
 #include "plan/frmmain.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QStorageInfo>
+
 namespace tablion {
+
+namespace {
+
+QString cleanAbsolute(const QString& path) {
+    return QDir::cleanPath(QDir(path).absolutePath());
+}
+
+bool readableFolder(const QString& path) {
+    const QFileInfo info(path);
+    return info.isDir() && info.isReadable() && info.isExecutable();
+}
+
+QJsonArray jsonList(const QStringList& list) {
+    return QJsonArray::fromStringList(list);
+}
+
+} // namespace
+
+// ---- DriveList ----
+
+DriveList::DriveList(Form& form, QString name) : ListControl(form, std::move(name), true) {
+    drives_ << QStringLiteral("/");
+    // Removable drives are mounted under these folders; their roots stand for drive letters.
+    static const QStringList mountPlaces = {"/media/", "/run/media/", "/mnt/"};
+    QStringList mounted;
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+        const QString root = volume.rootPath();
+        if (!volume.isValid() || !volume.isReady()) continue;
+        for (const QString& place : mountPlaces)
+            if (root.startsWith(place) && !mounted.contains(root)) mounted << root;
+    }
+    mounted.sort();
+    drives_ << mounted;
+    if (!drives_.contains(home())) drives_ << home();
+}
+
+QString DriveList::home() {
+    return cleanAbsolute(QDir::homePath());
+}
+
+bool DriveList::userPick(const QString& value) {
+    if (!acceptsInput()) return false;
+    const QString drive = value == u"~" ? home() : QDir::cleanPath(value);
+    if (!drives_.contains(drive)) return false;
+    setDrive(drive);
+    return true;
+}
+
+void DriveList::setDrive(const QString& drive) {
+    if (drive_ == drive) return;
+    drive_ = drive;
+    notify(Prop::Items);
+    if (onChange) onChange();
+}
+
+void DriveList::restore(const QString& drive) {
+    if (drive_ == drive) return;
+    drive_ = drive;
+    notify(Prop::Items);
+}
+
+// ---- DirList ----
+
+DirList::DirList(Form& form, QString name) : ListControl(form, std::move(name), true) {}
+
+QStringList DirList::ancestors() const {
+    QStringList list{QStringLiteral("/")};
+    qsizetype slash = 0;
+    while ((slash = path_.indexOf(u'/', slash + 1)) > 0)
+        list << path_.left(slash);
+    if (path_ != u"/") list << path_;
+    return list;
+}
+
+QStringList DirList::items() const {
+    QStringList list = ancestors();
+    for (const QString& name : subfolders_)
+        list << filePath(name);
+    return list;
+}
+
+QString DirList::filePath(const QString& name) const {
+    return path_.endsWith(u'/') ? path_ + name : path_ + u'/' + name;
+}
+
+bool DirList::setPath(const QString& path) {
+    const QString clean = cleanAbsolute(path);
+    if (!readableFolder(clean)) return false;
+    const QStringList subfolders = QDir(clean).entryList(
+        QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
+    const bool changed = clean != path_;
+    if (!changed && subfolders == subfolders_) return true;
+    path_ = clean;
+    subfolders_ = subfolders;
+    notify(Prop::Items);
+    if (changed && onChange) onChange();
+    return true;
+}
+
+bool DirList::userPick(const QString& value) {
+    if (!acceptsInput() || value.isEmpty()) return false;
+    QString target;
+    if (value == u"..") {
+        target = path_ == u"/" ? path_ : QFileInfo(path_).absolutePath();
+    } else if (QDir::isAbsolutePath(value)) {
+        target = value;
+    } else {
+        target = filePath(value);
+        if (!subfolders_.contains(value) && !QFileInfo(target).isDir()) return false;
+    }
+    if (!setPath(target) && onUnreadable) onUnreadable(cleanAbsolute(target));
+    return true;
+}
+
+// ---- FileList ----
+
+FileList::FileList(Form& form, QString name, QString pattern)
+    : ListControl(form, std::move(name), true), pattern_(std::move(pattern)) {}
+
+void FileList::setPath(const QString& path) {
+    // The pattern is matched as the file system does, case-sensitively: a name shown here is
+    // the name that opens.
+    const QStringList files =
+        readableFolder(path)
+            ? QDir(path).entryList({pattern_}, QDir::Files | QDir::CaseSensitive,
+                                   QDir::Name | QDir::IgnoreCase | QDir::LocaleAware)
+            : QStringList();
+    const bool keepPick = files.contains(picked_);
+    if (path == path_ && files == files_ && keepPick) return;
+    path_ = path;
+    files_ = files;
+    if (!keepPick) picked_.clear();
+    notify(Prop::Items);
+}
+
+bool FileList::userPick(const QString& value) {
+    if (!acceptsInput() || !files_.contains(value)) return false;
+    if (picked_ != value) {
+        picked_ = value;
+        notify(Prop::Items);
+    }
+    if (onClick) onClick();
+    return true;
+}
+
+// ---- FrmSv ----
 
 FrmSv::FrmSv(FrmMain& main) : Form("frmsv"), main_(main) {
     tag = "0";
     setCaption("Сохранить схему...");
+    drv.onChange = [this] { drv_Change(); };
+    dir.onChange = [this] { dir_Change(); };
+    dir.onUnreadable = [this](const QString& path) {
+        message.setCaption(QStringLiteral("Папка «%1» недоступна.").arg(path));
+    };
+    File.onClick = [this] { File_Click(); };
+    canc.onClick = [this] { canc_Click(); };
+    Save.onClick = [this] { Save_Click(); };
+    setTabOrder({&drv, &dir, &File, &svfile, &canc, &Save});
 }
 
 void FrmSv::load() {
     setLoaded(true);
     main_.setEnabled(false);
-    if (main_.observer())
-        main_.observer()->formChanged(*this, Prop::Loaded);
+    // The home folder stands for drive "c"; when it cannot be read, the root does.
+    drv.setDrive(DriveList::home());
+    if (!dir.setPath(drv.drive())) {
+        drv.setDrive(QStringLiteral("/"));
+        message.setCaption(QString());
+    }
+    File.setPath(dir.path());
+    setFocus(&svfile);
+    if (main_.observer()) main_.observer()->formChanged(*this, Prop::Loaded);
 }
 
 void FrmSv::unload() {
-    if (!loaded())
-        return;
+    if (!loaded()) return;
     setLoaded(false);
     main_.setEnabled(true);
-    if (main_.observer())
-        main_.observer()->formChanged(*this, Prop::Loaded);
+    if (observer()) observer()->formChanged(*this, Prop::Loaded);
+    if (main_.observer()) main_.observer()->formChanged(*this, Prop::Loaded);
+}
+
+void FrmSv::drv_Change() {
+    if (dir.setPath(drv.drive())) {
+        shownDrive_ = drv.drive();
+        return;
+    }
+    // A drive that cannot be read: say so and stay where the dialog was.
+    message.setCaption(QStringLiteral("Диск «%1» недоступен.").arg(drv.drive()));
+    if (!shownDrive_.isEmpty()) drv.restore(shownDrive_);
+}
+
+void FrmSv::dir_Change() {
+    File.setPath(dir.path());
+    message.setCaption(QString());
+}
+
+void FrmSv::File_Click() {
+    const QString& name = File.picked();
+    svfile.setText(name.left(std::max<qsizetype>(0, name.size() - 4)));
+}
+
+void FrmSv::canc_Click() {
+    unload();
+}
+
+QJsonObject FrmSv::dump() const {
+    QJsonObject o;
+    o["loaded"] = loaded();
+    o["caption"] = caption();
+    o["save"] = Save.caption();
+    o["svfile"] = svfile.text();
+    o["drive"] = drv.drive();
+    o["dir"] = dir.path();
+    o["folders"] = jsonList(dir.subfolders());
+    o["files"] = jsonList(File.items());
+    o["message"] = message.caption();
+    return o;
 }
 
 } // namespace tablion

@@ -119,8 +119,12 @@ public:
             for (auto& cell : main_->t)
                 before << (cell->text().isEmpty() ? QStringLiteral("0") : cell->text());
         c->userClick();
-        if (saving && !main_->frmsv() && main_->txff.selected())
+        if (saving && !main_->frmsv() && main_->txff.selected()) {
+            // A later save under the same name replaces the file.
+            std::erase_if(saved_, [&](const auto& s) { return s.first == main_->txff.tag; });
             saved_.push_back({main_->txff.tag, before});
+            ++saves;
+        }
         return "click " + c->name();
     }
 
@@ -157,14 +161,16 @@ public:
     // Every file saved opens again with the day texts it was saved with.
     QString checkSavedFiles() {
         for (const auto& [path, days] : saved_) {
-            if (!QFile::exists(path))
-                continue; // replaced by a later save under the same name
             FrmMain reader(locale_);
             reader.open();
             reader.txff.tag = path;
             reader.opf();
             for (int i = 0; i < 56; ++i) {
                 QString expected = days[i];
+                // Reading a line skips the spaces it starts with.
+                if (i == 0)
+                    while (expected.startsWith(u' '))
+                        expected.remove(0, 1);
                 if (numberOf(expected, locale_) == 0 && expected == u"0")
                     expected.clear();
                 const QString got = reader.t[i]->text();
@@ -178,6 +184,8 @@ public:
         saved_.clear();
         return {};
     }
+
+    int saves = 0; // files saved so far
 
 private:
     void restart() {
@@ -254,7 +262,9 @@ private slots:
         const QString files = soak.checkSavedFiles();
         if (!files.isEmpty())
             QFAIL(qPrintable(QStringLiteral("seed %1: %2").arg(seed).arg(files)));
-        qInfo("seed %llu, %d actions", seed, actions);
+        qInfo("seed %llu, %d actions, %d files saved", seed, actions, soak.saves);
+        // A soak that never reaches the file dialog proves nothing about files.
+        QVERIFY(actions < 20000 || soak.saves > 0);
     }
 };
 

@@ -1,10 +1,352 @@
-// Placeholder until the scheme file dialog lands.
+// The scheme file dialog's window: the drive list, the directory list (the path from the root
+// down, then the subfolders), the list of scheme files, the name box and the two buttons, at the
+// places of the designed window (15 twips to a pixel). A failed save or open is explained in a
+// message line that the window grows for, below the buttons, so nothing designed is covered.
 #include "files/ui/svdialog.h"
 
-#include <QWidget>
+#include "files/frmsv.h"
+#include "windows/ui/look.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QTreeWidget>
 
 namespace tablion {
 
-QWidget* createSvDialog(FrmSv&, QWidget*) { return nullptr; }
+namespace {
+
+using look::px;
+using look::twipRect;
+
+constexpr int clientWidth = 5400;
+constexpr int clientHeight = 3120;
+constexpr int messageGap = 120; // twips between the buttons' bottom edge and the message
+
+// The dialog's face is the program's, at the designed window's 8.25 points.
+QFont dialogFont(bool bold) {
+    return look::font(8.25, bold);
+}
+
+// The directory list: open folders from the root down, indented, without expand markers (every
+// folder on the path is open, and a folder is entered by a double-click).
+class FolderTree : public QTreeWidget {
+public:
+    using QTreeWidget::QTreeWidget;
+
+protected:
+    void drawBranches(QPainter*, const QRect&, const QModelIndex&) const override {}
+};
+
+class SvDialog : public QDialog, public Observer {
+public:
+    SvDialog(FrmSv& form, QWidget* mainWindow);
+
+    void controlChanged(Control& control, Prop prop) override;
+    void formChanged(Form& form, Prop prop) override;
+
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void build();
+    void syncDrives();
+    void syncDir();
+    void syncFiles();
+    void syncName();
+    void syncMessage();
+
+    FrmSv& form_;
+    bool attached_ = true; // the form is loaded and this window mirrors it
+
+    QComboBox* drv_ = nullptr;
+    QTreeWidget* dir_ = nullptr;
+    QListWidget* file_ = nullptr;
+    QLabel* lfa_ = nullptr;
+    QLineEdit* svfile_ = nullptr;
+    QLabel* ras_ = nullptr;
+    QPushButton* canc_ = nullptr;
+    QPushButton* save_ = nullptr;
+    QLabel* message_ = nullptr;
+};
+
+SvDialog::SvDialog(FrmSv& form, QWidget* mainWindow)
+    : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      form_(form) {
+    setObjectName(form.name());
+    setFont(dialogFont(false));
+    setSizeGripEnabled(false);
+    if (QFile::exists(look::iconPicture)) setWindowIcon(QIcon(look::iconPicture));
+    build();
+
+    form_.setObserver(this);
+    setWindowTitle(form_.caption());
+    syncDrives();
+    syncDir();
+    syncFiles();
+    syncName();
+    syncMessage();
+    save_->setText(form_.Save.caption());
+    canc_->setText(form_.canc.caption());
+
+    // The main window is disabled while the dialog is loaded; the dialog itself takes input.
+    setEnabled(true);
+
+    // Centred on the screen the main window is on.
+    QScreen* screen = mainWindow ? mainWindow->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+}
+
+void SvDialog::build() {
+    resize(px(clientWidth), px(clientHeight));
+    setMinimumSize(size());
+
+    drv_ = new QComboBox(this);
+    drv_->setObjectName(form_.drv.name());
+    drv_->setGeometry(twipRect(120, 120, 1455, 315));
+    drv_->setIconSize(QSize(14, 14));
+    connect(drv_, &QComboBox::activated, this, [this](int index) {
+        if (!attached_ || index < 0) return;
+        form_.drv.userPick(drv_->itemData(index).toString());
+        // A drive that could not be read was put back: show the one in use.
+        if (attached_) syncDrives();
+    });
+
+    dir_ = new FolderTree(this);
+    dir_->setObjectName(form_.dir.name());
+    dir_->setGeometry(twipRect(120, 480, 3375, 1665));
+    dir_->setHeaderHidden(true);
+    dir_->setRootIsDecorated(false);
+    dir_->setItemsExpandable(false);
+    dir_->setExpandsOnDoubleClick(false);
+    dir_->setIndentation(10);
+    dir_->setIconSize(QSize(14, 14));
+    connect(dir_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item, int) {
+        if (attached_ && item) form_.dir.userPick(item->data(0, Qt::UserRole).toString());
+    });
+
+    file_ = new QListWidget(this);
+    file_->setObjectName(form_.File.name());
+    file_->setGeometry(twipRect(3600, 480, 1695, 1650));
+    auto pickFile = [this](QListWidgetItem* item) {
+        if (attached_ && item) form_.File.userPick(item->text());
+    };
+    connect(file_, &QListWidget::itemClicked, this, pickFile);
+    connect(file_, &QListWidget::currentItemChanged, this,
+            [pickFile](QListWidgetItem* item, QListWidgetItem*) { pickFile(item); });
+
+    lfa_ = new QLabel(form_.lfa.caption(), this);
+    lfa_->setObjectName(form_.lfa.name());
+    lfa_->setGeometry(twipRect(120, 2280, 1335, 255));
+
+    ras_ = new QLabel(form_.ras.caption(), this);
+    ras_->setObjectName(form_.ras.name());
+    ras_->setGeometry(twipRect(3480, 2310, 495, 255));
+    ras_->setFont(dialogFont(true));
+    ras_->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    look::setBackground(ras_, colour::activeBorder);
+
+    svfile_ = new QLineEdit(this);
+    svfile_->setObjectName(form_.svfile.name());
+    svfile_->setGeometry(twipRect(1560, 2280, 1935, 285));
+    svfile_->setTextMargins(0, 0, 0, 0);
+    connect(svfile_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (attached_) form_.svfile.userEdit(text, svfile_->cursorPosition());
+    });
+
+    canc_ = new QPushButton(this);
+    canc_->setObjectName(form_.canc.name());
+    canc_->setGeometry(twipRect(240, 2640, 1095, 375));
+    canc_->setAutoDefault(false);
+    connect(canc_, &QPushButton::clicked, this, [this] {
+        if (attached_) form_.canc.userClick();
+    });
+
+    save_ = new QPushButton(this);
+    save_->setObjectName(form_.Save.name());
+    save_->setGeometry(twipRect(2040, 2640, 1095, 375));
+    save_->setAutoDefault(false);
+    connect(save_, &QPushButton::clicked, this, [this] {
+        if (attached_) form_.Save.userClick();
+    });
+
+    message_ = new QLabel(this);
+    message_->setObjectName(form_.message.name());
+    message_->setWordWrap(true);
+    message_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QPalette palette = message_->palette();
+    palette.setColor(QPalette::WindowText, QColor(0xB0, 0x00, 0x00));
+    message_->setPalette(palette);
+    message_->hide();
+
+    // The name box sits over the left edge of the ".MET" label, as designed.
+    svfile_->raise();
+    setTabOrder(drv_, dir_);
+    setTabOrder(dir_, file_);
+    setTabOrder(file_, svfile_);
+    setTabOrder(svfile_, canc_);
+    setTabOrder(canc_, save_);
+    svfile_->setFocus();
+}
+
+void SvDialog::syncDrives() {
+    const QStringList drives = form_.drv.items();
+    QSignalBlocker blocker(drv_);
+    bool same = drv_->count() == drives.size();
+    for (int i = 0; same && i < drives.size(); ++i)
+        same = drv_->itemData(i).toString() == drives[i];
+    if (!same) {
+        drv_->clear();
+        for (const QString& drive : drives) {
+            const bool home = drive == DriveList::home() && drive != u"/";
+            const QIcon icon =
+                style()->standardIcon(home ? QStyle::SP_DirHomeIcon : QStyle::SP_DriveHDIcon);
+            // The box is narrow: a folder standing for a drive shows by its name.
+            const QString name = drive == u"/" ? drive : QFileInfo(drive).fileName();
+            drv_->addItem(icon, name, drive);
+            drv_->setItemData(drv_->count() - 1, drive, Qt::ToolTipRole);
+        }
+    }
+    const int index = drives.indexOf(form_.drv.drive());
+    if (drv_->currentIndex() != index) drv_->setCurrentIndex(index);
+}
+
+void SvDialog::syncDir() {
+    QSignalBlocker blocker(dir_);
+    dir_->clear();
+    const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
+    const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
+    QTreeWidgetItem* current = nullptr;
+    for (const QString& path : form_.dir.ancestors()) {
+        auto* item = current ? new QTreeWidgetItem(current) : new QTreeWidgetItem(dir_);
+        item->setText(0, path == u"/" ? path : QFileInfo(path).fileName());
+        item->setIcon(0, open);
+        item->setData(0, Qt::UserRole, path);
+        item->setToolTip(0, path);
+        current = item;
+    }
+    for (const QString& name : form_.dir.subfolders()) {
+        auto* item = new QTreeWidgetItem(current);
+        item->setText(0, name);
+        item->setIcon(0, closed);
+        item->setData(0, Qt::UserRole, form_.dir.filePath(name));
+    }
+    dir_->expandAll();
+    dir_->setCurrentItem(current);
+    dir_->scrollToItem(current);
+}
+
+void SvDialog::syncFiles() {
+    const QStringList files = form_.File.items();
+    QSignalBlocker blocker(file_);
+    bool same = file_->count() == files.size();
+    for (int i = 0; same && i < files.size(); ++i)
+        same = file_->item(i)->text() == files[i];
+    if (!same) {
+        file_->clear();
+        file_->addItems(files);
+    }
+    const int index = files.indexOf(form_.File.picked());
+    if (file_->currentRow() != index) file_->setCurrentRow(index);
+}
+
+void SvDialog::syncName() {
+    const TextBox& box = form_.svfile;
+    QSignalBlocker blocker(svfile_);
+    if (svfile_->text() != box.text()) {
+        svfile_->setText(box.text());
+        svfile_->setCursorPosition(box.caret());
+    }
+}
+
+void SvDialog::syncMessage() {
+    const QString& text = form_.message.caption();
+    if (message_->text() != text) message_->setText(text);
+    int height = px(clientHeight);
+    if (text.isEmpty()) {
+        message_->hide();
+    } else {
+        const int width = px(clientWidth) - 2 * px(120);
+        const int top = px(2640 + 375 + messageGap);
+        message_->setGeometry(px(120), top, width, message_->heightForWidth(width));
+        message_->show();
+        height = std::max(height, message_->geometry().bottom() + 1 + px(messageGap));
+    }
+    setMinimumSize(px(clientWidth), height);
+    if (this->height() < height) resize(width(), height);
+}
+
+void SvDialog::controlChanged(Control& control, Prop prop) {
+    if (&control == &form_.drv)
+        syncDrives();
+    else if (&control == &form_.dir)
+        syncDir();
+    else if (&control == &form_.File)
+        syncFiles();
+    else if (&control == &form_.svfile)
+        syncName();
+    else if (&control == &form_.message)
+        syncMessage();
+    else if (&control == &form_.Save && prop == Prop::Caption)
+        save_->setText(form_.Save.caption());
+    else if (&control == &form_.canc && prop == Prop::Caption)
+        canc_->setText(form_.canc.caption());
+}
+
+void SvDialog::formChanged(Form& form, Prop prop) {
+    if (&form != &form_) return;
+    if (prop == Prop::Caption && windowTitle() != form_.caption()) setWindowTitle(form_.caption());
+    if (prop == Prop::Loaded && !form_.loaded()) {
+        // The form is gone for this window: stop mirroring it; the main window deletes us.
+        attached_ = false;
+        form_.setObserver(nullptr);
+        hide();
+    }
+}
+
+void SvDialog::reject() {
+    // Escape and the system menu's close act as "Отмена".
+    if (attached_)
+        form_.canc.userClick();
+    else
+        QDialog::reject();
+}
+
+void SvDialog::closeEvent(QCloseEvent* event) {
+    if (attached_) form_.unload();
+    event->accept();
+}
+
+void SvDialog::changeEvent(QEvent* event) {
+    // Disabling the main window disables its child windows too; this one must stay usable.
+    if (event->type() == QEvent::EnabledChange && attached_ && !isEnabled()) setEnabled(true);
+    QDialog::changeEvent(event);
+}
+
+} // namespace
+
+QWidget* createSvDialog(FrmSv& form, QWidget* mainWindow) {
+    auto* dialog = new SvDialog(form, mainWindow);
+    dialog->show();
+    dialog->activateWindow();
+    return dialog;
+}
 
 } // namespace tablion

@@ -7,8 +7,9 @@ namespace tablion {
 
 class FrmSv;
 
-// Makes the dialog's window for a loaded frmsv; the main window calls it when frmsv loads and
-// deletes the widget (deleteLater) when frmsv unloads.
+// Makes and shows the dialog's window for a loaded frmsv; the window mirrors the form through
+// its Observer. The main window calls it when frmsv loads and deletes the widget (deleteLater)
+// when frmsv unloads; the widget never outlives that and never touches the form afterwards.
 QWidget* createSvDialog(FrmSv& form, QWidget* mainWindow);
 
 } // namespace tablion

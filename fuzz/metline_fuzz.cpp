@@ -1,0 +1,111 @@
+// libFuzzer target: the bytes of a scheme file through the reader (code page, delimited-field
+// input, field split, the texts the cells keep), with the properties every reading must have,
+// and a plan made of what was read written and read again.
+#include "files/metline.h"
+#include "plan/numbertext.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace tablion;
+
+namespace {
+
+void require(bool ok, const char* what) {
+    if (!ok) {
+        std::fprintf(stderr, "property broken: %s\n", what);
+        std::abort();
+    }
+}
+
+bool hasAny(const QString& text, QStringView chars) {
+    for (QChar c : chars)
+        if (text.contains(c)) return true;
+    return false;
+}
+
+// What a window whose boxes are all empty shows after reading the text.
+struct Read {
+    QStringList days; // 56
+    QString cen, ktab, ku;
+};
+
+Read read(const QString& text, const QLocale& locale) {
+    const QString field = met::firstField(text);
+    const met::Fields f = met::split(field);
+
+    require(f.days.size() <= size_t(met::dayCount), "at most 56 day fields");
+    require(!f.cen || f.days.size() == size_t(met::dayCount), "money only after 56 days");
+    require(!f.ktab || f.cen, "a pack size only after a price");
+    require(!f.ku.contains(u'#'), "the rate has no #");
+    require(field.endsWith(f.ku), "the rate ends the line");
+    require(field.size() <= text.size(), "the field is part of the text");
+    QString prefix;
+    for (const QString& day : f.days) {
+        require(!day.contains(u'#'), "a day field has no #");
+        prefix += day + u'#';
+    }
+    require(field.startsWith(prefix), "the day fields start the line");
+
+    Read r;
+    for (int i = 0; i < met::dayCount; ++i) {
+        if (i >= int(f.days.size())) {
+            r.days << QString();
+            continue;
+        }
+        const QString kept = met::dayText(f.days[i], locale);
+        require(kept.isEmpty() || kept == met::cut(f.days[i], met::dayLength),
+                "a cell keeps its cut field or nothing");
+        require(kept.size() <= met::dayLength, "a cell holds at most 2 characters");
+        require(met::dayText(kept, locale) == kept, "a kept text keeps itself");
+        r.days << kept;
+    }
+    r.cen = met::cut(f.cen.value_or(QString()), met::cenLength);
+    r.ktab = met::cut(f.ktab.value_or(QString()), met::ktabLength);
+    r.ku = met::cut(f.ku, met::kuLength);
+    require(r.cen.size() <= met::cenLength && r.ktab.size() <= met::ktabLength &&
+                r.ku.size() <= met::kuLength,
+            "money texts within their boxes");
+    return r;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const QLocale locales[] = {QLocale("ru_RU"), QLocale("en_US")};
+    const QByteArrayView bytes(reinterpret_cast<const char*>(data),
+                               qsizetype(std::min<size_t>(size, met::readLimit)));
+    const QString text = met::decode(bytes);
+    require(text.size() == bytes.size(), "one character a byte");
+
+    for (const QLocale& locale : locales) {
+        const Read first = read(text, locale);
+
+        // What was read, written again, reads back the same, when nothing in it is refused.
+        met::Plan plan{first.days, first.cen, first.ktab, first.ku};
+        const std::optional<met::Flaw> flaw = met::findFlaw(plan);
+        const std::optional<QByteArray> file = met::encode(met::line(plan));
+        require(flaw.has_value() || file.has_value(), "a plan without flaws can be written");
+        if (flaw && flaw->kind == met::Flaw::CodePage)
+            require(!file, "a character the code page lacks is not written");
+        if (!file || flaw) continue;
+        const Read again = read(met::decode(*file), locale);
+        for (int i = 1; i < met::dayCount; ++i)
+            require(again.days[i] == first.days[i], "day texts come back");
+        // The reader skips spaces at the start of the line.
+        require(again.days[0] == QStringView(first.days[0]).trimmed().toString() ||
+                    again.days[0] == first.days[0],
+                "the first day comes back");
+        if (!hasAny(first.cen + first.ktab + first.ku, u"#,\r\n"))
+            require(again.cen == first.cen && again.ktab == first.ktab && again.ku == first.ku,
+                    "money texts come back");
+    }
+
+    // Any text put into a box is either refused with its reason or written.
+    const QString any = QString::fromUtf8(bytes);
+    met::Plan boxes{{}, any.left(6), {}, any.mid(6, 6)};
+    if (!met::findFlaw(boxes))
+        require(met::encode(met::line(boxes)).has_value(), "a text without flaws is written");
+    return 0;
+}

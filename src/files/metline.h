@@ -1,0 +1,86 @@
+// The line of a scheme file (".met"), as pure functions: text in, fields out.
+//
+// A scheme file holds one line of 59 fields joined by "#": the 56 day texts (an empty day as
+// "0"), then the texts of the price, the pack size and the rate, ended by CR LF, in the
+// Windows-1251 code page. FrmMain::savef and FrmMain::opf (files/filescheme.cpp) use these; the
+// fuzzer (fuzz/) and the tests call them alone.
+#pragma once
+
+#include <QByteArray>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace tablion::met {
+
+inline constexpr int dayCount = 56;
+inline constexpr int fieldCount = dayCount + 3;
+// Fields are cut to the maximum length of the box they go to.
+inline constexpr int dayLength = 2;
+inline constexpr int cenLength = 6;
+inline constexpr int ktabLength = 4;
+inline constexpr int kuLength = 6;
+// A scheme line is a few hundred bytes; no more than this is ever read from a file.
+inline constexpr qsizetype readLimit = 64 * 1024;
+
+// What a plan writes: the 56 day texts and the three money texts.
+struct Plan {
+    QStringList days; // t(0)..t(55)
+    QString cen, ktab, ku;
+};
+
+// The line of a plan, without its line end: each day text ("0" for an empty one), then the
+// money texts unchanged, joined by "#".
+QString line(const Plan& plan);
+
+// Why a plan cannot be written so that it reads back as it is.
+struct Flaw {
+    enum Kind {
+        Separator,    // "," or "#" in a day text: the line would be cut or its fields shifted
+        LeadingQuote, // the line would start with a double quote and be read as a quoted field
+        LineBreak,    // CR or LF: the file holds one line
+        CodePage,     // a character Windows-1251 lacks
+    };
+    Kind kind;
+    int field;      // 0..55 a day, 56 cen, 57 ktab, 58 ku
+    QString symbol; // the character (one code point)
+};
+
+// The first flaw of a plan, in field order; none when every field can be written.
+std::optional<Flaw> findFlaw(const Plan& plan);
+
+// The bytes of a file: the line in Windows-1251 and CR LF. Returns nothing when a character is
+// not in the code page (findFlaw names it).
+std::optional<QByteArray> encode(const QString& line);
+// The text of a file's bytes in Windows-1251 (every byte has a character).
+QString decode(QByteArrayView bytes);
+
+// The delimited-field input: leading spaces are skipped; a field that starts with a double
+// quote runs to the next double quote (without the quotes), any other field ends at the first
+// comma, CR or LF, or at the end of the text.
+QString firstField(QStringView text);
+
+// The fields of a line, as the reader takes them.
+struct Fields {
+    // The day fields found, from t(0) on, uncut. The scan stops after the 56th, at a text that
+    // ends right after a "#", or when no "#" is left for a day field.
+    std::vector<QString> days;
+    // Found only after a 56th "#": the text up to the next "#", and up to the one after it.
+    std::optional<QString> cen, ktab;
+    // The text after the last "#" (the whole text when there is none).
+    QString ku;
+};
+Fields split(QStringView line);
+
+// The text a day cell keeps from its field: the field cut to the cell's length when the cut
+// text is a number other than 0, else empty. A number is what numberOf reads in the locale, or
+// a plain decimal number with "." (".5", "1." under a comma locale).
+QString dayText(QStringView field, const QLocale& locale);
+
+// The text cut to at most length characters.
+QString cut(QStringView text, int length);
+
+} // namespace tablion::met

@@ -1,0 +1,232 @@
+// The scheme file dialog frmsv, headless: where it starts, its drive, directory and file lists,
+// what picking in them does, and how it stays usable when a drive or folder cannot be read.
+#include "files/frmsv.h"
+#include "plan/frmmain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tablion;
+
+namespace {
+
+void touch(const QString& path) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+}
+
+} // namespace
+
+class MetDialogTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        tmp_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(tmp_->isValid());
+        root_ = QDir(tmp_->path()).canonicalPath();
+        QDir dir(root_);
+        for (const char* folder : {"home", "b", "a", "B2", ".hidden", "a/inner", "c.met"})
+            QVERIFY(dir.mkpath(folder));
+        for (const char* file :
+             {"plan.met", "Big.met", "upper.MET", "notes.txt", ".secret.met", "a/other.met"})
+            touch(dir.filePath(file));
+        QVERIFY(QFile::link(dir.filePath("plan.met"), dir.filePath("linked.met")));
+        oldHome_ = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(dir.filePath("home")));
+        main_ = std::make_unique<FrmMain>(QLocale("ru_RU"));
+        main_->open();
+    }
+
+    void cleanup() {
+        main_.reset();
+        qputenv("HOME", oldHome_);
+        tmp_.reset();
+    }
+
+    void startsInTheHomeFolder() {
+        main_->sv.userClick();
+        FrmSv* sv = main_->frmsv();
+        QVERIFY(sv);
+        QVERIFY(!main_->enabled());
+        const QString home = root_ + "/home";
+        QCOMPARE(sv->drv.drive(), home);
+        QCOMPARE(sv->dir.path(), home);
+        QCOMPARE(sv->File.path(), home);
+        QCOMPARE(sv->drv.items().first(), QStringLiteral("/"));
+        QCOMPARE(sv->drv.items().last(), home);
+        QCOMPARE(sv->caption(), QStringLiteral("Сохранить схему..."));
+        QCOMPARE(sv->Save.caption(), QStringLiteral("Сохранить"));
+        QCOMPARE(sv->tag, QStringLiteral("0"));
+        QCOMPARE(sv->message.caption(), QString());
+        sv->canc.userClick();
+        QVERIFY(!main_->frmsv());
+        QVERIFY(main_->enabled());
+    }
+
+    void startsAtTheRootWithoutAHome() {
+        qputenv("HOME", QFile::encodeName(root_ + "/nowhere"));
+        main_->op.userClick();
+        FrmSv* sv = main_->frmsv();
+        QVERIFY(sv);
+        QCOMPARE(sv->dir.path(), QStringLiteral("/"));
+        QCOMPARE(sv->drv.drive(), QStringLiteral("/"));
+        QCOMPARE(sv->message.caption(), QString());
+        QCOMPARE(sv->caption(), QStringLiteral("Открыть схему..."));
+        QCOMPARE(sv->Save.caption(), QStringLiteral("Открыть"));
+        QCOMPARE(sv->tag, QStringLiteral("1"));
+    }
+
+    void listsAFolder() {
+        FrmSv& sv = openIn(root_);
+        // From the root down, then the subfolders, sorted, without hidden ones.
+        QStringList ancestors{"/"};
+        QString path;
+        for (const QString& part : root_.split(u'/', Qt::SkipEmptyParts))
+            ancestors << (path += u'/' + part);
+        QCOMPARE(sv.dir.ancestors(), ancestors);
+        QCOMPARE(sv.dir.subfolders(), (QStringList{"a", "b", "B2", "c.met", "home"}));
+        QCOMPARE(sv.dir.items().size(), ancestors.size() + 5);
+        QCOMPARE(sv.dir.items().last(), root_ + "/home");
+        // Scheme files only: not folders, not other extensions, not hidden files.
+        QCOMPARE(sv.File.items(), (QStringList{"Big.met", "linked.met", "plan.met"}));
+        QCOMPARE(sv.dump().value("files").toArray().size(), 3);
+    }
+
+    void picksFolders_data() {
+        QTest::addColumn<QString>("pick");
+        QTest::addColumn<bool>("picked");
+        QTest::addColumn<QString>("dir"); // relative to the temporary folder; "/" itself
+        QTest::addColumn<QString>("message");
+        QTest::newRow("subfolder by name") << "a" << true << "a"
+                                           << "";
+        QTest::newRow("hidden subfolder by name") << ".hidden" << true << ".hidden"
+                                                  << "";
+        QTest::newRow("nested name") << "a/inner" << true << "a/inner"
+                                     << "";
+        QTest::newRow("absolute path") << "%1/b" << true << "b"
+                                       << "";
+        QTest::newRow("path with dots") << "%1/a/../b/." << true << "b"
+                                        << "";
+        QTest::newRow("up") << ".." << true << ".."
+                            << "";
+        QTest::newRow("root") << "/" << true << "/"
+                              << "";
+        QTest::newRow("not a subfolder") << "nothing" << false << ""
+                                         << "";
+        QTest::newRow("a file by name") << "plan.met" << false << ""
+                                        << "";
+        QTest::newRow("empty") << "" << false << ""
+                               << "";
+        QTest::newRow("missing path") << "%1/gone" << true << ""
+                                      << "Папка «%1/gone» недоступна.";
+        QTest::newRow("a file by path") << "%1/plan.met" << true << ""
+                                        << "Папка «%1/plan.met» недоступна.";
+    }
+    void picksFolders() {
+        QFETCH(QString, pick);
+        QFETCH(bool, picked);
+        QFETCH(QString, dir);
+        QFETCH(QString, message);
+        FrmSv& sv = openIn(root_);
+        sv.File.userPick("plan.met");
+        QCOMPARE(sv.svfile.text(), QStringLiteral("plan"));
+        QCOMPARE(sv.dir.userPick(QString(pick).replace("%1", root_)), picked);
+        const QString expected = dir == u"/"    ? dir
+                                 : dir == u".." ? QFileInfo(root_).absolutePath()
+                                                : QDir::cleanPath(root_ + u'/' + dir);
+        QCOMPARE(sv.dir.path(), expected);
+        QCOMPARE(sv.File.path(), expected);
+        QCOMPARE(sv.message.caption(), QString(message).replace("%1", root_));
+        QCOMPARE(sv.svfile.text(), QStringLiteral("plan")); // the name box keeps its text
+        // The dialog is still usable: the next folder can be entered and the message goes.
+        QVERIFY(sv.dir.userPick(root_ + "/a"));
+        QCOMPARE(sv.dir.path(), root_ + "/a");
+        QCOMPARE(sv.File.items(), QStringList{"other.met"});
+        QCOMPARE(sv.message.caption(), QString());
+    }
+
+    void picksFiles() {
+        FrmSv& sv = openIn(root_);
+        QVERIFY(sv.File.userPick("Big.met"));
+        QCOMPARE(sv.svfile.text(), QStringLiteral("Big"));
+        QCOMPARE(sv.File.picked(), QStringLiteral("Big.met"));
+        QVERIFY(!sv.File.userPick("upper.MET"));
+        QVERIFY(!sv.File.userPick("notes.txt"));
+        QVERIFY(!sv.File.userPick("missing.met"));
+        QCOMPARE(sv.svfile.text(), QStringLiteral("Big"));
+        // Entering another folder drops the pick.
+        QVERIFY(sv.dir.userPick("a"));
+        QCOMPARE(sv.File.picked(), QString());
+    }
+
+    void picksDrives() {
+        FrmSv& sv = openIn(root_ + "/a");
+        QVERIFY(!sv.drv.userPick(root_));
+        QVERIFY(sv.drv.userPick("/"));
+        QCOMPARE(sv.dir.path(), QStringLiteral("/"));
+        QVERIFY(sv.drv.userPick("~"));
+        QCOMPARE(sv.dir.path(), root_ + "/home");
+        QCOMPARE(sv.drv.drive(), root_ + "/home");
+    }
+
+    void anUnreadableDriveLeavesTheDialogUsable() {
+        FrmSv& sv = openIn(root_ + "/a");
+        QVERIFY(sv.drv.userPick("/"));
+        // The home drive goes away while the dialog is open.
+        QVERIFY(QDir(root_ + "/home").removeRecursively());
+        QVERIFY(sv.drv.userPick("~"));
+        QCOMPARE(sv.message.caption(), "Диск «" + root_ + "/home» недоступен.");
+        QCOMPARE(sv.drv.drive(), QStringLiteral("/"));
+        QCOMPARE(sv.dir.path(), QStringLiteral("/"));
+        QVERIFY(sv.dir.userPick(root_));
+        QCOMPARE(sv.message.caption(), QString());
+        QCOMPARE(sv.File.items().size(), 3);
+    }
+
+    void filePathsJoinWithOneSeparator() {
+        FrmSv& sv = openIn("/");
+        QCOMPARE(sv.dir.filePath("x.met"), QStringLiteral("/x.met"));
+        QVERIFY(sv.dir.userPick(root_));
+        QCOMPARE(sv.dir.filePath("x.met"), root_ + "/x.met");
+    }
+
+    void saveProposesTheLastName() {
+        FrmSv& sv = openIn(root_);
+        sv.svfile.userEdit("курс 2", 6);
+        sv.Save.userClick();
+        QVERIFY(!main_->frmsv());
+        QVERIFY(QFile::exists(root_ + "/курс 2.met"));
+        main_->sv.userClick();
+        QCOMPARE(main_->frmsv()->svfile.text(), QStringLiteral("курс 2"));
+        // The dialog starts in the home folder again, not where the file was saved.
+        QCOMPARE(main_->frmsv()->dir.path(), root_ + "/home");
+    }
+
+    void emptyNameDoesNothing() {
+        FrmSv& sv = openIn(root_);
+        const QJsonObject before = main_->dump();
+        sv.Save.userClick();
+        QCOMPARE(main_->frmsv(), &sv);
+        QCOMPARE(main_->dump(), before);
+        QCOMPARE(QDir(root_).entryList({"*.met"}, QDir::Files | QDir::CaseSensitive).size(), 3);
+    }
+
+private:
+    FrmSv& openIn(const QString& folder) {
+        main_->sv.userClick();
+        FrmSv& sv = *main_->frmsv();
+        if (!sv.dir.userPick(folder)) qFatal("cannot enter %s", qPrintable(folder));
+        return sv;
+    }
+
+    std::unique_ptr<QTemporaryDir> tmp_;
+    QString root_;
+    QByteArray oldHome_;
+    std::unique_ptr<FrmMain> main_;
+};
+
+QTEST_GUILESS_MAIN(MetDialogTest)
+#include "metdialog_test.moc"

@@ -1,0 +1,344 @@
+// Scheme files on disk through the main window: savef writes the exact bytes and replaces a file
+// atomically, a failed save changes nothing, and opf reads damaged, foreign, huge and odd files
+// without failing, bounded, by the rules of the line.
+#include "files/frmsv.h"
+#include "files/metfile.h"
+#include "files/metline.h"
+#include "plan/frmmain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+using namespace tablion;
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QStringList cells(const FrmMain& m) {
+    QStringList list;
+    for (const auto& cell : m.t)
+        list << cell->text();
+    return list;
+}
+
+// A line of 56 day fields and the money fields after them.
+QByteArray line(const QList<QByteArray>& days, const QByteArray& money) {
+    QByteArray s;
+    for (int i = 0; i < 56; ++i)
+        s += (i < days.size() ? days[i] : QByteArray("0")) + '#';
+    return s + money + "\r\n";
+}
+
+} // namespace
+
+class MetFileTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        tmp_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(tmp_->isValid());
+        main_ = std::make_unique<FrmMain>(QLocale("ru_RU"));
+        main_->open();
+    }
+
+    void savesTheExampleByteForByte() {
+        for (int i = 0; i < 7; ++i)
+            main_->t[i]->userEdit("1", 1);
+        main_->cen.userEdit("10", 2);
+        main_->ktab.userEdit("20", 2);
+        QString error;
+        const QString path = tmp_->filePath("example.met");
+        QVERIFY(main_->savef(path, &error));
+        QVERIFY(error.isEmpty());
+        QCOMPARE(readAll(path), line({"1", "1", "1", "1", "1", "1", "1"}, "10#20#"));
+        // The window shows the empty cells as written, and the sums do not move.
+        QCOMPARE(main_->t[7]->text(), QStringLiteral("0"));
+        QCOMPARE(main_->t[55]->text(), QStringLiteral("0"));
+        QCOMPARE(main_->tabe.caption(), QStringLiteral("7"));
+        QCOMPARE(main_->epstab.caption(), QStringLiteral("3,5"));
+    }
+
+    void replacesAnExistingFile() {
+        const QString path = tmp_->filePath("old.met");
+        QVERIFY(writeAll(path, "old contents that are longer than the new line, much longer "
+                               "indeed, to be sure nothing of them is left behind at the end" +
+                                   QByteArray(400, 'x')));
+        main_->t[0]->userEdit("5", 1);
+        QString error;
+        QVERIFY(main_->savef(path, &error));
+        QCOMPARE(readAll(path), line({"5"}, "##"));
+    }
+
+    void writesCyrillicInTheCodePage() {
+        main_->cen.userEdit("Ж", 1);
+        main_->ku.userEdit("ё", 1);
+        const QString path = tmp_->filePath("cp.met");
+        QString error;
+        QVERIFY(main_->savef(path, &error));
+        QCOMPARE(readAll(path), line({}, "\xC6##\xB8"));
+    }
+
+    void failedSaveChangesNothing_data() {
+        QTest::addColumn<QString>("where"); // relative to the temporary folder
+        QTest::addColumn<QString>("day");   // typed into t(3)
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("folder missing") << "none/plan.met"
+                                        << "4"
+                                        << "10"
+                                        << "Схема не сохранена: папки «%1/none» нет.";
+        QTest::newRow("folder is a file") << "file.met/plan.met"
+                                          << "4"
+                                          << "10"
+                                          << "Схема не сохранена: «%1/file.met» — не папка.";
+        QTest::newRow("name is a folder") << "folder.met"
+                                          << "4"
+                                          << "10"
+                                          << "Схема не сохранена: «folder.met» — это папка.";
+        QTest::newRow("comma in a day") << "old.met"
+                                        << "1,"
+                                        << "10"
+                                        << "Схема не сохранена: знак «,» в ячейке «4-й День» "
+                                           "нельзя записать в файл схемы. Исправьте ячейку и "
+                                           "сохраните снова.";
+        QTest::newRow("hash in a day") << "old.met"
+                                       << "#"
+                                       << "10"
+                                       << "Схема не сохранена: знак «#» в ячейке «4-й День» "
+                                          "нельзя записать в файл схемы. Исправьте ячейку и "
+                                          "сохраните снова.";
+        QTest::newRow("outside the code page") << "old.met"
+                                               << "4"
+                                               << "1✓"
+                                               << "Схема не сохранена: знака «✓» в поле «Цена "
+                                                  "упаковки» нет в кодировке Windows-1251, в "
+                                                  "которой пишутся файлы схем.";
+    }
+    void failedSaveChangesNothing() {
+        QFETCH(QString, where);
+        QFETCH(QString, day);
+        QFETCH(QString, price);
+        QFETCH(QString, message);
+        QVERIFY(writeAll(tmp_->filePath("file.met"), "a file"));
+        QVERIFY(QDir(tmp_->path()).mkpath("folder.met"));
+        const QByteArray old = line({"9"}, "1#2#3");
+        QVERIFY(writeAll(tmp_->filePath("old.met"), old));
+
+        main_->t[3]->userEdit(day, int(day.size()));
+        main_->cen.userEdit(price, int(price.size()));
+        const QStringList before = cells(*main_);
+        QString error;
+        QVERIFY(!main_->savef(tmp_->filePath(where), &error));
+        QCOMPARE(error, QString(message).replace("%1", tmp_->path()));
+        QCOMPARE(cells(*main_), before); // the empty cells stay empty
+        QCOMPARE(readAll(tmp_->filePath("old.met")), old);
+        QCOMPARE(readAll(tmp_->filePath("file.met")), QByteArray("a file"));
+        QVERIFY(QFileInfo(tmp_->filePath("folder.met")).isDir());
+        QCOMPARE(QDir(tmp_->path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    }
+
+    void reads_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("days");  // t(0), t(1), t(2), t(55)
+        QTest::addColumn<QStringList>("money"); // cen, ktab, ku
+        const QStringList untouchedMoney{"7", "8", "9"};
+        QTest::newRow("own file") << line({"1", "2", "3"}, "10#20#30")
+                                  << QStringList{"1", "2", "3", ""}
+                                  << QStringList{"10", "20", "30"};
+        QTest::newRow("empty file")
+            << QByteArray() << QStringList{"x", "x", "x", "x"} << untouchedMoney;
+        QTest::newRow("first line empty")
+            << QByteArray("\r\n1#2#3") << QStringList{"x", "x", "x", "x"}
+            << QStringList{"7", "8", ""};
+        QTest::newRow("starts with a comma")
+            << QByteArray(",1#2") << QStringList{"x", "x", "x", "x"} << QStringList{"7", "8", ""};
+        QTest::newRow("few hashes")
+            << QByteArray("4#5#6") << QStringList{"4", "5", "x", "x"} << QStringList{"7", "8", "6"};
+        QTest::newRow("no hash") << QByteArray("hello") << QStringList{"x", "x", "x", "x"}
+                                 << QStringList{"7", "8", "hello"};
+        QTest::newRow("not numbers") << line({"ab", " ", ""}, "p#q#r")
+                                     << QStringList{"", "", "", ""} << QStringList{"p", "q", "r"};
+        QTest::newRow("long fields cut")
+            << line({"12345", "9.75"}, "1234567890#123456#1234567")
+            << QStringList{"12", "9.", "", ""} << QStringList{"123456", "1234", "123456"};
+        QTest::newRow("point day under a comma locale")
+            << line({".5", "1.5", "2."}, "##") << QStringList{".5", "1.", "2.", ""}
+            << QStringList{"", "", ""};
+        QTest::newRow("price with comma") << line({"2"}, "0,5#20#3") << QStringList{"2", "", "", ""}
+                                          << QStringList{"7", "8", "0"};
+        QTest::newRow("quoted line")
+            << QByteArray("\"3#4,5\"") << QStringList{"3", "x", "x", "x"}
+            << QStringList{"7", "8", "4.5"}; // the rate box tidies its comma
+        QTest::newRow("cyrillic money")
+            << line({"1"}, "\xC6#\xB8#\xD0\xD3\xC1") << QStringList{"1", "", "", ""}
+            << QStringList{"Ж", "ё", "РУБ"};
+        QTest::newRow("binary") << QByteArray("\x00\x01\xFF#\x98\x00#\x7F", 8)
+                                << QStringList{"", "", "x", "x"} << QStringList{"7", "8", "\x7F"};
+        QTest::newRow("later lines ignored")
+            << line({"1"}, "##") + line({"5", "5", "5"}, "9#9#9") << QStringList{"1", "", "", ""}
+            << QStringList{"", "", ""};
+    }
+    void reads() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, days);
+        QFETCH(QStringList, money);
+        // A window whose cells and boxes hold something, to see what the file leaves alone.
+        main_->cal.userClick();
+        for (auto& cell : main_->t)
+            cell->setText("x");
+        main_->cen.setText("7");
+        main_->ktab.setText("8");
+        main_->ku.setText("9");
+        const QString path = tmp_->filePath("read.met");
+        QVERIFY(writeAll(path, bytes));
+        main_->txff.tag = path;
+        main_->opf();
+        QCOMPARE((QStringList{main_->t[0]->text(), main_->t[1]->text(), main_->t[2]->text(),
+                              main_->t[55]->text()}),
+                 days);
+        QCOMPARE((QStringList{main_->cen.text(), main_->ktab.text(), main_->ku.text()}), money);
+        QCOMPARE(main_->opn.tag, QStringLiteral("0")); // its caller sets the live flag again
+        for (const Control* c : main_->controls())
+            if (auto* box = dynamic_cast<const TextBox*>(c))
+                QVERIFY2(box->maxLength() == 0 || box->text().size() <= box->maxLength(),
+                         qPrintable(box->name()));
+    }
+
+    void readsAHugeFileBounded() {
+        // 32 MB on one line: only the start is read, quickly.
+        const QString path = tmp_->filePath("huge.met");
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            const QByteArray chunk = QByteArray("3#").repeated(1 << 19);
+            for (int i = 0; i < 32; ++i)
+                QCOMPARE(f.write(chunk), chunk.size());
+        }
+        QElapsedTimer timer;
+        timer.start();
+        main_->txff.tag = path;
+        main_->opf();
+        QVERIFY(timer.elapsed() < 2000);
+        QCOMPARE(main_->t[0]->text(), QStringLiteral("3"));
+        QCOMPARE(main_->t[55]->text(), QStringLiteral("3"));
+        QCOMPARE(main_->cen.text(), QStringLiteral("3"));
+        QCOMPARE(main_->ktab.text(), QStringLiteral("3"));
+        QCOMPARE(main_->ku.text(), QString()); // the read ends right after a "#"
+
+        // What lies beyond the bound is never seen: here the fields come after it.
+        QVERIFY(writeAll(path, QByteArray(met::readLimit, ' ') + line({"5", "5"}, "1#2#3")));
+        main_->t[0]->setText("x");
+        main_->opf();
+        QCOMPARE(main_->t[0]->text(), QStringLiteral("x"));
+        QCOMPARE(main_->cen.text(), QStringLiteral("3"));
+        QCOMPARE(main_->ku.text(), QString());
+    }
+
+    void unreadableNamesChangeNothing_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("status");
+        QTest::newRow("missing") << "missing.met" << int(met::ReadResult::Missing);
+        QTest::newRow("folder") << "folder.met" << int(met::ReadResult::Folder);
+        QTest::newRow("pipe") << "pipe.met" << int(met::ReadResult::Unreadable);
+        QTest::newRow("dangling link") << "link.met" << int(met::ReadResult::Missing);
+    }
+    void unreadableNamesChangeNothing() {
+        QFETCH(QString, name);
+        QFETCH(int, status);
+        QVERIFY(QDir(tmp_->path()).mkpath("folder.met"));
+        QCOMPARE(::mkfifo(QFile::encodeName(tmp_->filePath("pipe.met")).constData(), 0600), 0);
+        QVERIFY(QFile::link(tmp_->filePath("gone"), tmp_->filePath("link.met")));
+        const QString path = tmp_->filePath(name);
+        QCOMPARE(int(met::readFile(path).status), status);
+
+        main_->t[0]->userEdit("4", 1);
+        main_->cen.userEdit("10", 2);
+        const QJsonObject before = main_->dump();
+        main_->txff.tag = path;
+        main_->opf(); // must not block on the pipe
+        main_->txff.tag.clear();
+        main_->opn.tag = "1";
+        QCOMPARE(main_->dump(), before);
+    }
+
+    void theDialogSaysWhyAndStaysOpen_data() {
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("open missing") << true << "missing"
+                                      << "Схема не открыта: файла «missing.met» нет в этой папке.";
+        QTest::newRow("open folder") << true << "folder"
+                                     << "Схема не открыта: «folder.met» — это папка, а не файл "
+                                        "схемы.";
+        QTest::newRow("open pipe") << true << "pipe"
+                                   << "Схема не открыта: файл «pipe.met» не удаётся прочитать.";
+        QTest::newRow("save over folder") << false << "folder"
+                                          << "Схема не сохранена: «folder.met» — это папка.";
+        QTest::newRow("save under a file") << false << "plan.met/x"
+                                           << "Схема не сохранена: «%1/plan.met» — не папка.";
+    }
+    void theDialogSaysWhyAndStaysOpen() {
+        QFETCH(bool, open);
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        QVERIFY(QDir(tmp_->path()).mkpath("folder.met"));
+        QCOMPARE(::mkfifo(QFile::encodeName(tmp_->filePath("pipe.met")).constData(), 0600), 0);
+        // The file scheme is shown with a saved plan.
+        main_->t[0]->userEdit("2", 1);
+        main_->sv.userClick();
+        QVERIFY(main_->frmsv()->dir.userPick(tmp_->path()));
+        main_->frmsv()->svfile.userEdit("plan", 4);
+        main_->frmsv()->Save.userClick();
+        QVERIFY(!main_->frmsv());
+        QVERIFY(main_->txff.selected());
+        const QByteArray saved = readAll(tmp_->filePath("plan.met"));
+        main_->opn.userClick();
+        main_->t[1]->userEdit("6", 1);
+        const QJsonObject before = main_->dump();
+
+        if (open)
+            main_->op.userClick();
+        else
+            main_->sv.userClick();
+        FrmSv* sv = main_->frmsv();
+        QVERIFY(sv);
+        QVERIFY(sv->dir.userPick(tmp_->path()));
+        sv->svfile.userEdit(name, int(name.size()));
+        sv->Save.userClick();
+        QCOMPARE(main_->frmsv(), sv);
+        QCOMPARE(sv->message.caption(), QString(message).replace("%1", tmp_->path()));
+        QCOMPARE(sv->svfile.text(), name); // no ".met" added to the name box
+        QVERIFY(!main_->enabled());
+        sv->canc.userClick();
+        QVERIFY(!main_->frmsv());
+        QVERIFY(main_->enabled());
+        QCOMPARE(main_->dump(), before);
+        QCOMPARE(readAll(tmp_->filePath("plan.met")), saved);
+    }
+
+    void cleanup() {
+        main_.reset();
+        tmp_.reset();
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> tmp_;
+    std::unique_ptr<FrmMain> main_;
+};
+
+QTEST_GUILESS_MAIN(MetFileTest)
+#include "metfile_test.moc"
