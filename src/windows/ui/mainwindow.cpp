@@ -1,16 +1,479 @@
 #include "windows/ui/mainwindow.h"
 
+#include "files/frmsv.h"
+#include "files/ui/svdialog.h"
+#include "windows/forms.h"
+#include "windows/ui/aboutwindow.h"
+#include "windows/ui/look.h"
+#include "windows/ui/splashwindow.h"
+#include "windows/ui/wrapcheckbox.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFocusEvent>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTimer>
+
+#include <algorithm>
+
 namespace tablion {
 
-MainWindow::MainWindow(const QLocale& locale) : state_(locale) {
-    setWindowTitle(state_.caption());
+namespace {
+
+constexpr int clientWidth = 7830; // twips
+constexpr int clientHeight = 5130;
+
+// The properties a user's action on a control changes; the others (visibility, colours) may be
+// written at once even into the widget the action came from.
+bool isValue(Prop prop) {
+    switch (prop) {
+    case Prop::Text:
+    case Prop::Caret:
+    case Prop::Checked:
+    case Prop::Selected:
+    case Prop::Value:
+        return true;
+    default:
+        return false;
+    }
 }
 
-MainWindow::~MainWindow() = default;
+// Only these focus moves are the user's; the others Qt makes itself (a window activated, a popup
+// closed, a focused widget hidden) and the state has nothing to hear about them.
+bool isUserReason(Qt::FocusReason reason) {
+    return reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason ||
+           reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+}
+
+// Scoped counter.
+struct Counting {
+    explicit Counting(int& n) : n_(n) { ++n_; }
+    ~Counting() { --n_; }
+    int& n_;
+};
+
+} // namespace
+
+MainWindow::MainWindow(const QLocale& locale) : state_(locale) {
+    setObjectName("frmmain");
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setWindowTitle(state_.caption());
+    setWindowIcon(QIcon(look::iconPicture));
+
+    setCentralWidget(buildSurface());
+    buildMenus();
+    buildFocusOrder();
+    connectUser();
+
+    tim_ = new QTimer(this);
+    tim_->setInterval(state_.tim.interval());
+    connect(tim_, &QTimer::timeout, this, [this] { state_.tim.tick(); });
+
+    // The client area keeps its designed size below the menu bar; a larger window shows more of
+    // the face and moves nothing.
+    resize(look::px(clientWidth), look::px(clientHeight) + menuBar()->sizeHint().height());
+
+    state_.setObserver(this);
+    applyAll();
+}
+
+MainWindow::~MainWindow() {
+    state_.setObserver(nullptr);
+    // The other windows mirror forms that die with the state, so they go first: the splash and
+    // about windows are top-level windows of their own, the scheme file dialog is a child.
+    delete splash_.data();
+    delete about_.data();
+    delete sv_.data();
+}
 
 void MainWindow::start() {
     state_.open();
+    centreOnScreen(this, nullptr);
     show();
+    syncFocus();
+    syncTimer();
+}
+
+void MainWindow::setTimersLive(bool live) {
+    timersLive_ = live;
+    syncTimer();
+}
+
+QWidget* MainWindow::widgetOf(const Control& control) const {
+    const auto it = widgets_.find(&control);
+    return it == widgets_.end() ? nullptr : it->second;
+}
+
+QAction* MainWindow::actionOf(const MenuItem& item) const {
+    const auto it = actions_.find(&item);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+QMenu* MainWindow::menu(const QString& name) const {
+    const auto it = menus_.find(name);
+    return it == menus_.end() ? nullptr : it->second;
+}
+
+QWidget* MainWindow::windowOf(const QString& formName) const {
+    if (formName == u"frmmain") return const_cast<MainWindow*>(this);
+    if (formName == u"frmstart") return splash_;
+    if (formName == u"frmabout") return about_;
+    if (formName == u"frmsv") return sv_;
+    return nullptr;
+}
+
+// ---- Binding ----
+
+void MainWindow::bind(Control& control, QWidget* widget) {
+    widgets_[&control] = widget;
+    controls_[widget] = &control;
+    if (control.focusable())
+        widget->installEventFilter(this);
+    else
+        widget->setFocusPolicy(Qt::NoFocus);
+}
+
+void MainWindow::bind(MenuItem& item, QAction* action) {
+    actions_[&item] = action;
+    controls_[action] = &item;
+}
+
+QObject* MainWindow::viewOf(const Control& control) const {
+    if (QWidget* w = widgetOf(control)) return w;
+    if (auto* item = dynamic_cast<const MenuItem*>(&control)) return actionOf(*item);
+    return nullptr;
+}
+
+void MainWindow::connectUser() {
+    for (auto [control, widget] : widgets_) {
+        Control* c = const_cast<Control*>(control);
+        if (auto* box = dynamic_cast<TextBox*>(c)) {
+            auto* edit = static_cast<QLineEdit*>(widget);
+            connect(edit, &QLineEdit::textEdited, this, [this, box, edit](const QString& text) {
+                forward(edit, *box, [&] { box->userEdit(text, edit->cursorPosition()); });
+            });
+        } else if (dynamic_cast<OptionButton*>(c) || dynamic_cast<CheckBox*>(c)) {
+            auto* button = static_cast<QAbstractButton*>(widget);
+            connect(button, &QAbstractButton::clicked, this,
+                    [this, c, button] { forward(button, *c, [c] { c->userClick(); }); });
+        } else if (auto* bar = dynamic_cast<ScrollBar*>(c)) {
+            // Drags come here too, as SliderMove, while the bar tracks the slider.
+            auto* scroll = static_cast<QScrollBar*>(widget);
+            connect(scroll, &QAbstractSlider::actionTriggered, this, [this, bar, scroll](int a) {
+                if (a == QAbstractSlider::SliderNoAction) return;
+                forward(scroll, *bar, [&] { bar->userScroll(scroll->sliderPosition()); });
+            });
+        }
+    }
+    for (auto [control, action] : actions_) {
+        auto* item = const_cast<MenuItem*>(static_cast<const MenuItem*>(control));
+        connect(action, &QAction::triggered, this,
+                [this, item, action] { forward(action, *item, [item] { item->userClick(); }); });
+    }
+}
+
+void MainWindow::forward(QObject* source, Control& control, const std::function<void()>& action) {
+    QObject* outer = source_;
+    source_ = source;
+    {
+        Counting running(depth_);
+        action();
+    }
+    source_ = outer;
+    applyValue(control);
+    if (depth_ == 0) syncFocus();
+}
+
+void MainWindow::applyAll() {
+    for (Control* c : state_.controls()) {
+        for (Prop prop :
+             {Prop::Visible, Prop::Enabled, Prop::Text, Prop::Caret, Prop::Caption,
+              Prop::BackColour, Prop::Checked, Prop::Selected, Prop::Value, Prop::Drawing})
+            apply(*c, prop);
+    }
+    setWindowTitle(state_.caption());
+    setEnabled(state_.enabled());
+    updateOptionStops();
+    syncTimer();
+}
+
+void MainWindow::applyValue(Control& control) {
+    // A text the handlers rewrote brings its caret along; the caret alone stays where the user
+    // put it.
+    Counting writing(applying_);
+    for (Prop prop : {Prop::Text, Prop::Checked, Prop::Selected, Prop::Value})
+        apply(control, prop);
+}
+
+void MainWindow::apply(Control& control, Prop prop) {
+    if (auto* timer = dynamic_cast<Timer*>(&control)) {
+        if (timer == &state_.tim && prop == Prop::Interval) syncTimer();
+        return;
+    }
+    if (auto* item = dynamic_cast<MenuItem*>(&control)) {
+        QAction* action = actionOf(*item);
+        if (!action) return;
+        if (prop == Prop::Checked && action->isChecked() != item->checked()) {
+            QSignalBlocker block(action);
+            action->setChecked(item->checked());
+        } else if (prop == Prop::Caption && action->text() != item->caption()) {
+            action->setText(item->caption());
+        } else if (prop == Prop::Visible && action->isVisible() != item->visible()) {
+            action->setVisible(item->visible());
+        } else if (prop == Prop::Enabled && action->isEnabled() != item->enabled()) {
+            action->setEnabled(item->enabled());
+        }
+        return;
+    }
+
+    QWidget* widget = widgetOf(control);
+    if (!widget) return;
+    if (prop == Prop::Visible) {
+        if (widget->isHidden() == control.visible()) widget->setVisible(control.visible());
+        if (dynamic_cast<OptionButton*>(&control)) updateOptionStops();
+        return;
+    }
+    if (prop == Prop::Enabled) {
+        if (widget->isEnabledTo(this) != control.enabled()) widget->setEnabled(control.enabled());
+        return;
+    }
+
+    if (auto* box = dynamic_cast<TextBox*>(&control)) {
+        auto* edit = static_cast<QLineEdit*>(widget);
+        // The limit is for typing only: a longer text the program wrote is shown whole, and
+        // then the user can only shorten it.
+        const int limit =
+            box->maxLength() > 0 ? std::max(box->maxLength(), int(box->text().size())) : 32767;
+        if (prop == Prop::Text && edit->text() != box->text()) {
+            QSignalBlocker block(edit);
+            edit->setMaxLength(32767);
+            edit->setText(box->text());
+            edit->setMaxLength(limit);
+            edit->setCursorPosition(box->caret());
+        } else if (prop == Prop::Text && edit->maxLength() != limit) {
+            QSignalBlocker block(edit);
+            edit->setMaxLength(limit);
+        } else if (prop == Prop::Caret && edit->cursorPosition() != box->caret()) {
+            // Only a caret the program moved: where the user leaves it is the widget's own.
+            QSignalBlocker block(edit);
+            edit->setCursorPosition(box->caret());
+        } else if (prop == Prop::BackColour) {
+            const QColor back = look::toQColor(box->backColour());
+            if (edit->palette().color(QPalette::Base) != back) {
+                QPalette p = edit->palette();
+                p.setColor(QPalette::Base, back);
+                edit->setPalette(p);
+            }
+        }
+    } else if (auto* label = dynamic_cast<Label*>(&control)) {
+        auto* text = static_cast<QLabel*>(widget);
+        if (prop == Prop::Caption && text->text() != label->caption())
+            text->setText(label->caption());
+    } else if (auto* option = dynamic_cast<OptionButton*>(&control)) {
+        auto* button = static_cast<QRadioButton*>(widget);
+        if (prop == Prop::Selected) {
+            if (button->isChecked() != option->selected()) {
+                QSignalBlocker block(button);
+                button->setChecked(option->selected());
+            }
+            updateOptionStops();
+        } else if (prop == Prop::Caption && button->text() != option->caption()) {
+            button->setText(option->caption());
+        }
+    } else if (auto* check = dynamic_cast<CheckBox*>(&control)) {
+        auto* box = static_cast<WrapCheckBox*>(widget);
+        if (prop == Prop::Checked && box->isChecked() != check->checked()) {
+            QSignalBlocker block(box);
+            box->setChecked(check->checked());
+        } else if (prop == Prop::Caption) {
+            box->setCaption(check->caption());
+        }
+    } else if (auto* bar = dynamic_cast<ScrollBar*>(&control)) {
+        auto* scroll = static_cast<QScrollBar*>(widget);
+        if (prop == Prop::Value &&
+            (scroll->value() != bar->value() || scroll->sliderPosition() != bar->value())) {
+            QSignalBlocker block(scroll);
+            scroll->setValue(bar->value());
+            scroll->setSliderPosition(bar->value());
+        }
+    } else if (dynamic_cast<Picture*>(&control)) {
+        if (prop == Prop::Drawing) widget->update();
+    }
+}
+
+void MainWindow::applyColours() {
+    // The system colours follow the palette: write every colour again after it changed.
+    for (auto& cell : state_.t)
+        apply(*cell, Prop::BackColour);
+    for (TextBox* box : {&state_.cen, &state_.ktab, &state_.ku, &state_.txtmax, &state_.dlmax})
+        apply(*box, Prop::BackColour);
+}
+
+void MainWindow::updateOptionStops() {
+    // The four options are one stop of the Tab key: the selected one, or each while none is.
+    const std::array<OptionButton*, 4> options = {&state_.opn, &state_.opv, &state_.opg,
+                                                  &state_.txff};
+    const bool any = std::any_of(options.begin(), options.end(),
+                                 [](const OptionButton* o) { return o->selected(); });
+    for (OptionButton* option : options)
+        if (QWidget* w = widgetOf(*option))
+            w->setFocusPolicy(!any || option->selected() ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void MainWindow::syncTimer() {
+    if (!tim_) return;
+    const bool run = timersLive_ && state_.loaded() && state_.tim.running();
+    if (run && !tim_->isActive())
+        tim_->start();
+    else if (!run && tim_->isActive())
+        tim_->stop();
+}
+
+void MainWindow::syncFocus() {
+    Control* control = state_.focus();
+    QWidget* target = control ? widgetOf(*control) : nullptr;
+    if (!target || !target->isVisibleTo(this) || !target->isEnabled()) return;
+    if (target->hasFocus() || (!isActiveWindow() && focusWidget() == target)) return;
+    Counting writing(applying_);
+    target->setFocus(Qt::OtherFocusReason);
+}
+
+// ---- Observer ----
+
+void MainWindow::controlChanged(Control& control, Prop prop) {
+    // The widget a user's action came from gets its values once the action has returned.
+    if (source_ && isValue(prop) && viewOf(control) == source_) return;
+    Counting writing(applying_);
+    apply(control, prop);
+}
+
+void MainWindow::formChanged(Form& form, Prop prop) {
+    if (&form != &state_) {
+        if (prop == Prop::Loaded) subFormLoaded(form);
+        return;
+    }
+    switch (prop) {
+    case Prop::Caption:
+        setWindowTitle(state_.caption());
+        break;
+    case Prop::Enabled: {
+        {
+            Counting writing(applying_);
+            setEnabled(state_.enabled());
+        }
+        if (depth_ == 0) syncFocus();
+        break;
+    }
+    case Prop::Focus:
+        if (depth_ == 0) syncFocus();
+        break;
+    case Prop::Loaded:
+        syncTimer();
+        if (!state_.loaded()) endProgram();
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::subFormLoaded(Form& form) {
+    const bool loaded = form.loaded();
+    const QString& name = form.name();
+    if (loaded) {
+        if (name == u"frmstart") {
+            splash_ = new SplashWindow(static_cast<FrmStart&>(form), this, timersLive_);
+            splash_->show();
+            splash_->raise();
+        } else if (name == u"frmabout") {
+            about_ = new AboutWindow(static_cast<FrmAbout&>(form), this);
+            about_->show();
+            about_->raise();
+            about_->activateWindow();
+        } else if (name == u"frmsv") {
+            sv_ = createSvDialog(static_cast<FrmSv&>(form), this);
+        }
+        return;
+    }
+
+    // The form is gone for its window: the window stops mirroring it, vanishes at once, and is
+    // deleted once the event that closed it (often its own click) has been handled.
+    form.setObserver(nullptr);
+    QWidget* window = nullptr;
+    if (name == u"frmstart" && splash_) {
+        splash_->detach();
+        window = splash_;
+        splash_ = nullptr;
+    } else if (name == u"frmabout" && about_) {
+        about_->detach();
+        window = about_;
+        about_ = nullptr;
+    } else if (name == u"frmsv" && sv_) {
+        window = sv_;
+        sv_ = nullptr;
+    }
+    if (window) {
+        window->hide();
+        window->deleteLater();
+    }
+    if (isVisible() && state_.enabled()) activateWindow();
+}
+
+void MainWindow::endProgram() {
+    if (!inCloseEvent_) close();
+    QCoreApplication::quit();
+}
+
+// ---- Events ----
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn && !redelivering_) {
+        const auto it = controls_.find(watched);
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (it != controls_.end() && applying_ == 0 && depth_ == 0 && isUserReason(reason)) {
+            // The widget takes the focus first; only then may the state's GotFocus move it on.
+            redelivering_ = true;
+            QCoreApplication::sendEvent(watched, event);
+            redelivering_ = false;
+            Control* control = it->second;
+            forward(watched, *control, [control] { control->userFocus(); });
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (state_.loaded()) {
+        // While another window of the program is open this one takes no input, not even a
+        // close.
+        if (!state_.enabled()) {
+            event->ignore();
+            return;
+        }
+        inCloseEvent_ = true;
+        state_.unload();
+        inCloseEvent_ = false;
+    }
+    event->accept();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && depth_ == 0)
+        syncFocus();
+    else if (event->type() == QEvent::ApplicationPaletteChange)
+        applyColours();
 }
 
 } // namespace tablion

@@ -1,13 +1,35 @@
 // The main window frmmain on screen. It owns the window's state (FrmMain) and mirrors it.
+//
+// One way each: the user's actions reach the state through signals only the user raises
+// (textEdited, clicked, actionTriggered, triggered, focus-in events) and the user* entry points of
+// the controls; the state reaches the widgets through the Observer, which compares before it
+// writes and writes under a QSignalBlocker. A value is never written back into the widget it
+// came from while that widget's action runs; once the action has returned, the widget is set to
+// what the state holds (a check box the state refused, a price box whose comma became a point).
+// Focus moves the state makes are made on screen after the user's action has returned.
+//
+// The controls are placed by mainlayout.cpp; the other windows are made and deleted here when
+// their forms load and unload: SplashWindow, AboutWindow and the scheme file dialog.
 #pragma once
 
 #include "plan/frmmain.h"
+#include "windows/ui/aboutwindow.h"
+#include "windows/ui/splashwindow.h"
 
 #include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+#include <map>
+#include <unordered_map>
+
+class QAction;
+class QMenu;
+class QTimer;
 
 namespace tablion {
 
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public Observer {
     Q_OBJECT
 public:
     explicit MainWindow(const QLocale& locale = QLocale::system());
@@ -17,8 +39,75 @@ public:
     // Loads the state and shows the window.
     void start();
 
+    // With live timers off, tim (and tm of a splash opened afterwards) elapse only when told to
+    // (Timer::tick): for scripted runs and tests. On by default.
+    void setTimersLive(bool live);
+    bool timersLive() const { return timersLive_; }
+
+    // The widget that shows a control of frmmain; nullptr for menu items and the timer.
+    QWidget* widgetOf(const Control& control) const;
+    QAction* actionOf(const MenuItem& item) const;
+    // The menus by name: "f", "do", "cle" and the submenu "cln".
+    QMenu* menu(const QString& name) const;
+    QTimer* timer() const { return tim_; }
+
+    // The window showing a form while it is loaded: "frmmain", "frmstart", "frmabout", "frmsv".
+    QWidget* windowOf(const QString& formName) const;
+    SplashWindow* splashWindow() const { return splash_; }
+    AboutWindow* aboutWindow() const { return about_; }
+    QWidget* svDialog() const { return sv_; }
+
+    void controlChanged(Control& control, Prop prop) override;
+    void formChanged(Form& form, Prop prop) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
 private:
+    // ---- mainlayout.cpp ----
+    QWidget* buildSurface(); // the client area with every control on it
+    void buildControls(QWidget* surface);
+    void buildDecoration(QWidget* surface);
+    void buildMenus();
+    void buildFocusOrder();
+
+    // ---- Binding ----
+    void bind(Control& control, QWidget* widget);
+    void bind(MenuItem& item, QAction* action);
+    void connectUser();
+    QObject* viewOf(const Control& control) const;
+    void applyAll();
+    void apply(Control& control, Prop prop);
+    void applyValue(Control& control); // the values a user's action may have changed
+    void applyColours();
+    // Runs a user's action on the state with source as the widget it came from.
+    void forward(QObject* source, Control& control, const std::function<void()>& action);
+    void syncFocus();
+    void syncTimer();
+    void updateOptionStops();
+    void subFormLoaded(Form& form);
+    void endProgram();
+
     FrmMain state_;
+    bool timersLive_ = true;
+    QTimer* tim_ = nullptr;
+
+    std::unordered_map<const Control*, QWidget*> widgets_;
+    std::unordered_map<const Control*, QAction*> actions_;
+    std::unordered_map<const QObject*, Control*> controls_;
+    std::map<QString, QMenu*> menus_;
+
+    QObject* source_ = nullptr; // the widget or action whose user action runs
+    int depth_ = 0;             // user actions running
+    int applying_ = 0;          // state changes being written into the widgets
+    bool redelivering_ = false; // a focus-in event handed to its widget first
+    bool inCloseEvent_ = false;
+
+    QPointer<SplashWindow> splash_;
+    QPointer<AboutWindow> about_;
+    QPointer<QWidget> sv_;
 };
 
 } // namespace tablion

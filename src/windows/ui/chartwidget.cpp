@@ -1,0 +1,50 @@
+#include "windows/ui/chartwidget.h"
+
+#include "windows/ui/look.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tablion {
+
+ChartWidget::ChartWidget(const Picture& picture, QWidget* parent)
+    : QFrame(parent), picture_(picture) {
+    // A one-pixel sunken border, so that the drawing surface inside holds the 56 bars
+    // (1792 twips) almost whole.
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setLineWidth(1);
+    look::setBackground(this, colour::activeBorder);
+}
+
+void ChartWidget::paintEvent(QPaintEvent* event) {
+    QFrame::paintEvent(event);
+    const QRect inner = contentsRect();
+    QPainter painter(this);
+    painter.setClipRect(inner);
+    painter.translate(inner.topLeft());
+
+    // Work in device pixels so that each line is one device pixel high, as on the designed
+    // screen, and the bars stay sharp when the window is scaled.
+    const qreal ratio = devicePixelRatioF();
+    painter.scale(1.0 / ratio, 1.0 / ratio);
+    const double twipsPerDot = look::twipsPerPixel / ratio;
+    const double height = inner.height() * ratio;
+    const QColor colour = look::toQColor(barColour, palette());
+
+    // One rectangle per stack: a stack of lines one twip apart covers every device row from
+    // its first line to its last.
+    for (const Picture::LineStack& stack : picture_.drawing()) {
+        const double first = std::floor(stack.yTop / twipsPerDot);
+        const double last = std::floor((stack.yTop + stack.count - 1) / twipsPerDot);
+        const double top = std::max(first, -1.0);
+        const double bottom = std::min(last + 1.0, height + 1.0);
+        if (bottom <= top) continue;
+        const int left = int(std::floor(stack.x1 / twipsPerDot));
+        const int right = std::max(int(std::floor(stack.x2 / twipsPerDot)), left + 1);
+        painter.fillRect(QRect(left, int(top), right - left, int(bottom - top)), colour);
+    }
+}
+
+} // namespace tablion

@@ -1,0 +1,35 @@
+// A picture control of the splash and about windows: shows a picture unscaled from its top left
+// corner and reports a click (press and release inside it). Without a picture it shows its
+// background only.
+#pragma once
+
+#include <QPixmap>
+#include <QWidget>
+
+#include <functional>
+
+namespace tablion {
+
+class ImageWidget : public QWidget {
+    Q_OBJECT
+public:
+    ImageWidget(const QString& path, QWidget* parent = nullptr);
+
+    const QPixmap& pixmap() const { return pixmap_; }
+    std::function<void()> onClick;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void load(qreal devicePixelRatio);
+
+    QString path_;
+    QPixmap pixmap_;
+    qreal loadedFor_ = 0; // the device pixel ratio the picture was chosen for
+    bool pressed_ = false;
+};
+
+} // namespace tablion

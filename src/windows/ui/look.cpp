@@ -1,0 +1,93 @@
+#include "windows/ui/look.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QWidget>
+
+#include <cmath>
+
+namespace tablion::look {
+
+int px(int twips) {
+    return int(std::lround(double(twips) / twipsPerPixel));
+}
+
+QRect twipRect(int left, int top, int width, int height) {
+    return QRect(px(left), px(top), px(width), px(height));
+}
+
+QPoint twipPoint(int x, int y) {
+    return QPoint(px(x), px(y));
+}
+
+std::optional<QPalette::ColorRole> systemRole(Colour colour) {
+    if (!(colour & 0x80000000u)) return std::nullopt;
+    switch (colour & 0xFFu) {
+    case 0x03: // inactive caption
+        return QPalette::Mid;
+    case 0x05: // window background: the inside of text boxes
+        return QPalette::Base;
+    case 0x08: // window text
+        return QPalette::Text;
+    case 0x0A: // active border: the grey face of the window and most labels
+        return QPalette::Window;
+    case 0x0F: // button face
+        return QPalette::Button;
+    case 0x10: // button shadow
+        return QPalette::Dark;
+    case 0x12: // button text
+        return QPalette::ButtonText;
+    default:
+        return QPalette::WindowText;
+    }
+}
+
+QColor toQColor(Colour colour, const QPalette& palette) {
+    if (const auto role = systemRole(colour)) return palette.color(*role);
+    return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
+}
+
+QColor toQColor(Colour colour) {
+    return toQColor(colour, QApplication::palette());
+}
+
+QFont font(double points, bool bold) {
+    QFont f(QStringLiteral("PT Sans"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(int(std::lround(points * 96.0 / 72.0)));
+    f.setBold(bold);
+    return f;
+}
+
+void setBackground(QWidget* widget, Colour colour) {
+    QPalette p = widget->palette();
+    p.setColor(QPalette::Window, toQColor(colour));
+    widget->setPalette(p);
+    widget->setAutoFillBackground(true);
+}
+
+void setTextColour(QWidget* widget, Colour colour) {
+    QPalette p = widget->palette();
+    const QColor c = toQColor(colour);
+    p.setColor(QPalette::WindowText, c);
+    p.setColor(QPalette::ButtonText, c);
+    p.setColor(QPalette::Text, c);
+    widget->setPalette(p);
+}
+
+QPixmap picture(const QString& path, qreal devicePixelRatio) {
+    if (devicePixelRatio > 1.0) {
+        const qsizetype dot = path.lastIndexOf(u'.');
+        const QString large = path.left(dot) + QStringLiteral("@2x") + path.mid(dot);
+        if (QFile::exists(large)) {
+            QPixmap pixmap(large);
+            if (!pixmap.isNull()) {
+                pixmap.setDevicePixelRatio(2.0);
+                return pixmap;
+            }
+        }
+    }
+    return QPixmap(path);
+}
+
+} // namespace tablion::look

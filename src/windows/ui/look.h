@@ -1,0 +1,50 @@
+// Measures, colours, fonts and pictures shared by the program's windows.
+//
+// Places and sizes are designed in twips, 15 of them to a device-independent pixel. Colours are
+// 0x00BBGGRR values or 0x800000nn system colours; systemRole is the one place that says which
+// palette role stands for which system colour. Fonts are PT Sans at pixel sizes that match the
+// designed point sizes at 96 dots per inch, so the text grows with the fixed layout when the
+// window is scaled.
+#pragma once
+
+#include "plan/controls.h"
+
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+#include <QPixmap>
+#include <QRect>
+
+#include <optional>
+
+class QWidget;
+
+namespace tablion::look {
+
+inline constexpr int twipsPerPixel = 15;
+
+int px(int twips);
+QRect twipRect(int left, int top, int width, int height);
+QPoint twipPoint(int x, int y);
+
+// The palette role that shows system colour 0x800000nn; nullopt for an explicit colour.
+std::optional<QPalette::ColorRole> systemRole(Colour colour);
+QColor toQColor(Colour colour, const QPalette& palette);
+QColor toQColor(Colour colour); // against the application's palette
+
+// The window's face: "PT Sans", falling back to any sans-serif face.
+QFont font(double points, bool bold);
+
+// Background (filled) and text colour of a widget.
+void setBackground(QWidget* widget, Colour colour);
+void setTextColour(QWidget* widget, Colour colour);
+
+// A picture from the resources at its designed size; the "@2x" file is taken on screens that
+// scale by more than one when there is one. A null pixmap when there is no such picture.
+QPixmap picture(const QString& path, qreal devicePixelRatio);
+
+inline const QString splashPicture = QStringLiteral(":/windows/images/splash.jpg");
+inline const QString aboutPicture = QStringLiteral(":/windows/images/about.jpg");
+inline const QString iconPicture = QStringLiteral(":/windows/images/tablion.png");
+
+} // namespace tablion::look

@@ -1,0 +1,327 @@
+// The main window's controls at their designed places, its decoration (headers, day names, the
+// written sum, the lines) and its menus.
+#include "windows/ui/chartwidget.h"
+#include "windows/ui/look.h"
+#include "windows/ui/mainwindow.h"
+#include "windows/ui/wrapcheckbox.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QRadioButton>
+#include <QScrollBar>
+
+#include <vector>
+
+namespace tablion {
+
+namespace {
+
+using look::twipRect;
+
+// A straight line of the design, in twips.
+struct Line {
+    int x1, y1, x2, y2;
+    Colour colour;
+    int width; // pixels
+};
+
+const std::vector<Line>& designLines() {
+    static const std::vector<Line> lines = {
+        // The sigma sign before the week sums.
+        {480, 4005, 240, 4005, colour::windowText, 2},
+        {240, 4005, 360, 4125, colour::windowText, 2},
+        {360, 4125, 240, 4245, colour::windowText, 2},
+        {240, 4245, 480, 4245, colour::windowText, 2},
+        // From the caption "Схемы:" to the options and round the scheme panel.
+        {5640, 360, 6120, 360, colour::buttonShadow, 1},   // sw
+        {5640, 360, 6120, 720, 0x0000FF00, 1},             // sq
+        {5280, 720, 5280, 480, 0x0000FF00, 1},             // s
+        {4560, 360, 4680, 360, colour::buttonShadow, 1},   // st
+        {4560, 360, 4560, 3720, 0x00FF0000, 1},            // sr
+        {4560, 3720, 7800, 3720, colour::buttonShadow, 1}, // sd
+        // Above the money row.
+        {240, 4380, 6000, 4380, colour::inactiveCaption, 1}, // sek
+    };
+    return lines;
+}
+
+// The window's client area: its face and the lines drawn on it under the controls.
+class DesignSurface : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        for (const Line& line : designLines()) {
+            const bool straight = line.x1 == line.x2 || line.y1 == line.y2;
+            painter.setRenderHint(QPainter::Antialiasing, !straight);
+            QPen pen(look::toQColor(line.colour, palette()), line.width);
+            pen.setCapStyle(Qt::FlatCap);
+            painter.setPen(pen);
+            // A line of width 1 lies on its pixel row; a wider one is centred on it.
+            const qreal half = line.width % 2 ? 0.5 : 0.0;
+            const QPointF offset(half, half);
+            painter.drawLine(QPointF(look::twipPoint(line.x1, line.y1)) + offset,
+                             QPointF(look::twipPoint(line.x2, line.y2)) + offset);
+        }
+    }
+};
+
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, QRect place,
+                  double points, bool bold, Colour textColour) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setGeometry(place);
+    label->setFont(look::font(points, bold));
+    look::setTextColour(label, textColour);
+    return label;
+}
+
+QLineEdit* makeBox(QWidget* parent, const QString& name, QRect place, int maxLength, double points,
+                   bool bold, bool centred) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setGeometry(place);
+    box->setMaxLength(maxLength);
+    box->setFont(look::font(points, bold));
+    box->setTextMargins(0, 0, 0, 0);
+    if (centred) box->setAlignment(Qt::AlignCenter);
+    return box;
+}
+
+QRadioButton* makeOption(QWidget* parent, const QString& name, const QString& caption, QRect place,
+                         double points, bool bold, Colour back) {
+    auto* option = new QRadioButton(caption, parent);
+    option->setObjectName(name);
+    option->setAutoExclusive(false); // the state may leave no option selected
+    option->setGeometry(place);
+    option->setFont(look::font(points, bold));
+    look::setBackground(option, back);
+    return option;
+}
+
+QScrollBar* makeBar(QWidget* parent, const QString& name, QRect place, const ScrollBar& bar) {
+    auto* scroll = new QScrollBar(Qt::Horizontal, parent);
+    scroll->setObjectName(name);
+    scroll->setGeometry(place);
+    scroll->setRange(bar.min(), bar.max());
+    scroll->setValue(bar.value());
+    scroll->setSingleStep(1);
+    scroll->setPageStep(1);
+    scroll->setFocusPolicy(Qt::StrongFocus);
+    // A scroll bar inverts its keys by default (made for vertical bars, where Up lowers the
+    // value); here the right arrow key raises the value, like the right arrow button.
+    scroll->setInvertedControls(false);
+    return scroll;
+}
+
+} // namespace
+
+void MainWindow::buildDecoration(QWidget* surface) {
+    static const char* const weekTips[8] = {"Первая неделя",    "Вторая неделя", "Третья неделя",
+                                            "Четвертая неделя", "Пятая неделя",  "Шестая неделя",
+                                            "Седьмая неделя",   "Восьмая неделя"};
+    static const Colour weekColours[8] = {colour::buttonText, 0x0000C000,        0x000040C0,
+                                          0x00C0C000,         0x00FF0000,        0x00800080,
+                                          0x00FF8080,         colour::buttonText};
+    for (int w = 0; w < 8; ++w) {
+        QLabel* header =
+            makeLabel(surface, QStringLiteral("v(%1)").arg(w), QStringLiteral("%1н").arg(w + 1),
+                      twipRect(720 + 480 * w, 240, 255, 255), 8.25, true, weekColours[w]);
+        header->setToolTip(QString::fromUtf8(weekTips[w]));
+    }
+
+    static const char* const dayNames[7] = {"Пн", "Вт", "Ср", "Чт", "Пт", "Сб", "Вс"};
+    static const Colour dayColours[7] = {colour::buttonText, 0x0000C000, 0x000040C0, 0x0000C000,
+                                         0x00C00000,         0x00800080, 0x00808000};
+    for (int d = 0; d < 7; ++d)
+        makeLabel(surface, QStringLiteral("L(%1)").arg(d), QString::fromUtf8(dayNames[d]),
+                  twipRect(240, 600 + 480 * d, 375, 255), 9.75, true, dayColours[d]);
+
+    // The written sum: "=" e(0) "+" e(1) ... "+" e(7) "=" tabe "Таб."
+    makeLabel(surface, "v(16)", "=", twipRect(480, 3960, 255, 375), 13.5, true, colour::buttonText);
+    for (int k = 0; k < 7; ++k)
+        makeLabel(surface, QStringLiteral("v(%1)").arg(15 - k), "+",
+                  twipRect(1080 + 480 * k, 4005, 135, 300), 8.25, true, colour::buttonText);
+    makeLabel(surface, "v(8)", "=", twipRect(4560, 3960, 255, 255), 13.5, true, colour::buttonText);
+    makeLabel(surface, "lt", "Таб.", twipRect(5460, 3990, 615, 255), 12, true, colour::buttonText);
+
+    // The money row.
+    makeLabel(surface, "lc", "Цена упаковки, у.е", twipRect(240, 4560, 1815, 255), 8.25, true,
+              colour::buttonText);
+    makeLabel(surface, "lu", "Кол-во таб в упак.:", twipRect(240, 4845, 1815, 255), 8.25, true,
+              colour::buttonText);
+    makeLabel(surface, "lku", "Курс у.е", twipRect(2900, 4470, 855, 255), 8.25, true,
+              colour::buttonText);
+    makeLabel(surface, "eps", "Сумма=", twipRect(3740, 4590, 1095, 375), 12, true,
+              colour::buttonText);
+}
+
+void MainWindow::buildControls(QWidget* surface) {
+    FrmMain& s = state_;
+
+    for (int i = 0; i < 56; ++i) {
+        const int w = i / 7, d = i % 7;
+        QLineEdit* cell =
+            makeBox(surface, s.t[i]->name(), twipRect(720 + 480 * w, 600 + 480 * d, 375, 285), 2,
+                    9.75, true, true);
+        look::setTextColour(cell, 0x00008000);
+        cell->setToolTip(QStringLiteral("%1-й День").arg(i + 1));
+        bind(*s.t[i], cell);
+    }
+
+    for (int k = 0; k < 8; ++k) {
+        QLabel* sum = makeLabel(surface, s.e[k]->name(), s.e[k]->caption(),
+                                twipRect(720 + 480 * k, 3960, 375, 375), 12, true, 0x00C00000);
+        sum->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        look::setBackground(sum, 0x00FFC0C0);
+        bind(*s.e[k], sum);
+    }
+    QLabel* tabe = makeLabel(surface, "tabe", s.tabe.caption(), twipRect(4800, 3900, 735, 495), 18,
+                             true, 0x00008000);
+    tabe->setToolTip(QStringLiteral("Общее кол-во таб на курс"));
+    bind(s.tabe, tabe);
+
+    // The scheme panel.
+    QLabel* sx = makeLabel(surface, "sx", s.sx.caption(), twipRect(4680, 240, 975, 255), 12, true,
+                           0x00FFFFFF);
+    look::setBackground(sx, 0x00FFC0C0);
+    bind(s.sx, sx);
+    bind(s.opn, makeOption(surface, "opn", s.opn.caption(), twipRect(6120, 240, 1575, 285), 8.25,
+                           true, 0x00FFC0C0));
+    bind(s.opv, makeOption(surface, "opv", s.opv.caption(), twipRect(6120, 720, 1095, 255), 9.75,
+                           true, 0x0080FF80));
+    bind(s.opg, makeOption(surface, "opg", s.opg.caption(), twipRect(4680, 720, 1215, 255), 9.75,
+                           true, 0x0080FF80));
+    QRadioButton* txff =
+        makeOption(surface, "txff", s.txff.caption(), twipRect(6000, 4800, 1815, 255), 9.75, false,
+                   colour::buttonFace);
+    txff->setToolTip(QStringLiteral("Имя файла схемы"));
+    bind(s.txff, txff);
+
+    // The wave's controls.
+    for (Label* caption : {&s.l1, &s.l2}) {
+        const int top = caption == &s.l1 ? 1200 : 1800;
+        QLabel* label = makeLabel(surface, caption->name(), caption->caption(),
+                                  twipRect(4680, top, 2055, 495), 9.75, false, 0x00C00000);
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        look::setBackground(label, 0x00C0FFC0);
+        bind(*caption, label);
+    }
+    bind(s.txtmax, makeBox(surface, "txtmax", twipRect(6840, 1320, 375, 285), 2, 9.75, true, true));
+    bind(s.dlmax, makeBox(surface, "dlmax", twipRect(6840, 1920, 375, 285), 2, 9.75, true, true));
+    bind(s.vsc1, makeBar(surface, "vsc1", twipRect(7320, 1320, 375, 255), s.vsc1));
+    bind(s.vs, makeBar(surface, "vs", twipRect(7320, 1920, 375, 255), s.vs));
+
+    // The slide's presets, in the same place.
+    const std::array<CheckBox*, 3> presets = {&s.ch1, &s.ch2, &s.ch3};
+    for (int b = 0; b < 3; ++b) {
+        auto* box = new WrapCheckBox(surface);
+        box->setObjectName(presets[b]->name());
+        box->setCaption(presets[b]->caption());
+        box->setGeometry(twipRect(4680, 1200 + 840 * b, 3015, 735));
+        box->setFont(look::font(9.75, false));
+        look::setBackground(box, 0x00C0FFC0);
+        look::setTextColour(box, 0x00C00000);
+        bind(*presets[b], box);
+    }
+
+    // The chart.
+    auto* pic = new ChartWidget(s.Pic, surface);
+    pic->setObjectName("Pic");
+    pic->setGeometry(twipRect(6000, 3840, 1815, 855));
+    pic->setFocusPolicy(Qt::StrongFocus);
+    pic->setToolTip(QStringLiteral("График распределения Таб."));
+    bind(s.Pic, pic);
+
+    // The money row.
+    bind(s.cen, makeBox(surface, "cen", twipRect(2040, 4440, 735, 315), 6, 8.25, true, false));
+    bind(s.ktab, makeBox(surface, "ktab", twipRect(2040, 4800, 735, 315), 4, 8.25, true, false));
+    QLineEdit* ku = makeBox(surface, "ku", twipRect(2880, 4680, 735, 315), 6, 8.25, true, false);
+    ku->setToolTip(QStringLiteral("Курс $, Э...и др."));
+    bind(s.ku, ku);
+    QLabel* epstab = makeLabel(surface, "epstab", s.epstab.caption(),
+                               twipRect(4800, 4560, 1215, 300), 13.5, true, 0x00008000);
+    epstab->setToolTip(QStringLiteral("Сумма затрат на курс"));
+    bind(s.epstab, epstab);
+}
+
+QWidget* MainWindow::buildSurface() {
+    auto* surface = new DesignSurface(this);
+    surface->setObjectName("frmmain-client");
+    surface->setFont(look::font(9.75, false));
+    look::setBackground(surface, colour::activeBorder);
+    look::setTextColour(surface, 0x00000000);
+    buildDecoration(surface);
+    buildControls(surface);
+    return surface;
+}
+
+void MainWindow::buildMenus() {
+    FrmMain& s = state_;
+    QMenuBar* bar = menuBar();
+    bar->setNativeMenuBar(false); // the client area is designed below the window's own menu bar
+
+    auto item = [this](QMenu* menu, MenuItem& state, bool checkable) {
+        QAction* action = menu->addAction(state.caption());
+        action->setObjectName(state.name());
+        action->setCheckable(checkable);
+        bind(state, action);
+    };
+    auto addMenu = [this](QMenuBar* owner, const QString& name, const QString& title) {
+        QMenu* menu = owner->addMenu(title);
+        menu->setObjectName(name);
+        menus_[name] = menu;
+        return menu;
+    };
+
+    QMenu* f = addMenu(bar, "f", "Файл");
+    item(f, s.op, false);
+    item(f, s.sv, false);
+    f->addSeparator()->setObjectName("e1(0)");
+    item(f, s.ex, false);
+
+    QMenu* more = addMenu(bar, "do", "Дополнительно");
+    item(more, s.tbmax, true);
+    more->addSeparator()->setObjectName("ui(0)");
+    for (MenuItem* day : s.weekdayItems())
+        item(more, *day, true);
+    more->addSeparator()->setObjectName("e0(0)");
+    item(more, s.can, false);
+
+    QMenu* cle = addMenu(bar, "cle", "Очистить");
+    QMenu* cln = cle->addMenu("Недели");
+    cln->setObjectName("cln");
+    menus_["cln"] = cln;
+    for (auto& week : s.cn)
+        item(cln, *week, false);
+    cle->addSeparator()->setObjectName("er(0)");
+    item(cle, s.cal, false);
+
+    // "О программе..." is a command on the menu bar itself.
+    QAction* abo = bar->addAction(s.abo.caption());
+    abo->setObjectName("abo");
+    bind(s.abo, abo);
+}
+
+void MainWindow::buildFocusOrder() {
+    FrmMain& s = state_;
+    std::vector<QWidget*> order;
+    for (auto& cell : s.t)
+        order.push_back(widgetOf(*cell));
+    for (Control* c : std::initializer_list<Control*>{&s.opg, &s.opv, &s.opn, &s.txtmax, &s.dlmax,
+                                                      &s.vsc1, &s.vs, &s.ch1, &s.ch2, &s.ch3,
+                                                      &s.Pic, &s.cen, &s.ktab, &s.ku, &s.txff})
+        order.push_back(widgetOf(*c));
+    for (size_t k = 1; k < order.size(); ++k)
+        QWidget::setTabOrder(order[k - 1], order[k]);
+}
+
+} // namespace tablion

@@ -1,0 +1,749 @@
+// The main window on screen: typing, clicking and Tab on the real widgets, the menus, the chart,
+// the splash and about windows, and the layout.
+#include "windows/forms.h"
+#include "windows/ui/aboutwindow.h"
+#include "windows/ui/chartwidget.h"
+#include "windows/ui/imagewidget.h"
+#include "windows/ui/look.h"
+#include "windows/ui/mainwindow.h"
+#include "windows/ui/splashwindow.h"
+#include "windows/ui/wrapcheckbox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+using namespace tablion;
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void typingIntoDayCellShowsSums_data();
+    void typingIntoDayCellShowsSums();
+    void moneyBoxesTidyTheirText_data();
+    void moneyBoxesTidyTheirText();
+    void costFollowsMoneyBoxes();
+    void programTextLongerThanTheLimit();
+    void tabWalksFocusOrder_data();
+    void tabWalksFocusOrder();
+    void menuTree_data();
+    void menuTree();
+    void checkableItemsShowTheState_data();
+    void checkableItemsShowTheState();
+    void slidePresetsByMouse_data();
+    void slidePresetsByMouse();
+    void enteringDayCellConvertsSlide();
+    void selectedOptionStaysSelected();
+    void scrollBarsRegenerateWave_data();
+    void scrollBarsRegenerateWave();
+    void chartPaintsBars_data();
+    void chartPaintsBars();
+    void splashOpensOnFirstTick();
+    void aboutWindowCloses_data();
+    void aboutWindowCloses();
+    void exitEndsProgram_data();
+    void exitEndsProgram();
+    void controlsAtDesignedPlaces_data();
+    void controlsAtDesignedPlaces();
+    void captionsFitTheirControls();
+    void coloursMapToPalette_data();
+    void coloursMapToPalette();
+
+private:
+    // Opens a fresh main window; the timers tick only when a test says so unless live.
+    bool open(bool liveTimers = false);
+    FrmMain& state() { return window->state(); }
+    template <class W> W* view(const Control& control) {
+        return dynamic_cast<W*>(window->widgetOf(control));
+    }
+    QLineEdit* cell(int i) { return view<QLineEdit>(*state().t[i]); }
+    QString caption(const Label& label) { return view<QLabel>(label)->text(); }
+    QWidget* focused() { return QApplication::focusWidget(); }
+    QString focusName() { return focused() ? focused()->objectName() : QString(); }
+    void click(QWidget* widget, QPoint at = {}) {
+        QTest::mouseClick(widget, Qt::LeftButton, {}, at.isNull() ? widget->rect().center() : at);
+    }
+    void clickMenu(MenuItem& item) { window->actionOf(item)->trigger(); }
+    QWidget* named(const QString& name) {
+        return window->findChild<QWidget*>(name, Qt::FindChildrenRecursively);
+    }
+
+    // Where a text drawn from the top left corner of a box of the given width puts its ink.
+    static QRect ink(const QFont& font, int width, int flags, const QString& text);
+
+    std::unique_ptr<MainWindow> window;
+};
+
+QRect MainWindowTest::ink(const QFont& font, int width, int flags, const QString& text) {
+    QImage image(width + 200, 400, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QRect(100, 100, width, 200), flags, text);
+    }
+    QRect found;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 0) found |= QRect(x, y, 1, 1);
+    return found.translated(-100, -100);
+}
+
+void MainWindowTest::initTestCase() {
+    if (QStyle* style = QStyleFactory::create("Fusion")) QApplication::setStyle(style);
+}
+
+void MainWindowTest::init() {
+    window.reset();
+}
+
+void MainWindowTest::cleanup() {
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool MainWindowTest::open(bool liveTimers) {
+    window = std::make_unique<MainWindow>(QLocale(QLocale::Russian, QLocale::Russia));
+    window->setTimersLive(liveTimers);
+    window->start();
+    return QTest::qWaitForWindowActive(window.get());
+}
+
+// ---- Typing ----
+
+void MainWindowTest::typingIntoDayCellShowsSums_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("weekSum");
+    QTest::newRow("Wednesday of week 2") << 9 << "3"
+                                         << "3"
+                                         << "3";
+    QTest::newRow("two digits") << 0 << "12"
+                                << "12"
+                                << "12";
+    QTest::newRow("the last day") << 55 << "7"
+                                  << "7"
+                                  << "7";
+    QTest::newRow("cut at two characters") << 20 << "456"
+                                           << "45"
+                                           << "45";
+    QTest::newRow("a comma ends the number") << 30 << "1,5"
+                                             << "1,"
+                                             << "1";
+}
+
+void MainWindowTest::typingIntoDayCellShowsSums() {
+    QFETCH(int, index);
+    QFETCH(QString, keys);
+    QFETCH(QString, shown);
+    QFETCH(QString, weekSum);
+    QVERIFY(open());
+    QLineEdit* box = cell(index);
+    click(box);
+    QCOMPARE(focused(), box);
+    // The sums follow every key at once, not only the last one.
+    QTest::keyClick(box, keys[0].toLatin1());
+    QCOMPARE(caption(state().tabe), QString(keys.left(1)));
+    QTest::keyClicks(box, keys.mid(1));
+    QCOMPARE(box->text(), shown);
+    QCOMPARE(state().t[index]->text(), shown);
+    QCOMPARE(caption(*state().e[index / 7]), weekSum);
+    QCOMPARE(caption(state().tabe), weekSum);
+    for (int k = 0; k < 8; ++k)
+        if (k != index / 7) QCOMPARE(caption(*state().e[k]), QString("0"));
+}
+
+void MainWindowTest::moneyBoxesTidyTheirText_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caret");
+    QTest::newRow("price comma") << "cen"
+                                 << "12,5"
+                                 << "12.5" << 4;
+    QTest::newRow("rate comma") << "ku"
+                                << "1,5"
+                                << "1.5" << 3;
+    QTest::newRow("pack point removed") << "ktab"
+                                        << "1.5"
+                                        << "15" << 2;
+    QTest::newRow("price below 0.1 keeps its comma") << "cen"
+                                                     << "0,5"
+                                                     << "0,5" << 3;
+}
+
+void MainWindowTest::moneyBoxesTidyTheirText() {
+    QFETCH(QString, box);
+    QFETCH(QString, keys);
+    QFETCH(QString, text);
+    QFETCH(int, caret);
+    QVERIFY(open());
+    auto* edit = qobject_cast<QLineEdit*>(named(box));
+    QVERIFY(edit);
+    click(edit);
+    QTest::keyClicks(edit, keys);
+    QCOMPARE(edit->text(), text);
+    QCOMPARE(edit->cursorPosition(), caret);
+    auto* state_box = static_cast<TextBox*>(state().control(box));
+    QCOMPARE(state_box->text(), text);
+    // The caret is where the state put it, so typing goes on at the end.
+    QTest::keyClick(edit, '7');
+    QCOMPARE(edit->text(), state_box->text());
+}
+
+void MainWindowTest::costFollowsMoneyBoxes() {
+    QVERIFY(open());
+    click(cell(0));
+    QTest::keyClicks(cell(0), "8");
+    click(named("cen"));
+    QTest::keyClicks(named("cen"), "12,5");
+    QCOMPARE(caption(state().epstab), QString("0"));
+    click(named("ktab"));
+    QTest::keyClicks(named("ktab"), "20");
+    QCOMPARE(caption(state().epstab), QString("5")); // 8 x 12.5 / 20
+    click(named("ku"));
+    QTest::keyClicks(named("ku"), "30");
+    QCOMPARE(caption(state().epstab), QString("150"));
+}
+
+void MainWindowTest::programTextLongerThanTheLimit() {
+    QVERIFY(open());
+    // A text the program writes (as from a foreign scheme file) is shown whole...
+    state().t[3]->setText("123");
+    QCOMPARE(cell(3)->text(), QString("123"));
+    QCOMPARE(caption(*state().e[0]), QString("123"));
+    // ...and the user can shorten it but not lengthen it.
+    click(cell(3));
+    QTest::keyClick(cell(3), Qt::Key_End);
+    QTest::keyClick(cell(3), '4');
+    QCOMPARE(cell(3)->text(), QString("123"));
+    QTest::keyClick(cell(3), Qt::Key_Backspace);
+    QCOMPARE(cell(3)->text(), QString("12"));
+    QCOMPARE(state().t[3]->text(), QString("12"));
+    QTest::keyClick(cell(3), '9');
+    QCOMPARE(cell(3)->text(), QString("12"));
+    QCOMPARE(caption(state().tabe), QString("12"));
+}
+
+// ---- Focus ----
+
+void MainWindowTest::tabWalksFocusOrder_data() {
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<bool>("backwards");
+    QTest::addColumn<QStringList>("order");
+    QStringList own;
+    for (int i = 1; i < 56; ++i)
+        own << QString("t(%1)").arg(i);
+    own << "opn"
+        << "Pic"
+        << "cen"
+        << "ktab"
+        << "ku"
+        << "t(0)";
+    QTest::newRow("own scheme") << "" << false << own;
+    QTest::newRow("own scheme backwards")
+        << "" << true << QStringList{"ku", "ktab", "cen", "Pic", "opn", "t(55)", "t(54)"};
+    // Tab into a day cell of a generated plan makes it the own plan and the focus lands on opn.
+    QTest::newRow("slide") << "opg" << false
+                           << QStringList{"ch1", "ch2", "ch3", "Pic", "cen", "ktab", "ku", "opn"};
+    QTest::newRow("wave") << "opv" << false << QStringList{"txtmax", "dlmax", "vsc1", "vs", "Pic",
+                                                           "cen",    "ktab",  "ku",   "opn"};
+}
+
+void MainWindowTest::tabWalksFocusOrder() {
+    QFETCH(QString, scheme);
+    QFETCH(bool, backwards);
+    QFETCH(QStringList, order);
+    QVERIFY(open());
+    QCOMPARE(focusName(), QString("t(0)"));
+    QCOMPARE(state().focus(), state().t[0].get());
+    if (!scheme.isEmpty()) {
+        click(named(scheme));
+        QCOMPARE(focusName(), scheme);
+    }
+    for (const QString& next : order) {
+        QTest::keyClick(focused(), backwards ? Qt::Key_Backtab : Qt::Key_Tab);
+        QCOMPARE(focusName(), next);
+        QCOMPARE(state().focus()->name(), next);
+    }
+    if (!scheme.isEmpty()) {
+        QVERIFY(state().opn.selected());
+        QVERIFY(view<QRadioButton>(state().opn)->isChecked());
+        QVERIFY(!view<QRadioButton>(state().opg)->isChecked());
+        QVERIFY(!view<QRadioButton>(state().opv)->isChecked());
+    }
+}
+
+// ---- Menus ----
+
+void MainWindowTest::menuTree_data() {
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QStringList>("items");
+    const QString indent(21, ' ');
+    QTest::newRow("menu bar") << ""
+                              << QStringList{"Файл", "Дополнительно", "Очистить", "О программе..."};
+    QTest::newRow("Файл") << "f" << QStringList{"Открыть схему", "Сохранить схему", "-", "Выход"};
+    QTest::newRow("Дополнительно")
+        << "do" << QStringList{"Выделить табы на пике",   "-",
+                               "Выделить:  понедельники", indent + "вторники",
+                               indent + "среды",          indent + "четверги",
+                               indent + "пятницы",        indent + "субботы",
+                               indent + "воскресения",    "-",
+                               "Отменить все выделения"};
+    QTest::newRow("Очистить") << "cle" << QStringList{"Недели", "-", "Все"};
+    QStringList weeks;
+    for (int k = 1; k <= 8; ++k)
+        weeks << QString("%1-я неделя").arg(k);
+    QTest::newRow("Недели") << "cln" << weeks;
+}
+
+void MainWindowTest::menuTree() {
+    QFETCH(QString, menu);
+    QFETCH(QStringList, items);
+    QVERIFY(open());
+    const QList<QAction*> actions =
+        menu.isEmpty() ? window->menuBar()->actions() : window->menu(menu)->actions();
+    QStringList texts;
+    for (QAction* a : actions) {
+        texts << (a->isSeparator() ? QString("-") : a->text());
+        QVERIFY2(a->shortcut().isEmpty(), qPrintable(a->text()));
+        QVERIFY2(!a->text().contains('&'), qPrintable(a->text()));
+        QVERIFY(a->isEnabled());
+        QVERIFY(a->isVisible());
+        QVERIFY(!a->isChecked());
+        const bool marks = menu == "do" && !a->isSeparator() && a->objectName() != "can";
+        QCOMPARE(a->isCheckable(), marks);
+    }
+    QCOMPARE(texts, items);
+}
+
+void MainWindowTest::checkableItemsShowTheState_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<bool>("checked");
+    QTest::addColumn<QString>("markedBack"); // the colour of cell 0 afterwards
+    QTest::newRow("Mondays marked") << "vpn" << 1 << true << "#80ff80";
+    QTest::newRow("Mondays unmarked") << "vpn" << 2 << false << "";
+    // An empty plan has no peak: the state refuses the check mark the action gave itself.
+    QTest::newRow("peak of an empty plan") << "tbmax" << 1 << false << "";
+}
+
+void MainWindowTest::checkableItemsShowTheState() {
+    QFETCH(QString, item);
+    QFETCH(int, clicks);
+    QFETCH(bool, checked);
+    QFETCH(QString, markedBack);
+    QVERIFY(open());
+    auto* menuItem = static_cast<MenuItem*>(state().control(item));
+    QAction* action = window->actionOf(*menuItem);
+    for (int k = 0; k < clicks; ++k)
+        action->trigger();
+    QCOMPARE(menuItem->checked(), checked);
+    QCOMPARE(action->isChecked(), checked);
+    const QColor expected =
+        markedBack.isEmpty() ? QApplication::palette().color(QPalette::Base) : QColor(markedBack);
+    for (int i = 0; i < 56; i += 7)
+        QCOMPARE(cell(i)->palette().color(QPalette::Base), expected);
+    QCOMPARE(cell(1)->palette().color(QPalette::Base),
+             QApplication::palette().color(QPalette::Base));
+}
+
+// ---- Schemes by mouse ----
+
+void MainWindowTest::slidePresetsByMouse_data() {
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<QList<bool>>("checked");
+    QTest::newRow("Горка checks ch1") << QStringList{"opg"} << "56" << QList<bool>{1, 0, 0};
+    QTest::newRow("ch3") << QStringList{"opg", "ch3"} << "168" << QList<bool>{0, 0, 1};
+    QTest::newRow("ch3 twice keeps the plan")
+        << QStringList{"opg", "ch3", "ch3"} << "168" << QList<bool>{0, 0, 0};
+    QTest::newRow("ch2 after ch3")
+        << QStringList{"opg", "ch3", "ch2"} << "105" << QList<bool>{0, 1, 0};
+}
+
+void MainWindowTest::slidePresetsByMouse() {
+    QFETCH(QStringList, clicks);
+    QFETCH(QString, total);
+    QFETCH(QList<bool>, checked);
+    QVERIFY(open());
+    for (const QString& name : clicks)
+        click(named(name));
+    QCOMPARE(caption(state().tabe), total);
+    const std::array<CheckBox*, 3> presets = {&state().ch1, &state().ch2, &state().ch3};
+    for (int b = 0; b < 3; ++b) {
+        auto* box = view<WrapCheckBox>(*presets[b]);
+        QVERIFY(box->isVisible());
+        QCOMPARE(box->isChecked(), checked[b]);
+        QCOMPARE(presets[b]->checked(), checked[b]);
+    }
+    QVERIFY(view<QRadioButton>(state().opg)->isChecked());
+    QVERIFY(!view<QRadioButton>(state().opn)->isChecked());
+    QVERIFY(!named("txtmax")->isVisible());
+    for (int i = 0; i < 56; ++i)
+        QCOMPARE(cell(i)->text(), state().t[i]->text());
+}
+
+void MainWindowTest::enteringDayCellConvertsSlide() {
+    QVERIFY(open());
+    click(named("opg"));
+    click(named("ch3"));
+    QCOMPARE(cell(30)->text(), QString("5"));
+
+    // The first click only converts the plan: the focus goes on to opn.
+    click(cell(30));
+    QCOMPARE(focused(), named("opn"));
+    QCOMPARE(state().focus(), &state().opn);
+    QVERIFY(view<QRadioButton>(state().opn)->isChecked());
+    QVERIFY(!view<QRadioButton>(state().opg)->isChecked());
+    for (const char* name : {"ch1", "ch2", "ch3"})
+        QVERIFY(!named(name)->isVisible());
+    QCOMPARE(caption(state().tabe), QString("168"));
+    QCOMPARE(cell(30)->text(), QString("5"));
+
+    // The second click lets the user type, and the totals follow.
+    click(cell(30));
+    QCOMPARE(focused(), cell(30));
+    QTest::keyClick(cell(30), Qt::Key_End);
+    QTest::keyClick(cell(30), Qt::Key_Backspace);
+    QCOMPARE(caption(state().tabe), QString("163"));
+    QTest::keyClicks(cell(30), "9");
+    QCOMPARE(caption(state().tabe), QString("172"));
+    QCOMPARE(caption(*state().e[4]), QString("36"));
+}
+
+void MainWindowTest::selectedOptionStaysSelected() {
+    QVERIFY(open());
+    auto* opn = view<QRadioButton>(state().opn);
+    QVERIFY(opn->isChecked());
+    click(opn); // the button would uncheck itself; the state keeps it selected
+    QVERIFY(opn->isChecked());
+    QVERIFY(state().opn.selected());
+}
+
+void MainWindowTest::scrollBarsRegenerateWave_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("arrows") << "arrows";
+    QTest::newRow("keys") << "keys";
+    QTest::newRow("slider") << "slider";
+}
+
+void MainWindowTest::scrollBarsRegenerateWave() {
+    QFETCH(QString, how);
+    QVERIFY(open());
+    click(named("opv"));
+    QVERIFY(named("txtmax")->isVisible());
+    QCOMPARE(caption(state().tabe), QString("0"));
+    auto* peak = qobject_cast<QScrollBar*>(named("vsc1"));
+    auto* weeks = qobject_cast<QScrollBar*>(named("vs"));
+
+    auto move = [&](QScrollBar* bar, int steps) {
+        const bool up = steps > 0;
+        for (int k = 0; k < std::abs(steps); ++k) {
+            if (how == "arrows") {
+                const QPoint arrow =
+                    up ? QPoint(bar->width() - 2, bar->height() / 2) : QPoint(1, bar->height() / 2);
+                click(bar, arrow);
+            } else if (how == "keys") {
+                bar->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(bar, up ? Qt::Key_Right : Qt::Key_Left);
+            }
+        }
+        if (how == "slider") {
+            bar->setSliderDown(true);
+            bar->setSliderPosition(bar->value() + steps); // what a drag does
+            bar->setSliderDown(false);
+        }
+    };
+
+    move(peak, 3);
+    QCOMPARE(peak->value(), 3);
+    QCOMPARE(state().vsc1.value(), 3);
+    QCOMPARE(view<QLineEdit>(state().txtmax)->text(), QString("3"));
+    QCOMPARE(caption(state().tabe), QString("105"));
+    QCOMPARE(cell(52)->text(), QString("1"));
+    QCOMPARE(cell(53)->text(), QString());
+
+    move(weeks, -4);
+    QCOMPARE(weeks->value(), 4);
+    QCOMPARE(view<QLineEdit>(state().dlmax)->text(), QString("4"));
+    QCOMPARE(caption(state().tabe), QString("56"));
+    QCOMPARE(cell(28)->text(), QString());
+}
+
+// ---- Chart ----
+
+void MainWindowTest::chartPaintsBars_data() {
+    QTest::addColumn<int>("day");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("top"); // first bar row inside the border, -1 for off the top
+    QTest::newRow("empty day: the base line only") << 10 << "" << 53;
+    QTest::newRow("3 tablets") << 0 << "3" << 41;     // 795 - 180 = 615 twips
+    QTest::newRow("7 tablets") << 27 << "7" << 25;    // 375 twips
+    QTest::newRow("the last day") << 55 << "5" << 33; // 495 twips
+    QTest::newRow("20 runs off the top") << 40 << "20" << -1;
+}
+
+void MainWindowTest::chartPaintsBars() {
+    QFETCH(int, day);
+    QFETCH(QString, value);
+    QFETCH(int, top);
+    QVERIFY(open());
+    if (!value.isEmpty()) {
+        click(cell(day));
+        QTest::keyClicks(cell(day), value);
+    }
+    auto* chart = static_cast<ChartWidget*>(named("Pic"));
+    const QImage image = chart->grab().toImage();
+    const QColor bar = look::toQColor(ChartWidget::barColour);
+    const QColor back = chart->palette().color(QPalette::Window);
+    const QPoint inside = chart->contentsRect().topLeft();
+    // The bar of day i covers the twips 32i to 32i + 32.
+    const int x = inside.x() + (32 * day + 16) / 15;
+    auto at = [&](int row) { return QColor(image.pixel(x, inside.y() + row)); };
+    QCOMPARE(at(53), bar);  // the base line, 795 twips
+    QCOMPARE(at(54), back); // below it
+    if (top >= 0) {
+        QCOMPARE(at(top), bar);
+        if (top > 0) QCOMPARE(at(top - 1), back);
+    } else {
+        QCOMPARE(at(0), bar);
+    }
+    // Its neighbour holds nothing but the base line.
+    const int nx = inside.x() + (32 * (day == 55 ? 54 : day + 1) + 16) / 15;
+    QCOMPARE(QColor(image.pixel(nx, inside.y() + 52)), back);
+}
+
+// ---- Other windows ----
+
+void MainWindowTest::splashOpensOnFirstTick() {
+    QVERIFY(open(true));
+    QTRY_VERIFY(window->splashWindow() != nullptr);
+    SplashWindow* splash = window->splashWindow();
+    QVERIFY(splash->isVisible());
+    QVERIFY(splash->windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(splash->size(), QSize(435, 271));
+    QCOMPARE(splash->timer()->interval(), 500);
+    QVERIFY(splash->timer()->isActive());
+    QVERIFY(!window->isEnabled());
+    QVERIFY(!state().enabled());
+
+    // The main window takes no input meanwhile.
+    QTest::keyClicks(cell(0), "5");
+    QCOMPARE(cell(0)->text(), QString());
+    QCOMPARE(state().t[0]->text(), QString());
+
+    click(splash->picture());
+    QVERIFY(window->splashWindow() == nullptr);
+    QVERIFY(!splash->isVisible());
+    QVERIFY(window->isEnabled());
+    QVERIFY(!state().tim.running());
+    QVERIFY(!window->timer()->isActive());
+
+    // It is not shown again, and the main window works.
+    QTest::qWait(100);
+    QVERIFY(window->splashWindow() == nullptr);
+    QTRY_COMPARE(focusName(), QString("t(0)"));
+    QTest::keyClicks(cell(0), "5");
+    QCOMPARE(caption(state().tabe), QString("5"));
+}
+
+void MainWindowTest::aboutWindowCloses_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("click on the picture") << "picture" << true;
+    QTest::newRow("click on the background") << "background" << true;
+    QTest::newRow("system close") << "close" << true;
+    QTest::newRow("click on the text") << "text" << false;
+}
+
+void MainWindowTest::aboutWindowCloses() {
+    QFETCH(QString, how);
+    QFETCH(bool, closes);
+    QVERIFY(open());
+    clickMenu(state().abo);
+    AboutWindow* about = window->aboutWindow();
+    QVERIFY(about);
+    QVERIFY(about->isVisible());
+    QCOMPARE(about->windowTitle(), QString("О программе - Таблион (версия 1.0)"));
+    QCOMPARE(about->size(), QSize(397, 282));
+    QCOMPARE(about->text()->toPlainText(), FrmAbout::aboutText);
+    QVERIFY(about->text()->isReadOnly());
+    QVERIFY(!about->picture()->toolTip().isEmpty());
+    QVERIFY(!window->isEnabled());
+
+    if (how == "picture")
+        click(about->picture());
+    else if (how == "background")
+        click(about, QPoint(2, about->height() - 30));
+    else if (how == "close")
+        about->close();
+    else
+        click(about->text()->viewport());
+
+    if (closes) {
+        QVERIFY(window->aboutWindow() == nullptr);
+        QVERIFY(!about->isVisible());
+        QVERIFY(window->isEnabled());
+        QVERIFY(state().enabled());
+        QVERIFY(!state().frmabout());
+        // It opens afresh the next time.
+        clickMenu(state().abo);
+        QVERIFY(window->aboutWindow() != nullptr);
+        QVERIFY(window->aboutWindow() != about);
+    } else {
+        QCOMPARE(window->aboutWindow(), about);
+        QVERIFY(about->isVisible());
+        QVERIFY(!window->isEnabled());
+    }
+}
+
+void MainWindowTest::exitEndsProgram_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("Выход") << "menu" << true;
+    QTest::newRow("system close") << "close" << true;
+    QTest::newRow("system close while the about window is open") << "about" << false;
+}
+
+void MainWindowTest::exitEndsProgram() {
+    QFETCH(QString, how);
+    QFETCH(bool, ends);
+    QVERIFY(open());
+    if (how == "menu") {
+        clickMenu(state().ex);
+    } else {
+        if (how == "about") clickMenu(state().abo);
+        window->close();
+    }
+    QCOMPARE(window->isVisible(), !ends);
+    QCOMPARE(state().loaded(), !ends);
+}
+
+// ---- Layout ----
+
+void MainWindowTest::controlsAtDesignedPlaces_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("twips");
+    QTest::newRow("t(0)") << "t(0)" << QRect(720, 600, 375, 285);
+    QTest::newRow("t(55)") << "t(55)" << QRect(720 + 480 * 7, 600 + 480 * 6, 375, 285);
+    QTest::newRow("e(7)") << "e(7)" << QRect(720 + 480 * 7, 3960, 375, 375);
+    QTest::newRow("tabe") << "tabe" << QRect(4800, 3900, 735, 495);
+    QTest::newRow("opn") << "opn" << QRect(6120, 240, 1575, 285);
+    QTest::newRow("opg") << "opg" << QRect(4680, 720, 1215, 255);
+    QTest::newRow("ch3") << "ch3" << QRect(4680, 2880, 3015, 735);
+    QTest::newRow("vs") << "vs" << QRect(7320, 1920, 375, 255);
+    QTest::newRow("Pic") << "Pic" << QRect(6000, 3840, 1815, 855);
+    QTest::newRow("ku") << "ku" << QRect(2880, 4680, 735, 315);
+    QTest::newRow("txff") << "txff" << QRect(6000, 4800, 1815, 255);
+    QTest::newRow("v(9)") << "v(9)" << QRect(1080 + 480 * 6, 4005, 135, 300);
+}
+
+void MainWindowTest::controlsAtDesignedPlaces() {
+    QFETCH(QString, name);
+    QFETCH(QRect, twips);
+    QVERIFY(open());
+    QWidget* widget = named(name);
+    QVERIFY(widget);
+    QCOMPARE(widget->geometry(),
+             look::twipRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    QCOMPARE(window->centralWidget()->size(), QSize(522, 342));
+    QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
+    // Resizing the window moves nothing.
+    window->resize(window->width() + 80, window->height() + 60);
+    QCOMPARE(widget->geometry(),
+             look::twipRect(twips.x(), twips.y(), twips.width(), twips.height()));
+}
+
+void MainWindowTest::captionsFitTheirControls() {
+    QVERIFY(open());
+    // A full plan with money, then the wave, so that every caption has been shown.
+    click(named("opg"));
+    click(named("ch3"));
+    click(named("cen"));
+    QTest::keyClicks(named("cen"), "12,5");
+    click(named("ktab"));
+    QTest::keyClicks(named("ktab"), "20");
+    const QWidget* surface = window->centralWidget();
+    for (const QLabel* label : surface->findChildren<const QLabel*>()) {
+        if (dynamic_cast<const WrapCheckBox*>(label->parentWidget())) continue;
+        const QRect box = label->contentsRect();
+        const QRect drawn = ink(label->font(), box.width(),
+                                int(label->alignment()) | Qt::TextWordWrap, label->text());
+        QVERIFY2(drawn.left() >= 0 && drawn.right() < box.width() && drawn.bottom() < box.height(),
+                 qPrintable(QString("%1 '%2': ink %3,%4 to %5,%6 in %7x%8")
+                                .arg(label->objectName(), label->text())
+                                .arg(drawn.left())
+                                .arg(drawn.top())
+                                .arg(drawn.right())
+                                .arg(drawn.bottom())
+                                .arg(box.width())
+                                .arg(box.height())));
+    }
+    for (const WrapCheckBox* box : surface->findChildren<const WrapCheckBox*>()) {
+        const QLabel* label = box->captionLabel();
+        QVERIFY2(label->heightForWidth(label->width()) <= label->height(),
+                 qPrintable(box->objectName()));
+        QVERIFY(label->geometry().right() < box->width());
+    }
+    for (const QRadioButton* option : surface->findChildren<const QRadioButton*>()) {
+        const QString text = option->objectName() == "txff" ? QString("схема.met") : option->text();
+        const int needed = option->fontMetrics().horizontalAdvance(text) +
+                           option->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
+                           option->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing);
+        QVERIFY2(needed <= option->width(), qPrintable(option->objectName()));
+        QVERIFY2(option->fontMetrics().tightBoundingRect(text).height() <= option->height(),
+                 qPrintable(option->objectName()));
+    }
+    for (const QLineEdit* box : surface->findChildren<const QLineEdit*>()) {
+        const QString widest = QString(box->maxLength() == 2 ? 2 : box->maxLength(), '8');
+        QVERIFY2(box->fontMetrics().horizontalAdvance(widest) < box->width(),
+                 qPrintable(box->objectName()));
+    }
+}
+
+void MainWindowTest::coloursMapToPalette_data() {
+    QTest::addColumn<quint32>("colour");
+    QTest::addColumn<QColor>("expected");
+    const QPalette p = QApplication::palette();
+    // 0x00BBGGRR: blue in the third byte, red in the lowest.
+    QTest::newRow("bars") << quint32(0x00FF8080) << QColor(0x80, 0x80, 0xFF);
+    QTest::newRow("peak mark") << quint32(0x008080FF) << QColor(0xFF, 0x80, 0x80);
+    QTest::newRow("week sums") << quint32(0x00FFC0C0) << QColor(0xC0, 0xC0, 0xFF);
+    QTest::newRow("week 3 header") << quint32(0x000040C0) << QColor(0xC0, 0x40, 0x00);
+    QTest::newRow("window background") << quint32(0x80000005) << p.color(QPalette::Base);
+    QTest::newRow("active border") << quint32(0x8000000A) << p.color(QPalette::Window);
+    QTest::newRow("button face") << quint32(0x8000000F) << p.color(QPalette::Button);
+    QTest::newRow("button shadow") << quint32(0x80000010) << p.color(QPalette::Dark);
+    QTest::newRow("button text") << quint32(0x80000012) << p.color(QPalette::ButtonText);
+    QTest::newRow("window text") << quint32(0x80000008) << p.color(QPalette::Text);
+}
+
+void MainWindowTest::coloursMapToPalette() {
+    QFETCH(quint32, colour);
+    QFETCH(QColor, expected);
+    QCOMPARE(look::toQColor(colour), expected);
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "mainwindow_test.moc"

@@ -1,0 +1,121 @@
+// tablion-shot: renders one of the program's real windows into a PNG file after a scenario.
+//   tablion-shot [--locale NAME] [--scale N] [--window frmmain|frmabout|frmstart|frmsv]
+//                SCRIPT OUT.png
+// It makes the real main window, runs the scenario script on its state (see
+// tools/scenario/scenario.h; "-" reads the script from standard input), lets the screen catch
+// up after every command, and grabs the chosen window. The timers elapse only through the
+// script ("tick tim"), so a run always gives the same picture. Without a display it draws
+// offscreen; --scale N draws at N device pixels per pixel.
+#include "scenario.h"
+
+#include "windows/ui/look.h"
+#include "windows/ui/mainwindow.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QIcon>
+#include <QPixmap>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+int usage() {
+    std::fputs("usage: tablion-shot [--locale NAME] [--scale N] "
+               "[--window frmmain|frmabout|frmstart|frmsv] SCRIPT OUT.png\n",
+               stderr);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // The options come first: the platform and the scale must be set before Qt starts.
+    std::string localeName = "ru_RU", scale, windowName = "frmmain", scriptPath, outPath;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= argc) return false;
+            into = argv[++i];
+            return true;
+        };
+        if (arg == "--locale") {
+            if (!value(localeName)) return usage();
+        } else if (arg == "--scale") {
+            if (!value(scale)) return usage();
+        } else if (arg == "--window") {
+            if (!value(windowName)) return usage();
+        } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
+            return usage();
+        } else if (scriptPath.empty()) {
+            scriptPath = arg;
+        } else if (outPath.empty()) {
+            outPath = arg;
+        } else {
+            return usage();
+        }
+    }
+    if (scriptPath.empty() || outPath.empty()) return usage();
+    if (windowName != "frmmain" && windowName != "frmabout" && windowName != "frmstart" &&
+        windowName != "frmsv")
+        return usage();
+    if (!scale.empty()) {
+        char* end = nullptr;
+        const double factor = std::strtod(scale.c_str(), &end);
+        if (!end || *end || !(factor > 0 && factor <= 8)) return usage();
+        qputenv("QT_SCALE_FACTOR", QByteArray::fromStdString(scale));
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QApplication app(argc, argv);
+    if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))
+        QApplication::setStyle(style);
+    QApplication::setWindowIcon(QIcon(tablion::look::iconPicture));
+    QTextStream err(stderr);
+    QTextStream out(stdout);
+
+    QFile file;
+    if (scriptPath == "-") {
+        if (!file.open(stdin, QIODevice::ReadOnly | QIODevice::Text)) {
+            err << "cannot read standard input\n";
+            return 2;
+        }
+    } else {
+        file.setFileName(QString::fromStdString(scriptPath));
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            err << "cannot open " << file.fileName() << ": " << file.errorString() << '\n';
+            return 2;
+        }
+    }
+    QTextStream script(&file);
+
+    QTemporaryDir tmp;
+    tablion::MainWindow window{QLocale(QString::fromStdString(localeName))};
+    window.setTimersLive(false);
+    window.start();
+    QCoreApplication::processEvents();
+
+    tablion::ScenarioRunner runner(window.state(), tmp.path());
+    runner.afterCommand = [] { QCoreApplication::processEvents(); };
+    const int status = runner.run(script, out, err);
+    if (status != 0) return status;
+    QCoreApplication::processEvents();
+
+    QWidget* shown = window.windowOf(QString::fromStdString(windowName));
+    if (!shown || !shown->isVisible()) {
+        err << "window " << QString::fromStdString(windowName) << " is not open\n";
+        return 2;
+    }
+    const QPixmap picture = shown->grab();
+    const QString target = QString::fromStdString(outPath);
+    if (!picture.save(target, "PNG")) {
+        err << "cannot write " << target << '\n';
+        return 2;
+    }
+    return 0;
+}
