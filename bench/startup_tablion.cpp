@@ -1,0 +1,15 @@
+// The program's start, quitting after the main window's first completed paint.
+#include "firstpaint.h"
+
+#include "windows/ui/mainwindow.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    tablion::MainWindow window;
+    QuitAfterFirstPaint quit;
+    window.installEventFilter(&quit);
+    window.start();
+    return app.exec();
+}
