@@ -1,5 +1,8 @@
 // Files: saving and opening a plan 1,000 times in a temporary folder, against writing and reading
 // the same bytes with plain QFile. Prints the ratio of the time per round trip on its last line.
+//
+// Both sides work on one folder, in alternating rounds, so that both see the same disk. The plain
+// side gets no rename and no sync: they are what the program's atomic save costs on top.
 #include "plan/frmmain.h"
 
 #include <QCoreApplication>
@@ -22,8 +25,9 @@ int main(int argc, char** argv) {
 
     FrmMain main(QLocale("ru_RU"));
     main.open();
+    // Two digits in every day: a plan of some 180 bytes.
     for (int i = 0; i < 56; ++i)
-        main.t[i]->setText(QString::number(1 + i % 9));
+        main.t[i]->setText(QString::number(10 + i % 90));
     main.cen.setText("12.5");
     main.ktab.setText("20");
     main.ku.setText("30");
@@ -60,24 +64,25 @@ int main(int argc, char** argv) {
             in.open(QIODevice::ReadOnly);
             const QByteArray back = in.readAll();
             in.close();
-            if (back.size() != bytes.size())
-                std::abort();
+            if (back.size() != bytes.size()) std::abort();
         }
         return double(clock.nsecsElapsed()) / n;
     };
 
-    // Alternate in rounds so that both see the same machine.
+    // Alternate in many short rounds so that both see the same machine: the program's syncs wait
+    // on the disk, and a burst of other writes must not fall on one side only. The medians drop
+    // the rounds such a burst spoils.
     std::vector<double> p, q;
-    const int rounds = 10;
+    const int rounds = std::clamp(trips / 20, 1, 50);
     for (int r = 0; r < rounds; ++r) {
-        p.push_back(programTrips(trips / rounds));
-        q.push_back(plainTrips(trips / rounds));
+        p.push_back(programTrips(std::max(1, trips / rounds)));
+        q.push_back(plainTrips(std::max(1, trips / rounds)));
     }
     std::sort(p.begin(), p.end());
     std::sort(q.begin(), q.end());
     const double pm = p[rounds / 2], qm = q[rounds / 2];
-    std::printf("round trip: program %.1f us, plain QFile %.1f us (%d bytes, %d trips)\n",
-                pm / 1e3, qm / 1e3, int(bytes.size()), trips);
+    std::printf("round trip: program %.1f us, plain QFile %.1f us (%d bytes, %d trips)\n", pm / 1e3,
+                qm / 1e3, int(bytes.size()), trips);
     std::printf("files ratio: %.3f (target <= 3)\n", pm / qm);
     return 0;
 }

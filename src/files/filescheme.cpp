@@ -84,6 +84,7 @@ void FrmMain::txff_Click() {
 
 bool FrmMain::savef(const QString& path, QString* error) {
     met::Plan plan;
+    plan.days.reserve(met::dayCount);
     for (const auto& cell : t)
         plan.days << cell->text();
     plan.cen = cen.text();
@@ -118,8 +119,10 @@ void FrmMain::opf() {
 
     for (size_t k = 0; k < fields.days.size(); ++k) {
         TextBox& cell = *t[k];
-        cell.setText(met::cut(fields.days[k], met::dayLength));
-        const QString kept = met::dayText(fields.days[k], locale());
+        const QString text = met::cut(fields.days[k], met::dayLength);
+        cell.setText(text);
+        // What the cell keeps of its cut text is what it keeps of the whole field.
+        const QString kept = met::dayText(text, locale());
         if (kept != cell.text()) cell.setText(kept);
     }
     if (fields.cen) cen.setText(met::cut(*fields.cen, met::cenLength));

@@ -6,26 +6,65 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace tablion::met {
+
+namespace {
+
+// Why the file at path was not written; asked only once a write has failed, since a save that
+// works needs none of these looks at the disk. opened tells a folder that takes no new file
+// from a write that broke off.
+QString writeFailure(const QString& path, bool opened) {
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    const QString folder = info.absolutePath();
+    const QFileInfo folderInfo(folder);
+    // A failed write never touches the old file: if there is one, it is as it was.
+    const QString kept = info.exists() ? QStringLiteral(" Прежний файл не изменён.") : QString();
+
+    if (info.isDir()) return QStringLiteral("Схема не сохранена: «%1» — это папка.").arg(name);
+    if (!folderInfo.exists())
+        return QStringLiteral("Схема не сохранена: папки «%1» нет.").arg(folder);
+    if (!folderInfo.isDir())
+        return QStringLiteral("Схема не сохранена: «%1» — не папка.").arg(folder);
+    if (!opened)
+        return QStringLiteral("Схема не сохранена: в папку «%1» нельзя записать.%2")
+            .arg(folder, kept);
+    return QStringLiteral("Схема не сохранена: файл «%1» не удалось записать.%2").arg(name, kept);
+}
+
+} // namespace
 
 ReadResult readFile(const QString& path) {
     ReadResult r;
+    // One look at the disk tells a regular file from everything else. A pipe, a socket or a
+    // device could block or never end: only regular files are opened.
     const QFileInfo info(path);
-    if (!info.exists()) {
-        r.status = ReadResult::Missing;
+    if (!info.isFile()) {
+        r.status = !info.exists() ? ReadResult::Missing
+                   : info.isDir() ? ReadResult::Folder
+                                  : ReadResult::Unreadable;
         return r;
     }
-    if (info.isDir()) {
-        r.status = ReadResult::Folder;
-        return r;
-    }
-    // A pipe, a socket or a device could block or never end: only regular files are read.
     r.status = ReadResult::Unreadable;
-    if (!info.isFile()) return r;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return r;
-    QByteArray bytes = file.read(readLimit);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return r;
+
+    // The buffer fits the file as it was seen, with one byte more to meet its end; it grows
+    // only for a file that grows meanwhile (or tells no size), never beyond readLimit.
+    QByteArray bytes(std::clamp<qint64>(info.size() + 1, 1, readLimit), Qt::Uninitialized);
+    qsizetype have = 0;
+    for (;;) {
+        const qint64 got = file.read(bytes.data() + have, bytes.size() - have);
+        if (got < 0) return r;
+        have += got;
+        // A read ends short only at the end of the file.
+        if (have < bytes.size() || have == readLimit) break;
+        bytes.resize(std::min<qsizetype>(2 * have, readLimit));
+    }
     if (file.error() != QFileDevice::NoError) return r;
+    bytes.truncate(have);
     r.status = ReadResult::Ok;
     r.bytes = std::move(bytes);
     return r;
@@ -47,26 +86,18 @@ QString openFailure(ReadResult::Status status, const QString& path) {
 }
 
 QString writeFile(const QString& path, const QByteArray& bytes) {
-    const QFileInfo info(path);
-    const QString name = info.fileName();
-    const QString folder = info.absolutePath();
-    const QFileInfo folderInfo(folder);
-    const QString kept = info.exists() ? QStringLiteral(" Прежний файл не изменён.") : QString();
-
-    if (info.isDir()) return QStringLiteral("Схема не сохранена: «%1» — это папка.").arg(name);
-    if (!folderInfo.exists())
-        return QStringLiteral("Схема не сохранена: папки «%1» нет.").arg(folder);
-    if (!folderInfo.isDir())
-        return QStringLiteral("Схема не сохранена: «%1» — не папка.").arg(folder);
-
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("Схема не сохранена: в папку «%1» нельзя записать.%2")
-            .arg(folder, kept);
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return QStringLiteral("Схема не сохранена: файл «%1» не удалось записать.%2")
-            .arg(name, kept);
-    return {};
+    bool opened = false;
+    {
+        // QSaveFile writes a temporary file, syncs it and renames it over the old one; until
+        // the rename the old file stays whole, and without a commit the temporary file goes
+        // away. It refuses a name that is a folder. Unbuffered, a write that fails (a full
+        // disk) fails here: a buffered one would fail only in commit's flush, which commit
+        // ignores and renames the cut file over the old one.
+        QSaveFile file(path);
+        opened = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        if (opened && file.write(bytes) == bytes.size() && file.flush() && file.commit()) return {};
+    }
+    return writeFailure(path, opened);
 }
 
 } // namespace tablion::met

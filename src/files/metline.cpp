@@ -17,6 +17,23 @@ bool isDigit(QChar c) {
     return c >= u'0' && c <= u'9';
 }
 
+bool isAscii(QStringView text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+bool isAscii(QByteArrayView bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
+}
+
+// The code page keeps ASCII as it is, so a text of ASCII alone is converted without the
+// converter; asking once whether the converter is there keeps such a text failing where any
+// other would.
+bool codePageKnown() {
+    static const bool known =
+        QStringEncoder(codePage).isValid() && QStringDecoder(codePage).isValid();
+    return known;
+}
+
 // Blanks around, a sign, digits with at most one ".", at least one digit.
 bool isPlainNumber(QStringView text) {
     text = text.trimmed();
@@ -36,37 +53,63 @@ bool isPlainNumber(QStringView text) {
 }
 
 bool encodable(QStringView text) {
-    const bool ascii =
-        std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-    if (ascii) return true;
+    if (isAscii(text)) return true;
     QStringEncoder encoder(codePage);
     (void)QByteArray(encoder.encode(text));
     return !encoder.hasError();
 }
 
+// text cut to at most length characters, never keeping half of a character that takes two
+// code units.
+QStringView cutView(QStringView text, int length) {
+    if (text.size() <= length) return text;
+    qsizetype n = length;
+    if (n > 0 && text[n - 1].isHighSurrogate()) --n;
+    return text.left(n);
+}
+
+// Whether a day cell keeps text, a field already cut to the cell's length.
+bool keeps(QStringView text, const QLocale& locale) {
+    // Digits alone have the same value in every locale, read either way below: only their
+    // being all zeros matters.
+    if (!text.isEmpty() && std::all_of(text.begin(), text.end(), isDigit))
+        return !std::all_of(text.begin(), text.end(), [](QChar c) { return c == u'0'; });
+    bool ok = false;
+    double value = numberOf(text, locale, &ok);
+    if (!ok) {
+        if (!isPlainNumber(text)) return false;
+        value = leadingValue(text);
+    }
+    return value != 0;
+}
+
+// The text written for field of a plan (0..55 a day, 56 cen, 57 ktab, 58 ku).
+QStringView fieldText(const Plan& plan, int field) {
+    if (field < dayCount) {
+        if (field < plan.days.size() && !plan.days[field].isEmpty()) return plan.days[field];
+        return u"0";
+    }
+    return field == dayCount ? plan.cen : field == dayCount + 1 ? plan.ktab : plan.ku;
+}
+
 } // namespace
 
 QString line(const Plan& plan) {
+    qsizetype size = fieldCount - 1;
+    for (int field = 0; field < fieldCount; ++field)
+        size += fieldText(plan, field).size();
     QString s;
-    for (int i = 0; i < dayCount; ++i) {
-        const QString day = i < plan.days.size() ? plan.days[i] : QString();
-        if (i > 0) s += u'#';
-        s += day.isEmpty() ? QStringLiteral("0") : day;
+    s.reserve(size);
+    for (int field = 0; field < fieldCount; ++field) {
+        if (field > 0) s += u'#';
+        s += fieldText(plan, field);
     }
-    s += u'#' + plan.cen + u'#' + plan.ktab + u'#' + plan.ku;
     return s;
 }
 
 std::optional<Flaw> findFlaw(const Plan& plan) {
-    auto fieldText = [&](int field) -> QString {
-        if (field < dayCount) {
-            const QString day = field < plan.days.size() ? plan.days[field] : QString();
-            return day.isEmpty() ? QStringLiteral("0") : day;
-        }
-        return field == dayCount ? plan.cen : field == dayCount + 1 ? plan.ktab : plan.ku;
-    };
     for (int field = 0; field < fieldCount; ++field) {
-        const QString text = fieldText(field);
+        const QStringView text = fieldText(plan, field);
         if (field == 0) {
             // The reader skips leading spaces, then takes a quote as the start of a quoted field.
             qsizetype i = 0;
@@ -81,12 +124,12 @@ std::optional<Flaw> findFlaw(const Plan& plan) {
         for (qsizetype i = 0; i < text.size(); ++i) {
             const QChar c = text[i];
             const qsizetype width = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-            const QString symbol = text.mid(i, width);
-            if (c == u'\r' || c == u'\n') return Flaw{Flaw::LineBreak, field, symbol};
+            const QStringView symbol = text.mid(i, width);
+            if (c == u'\r' || c == u'\n') return Flaw{Flaw::LineBreak, field, symbol.toString()};
             if (field < dayCount && (c == u',' || c == u'#'))
-                return Flaw{Flaw::Separator, field, symbol};
+                return Flaw{Flaw::Separator, field, symbol.toString()};
             if (!whole && c.unicode() >= 0x80 && !encodable(symbol))
-                return Flaw{Flaw::CodePage, field, symbol};
+                return Flaw{Flaw::CodePage, field, symbol.toString()};
             i += width - 1;
         }
     }
@@ -94,6 +137,15 @@ std::optional<Flaw> findFlaw(const Plan& plan) {
 }
 
 std::optional<QByteArray> encode(const QString& line) {
+    if (isAscii(line) && codePageKnown()) {
+        QByteArray bytes(line.size() + 2, Qt::Uninitialized);
+        char* out = bytes.data();
+        for (const QChar c : line)
+            *out++ = char(c.unicode());
+        out[0] = '\r';
+        out[1] = '\n';
+        return bytes;
+    }
     QStringEncoder encoder(codePage);
     QByteArray bytes = encoder.encode(line);
     if (encoder.hasError() || !encoder.isValid()) return std::nullopt;
@@ -102,6 +154,7 @@ std::optional<QByteArray> encode(const QString& line) {
 }
 
 QString decode(QByteArrayView bytes) {
+    if (isAscii(bytes) && codePageKnown()) return QString::fromLatin1(bytes);
     QStringDecoder decoder(codePage);
     return decoder.decode(bytes);
 }
@@ -142,22 +195,20 @@ Fields split(QStringView line) {
 }
 
 QString dayText(QStringView field, const QLocale& locale) {
-    const QString text = cut(field, dayLength);
-    bool ok = false;
-    double value = numberOf(text, locale, &ok);
-    if (!ok) {
-        if (!isPlainNumber(text)) return {};
-        value = leadingValue(text);
-    }
-    return value == 0 ? QString() : text;
+    const QStringView text = cutView(field, dayLength);
+    return keeps(text, locale) ? text.toString() : QString();
+}
+
+QString dayText(const QString& field, const QLocale& locale) {
+    return keeps(cutView(field, dayLength), locale) ? cut(field, dayLength) : QString();
 }
 
 QString cut(QStringView text, int length) {
-    if (text.size() <= length) return text.toString();
-    qsizetype n = length;
-    // Never keep half of a character that takes two code units.
-    if (n > 0 && text[n - 1].isHighSurrogate()) --n;
-    return text.left(n).toString();
+    return cutView(text, length).toString();
+}
+
+QString cut(const QString& text, int length) {
+    return text.size() <= length ? text : cutView(text, length).toString();
 }
 
 } // namespace tablion::met

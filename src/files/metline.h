@@ -79,8 +79,11 @@ Fields split(QStringView line);
 // text is a number other than 0, else empty. A number is what numberOf reads in the locale, or
 // a plain decimal number with "." (".5", "1." under a comma locale).
 QString dayText(QStringView field, const QLocale& locale);
+// The same for a field held as a string: a kept text shares it.
+QString dayText(const QString& field, const QLocale& locale);
 
-// The text cut to at most length characters.
+// The text cut to at most length characters. A string short enough is shared, not copied.
 QString cut(QStringView text, int length);
+QString cut(const QString& text, int length);
 
 } // namespace tablion::met

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace tablion;
@@ -41,6 +43,29 @@ QByteArray line(const QList<QByteArray>& days, const QByteArray& money) {
         s += (i < days.size() ? days[i] : QByteArray("0")) + '#';
     return s + money + "\r\n";
 }
+
+// While it lives, no file of this process grows beyond the given size: a write past it fails
+// as on a full disk.
+class WriteLimit {
+public:
+    explicit WriteLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        signal_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        ok_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~WriteLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, signal_);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    rlimit saved_{};
+    void (*signal_)(int) = SIG_DFL;
+    bool ok_ = false;
+};
 
 } // namespace
 
@@ -149,6 +174,72 @@ private slots:
         QCOMPARE(readAll(tmp_->filePath("file.met")), QByteArray("a file"));
         QVERIFY(QFileInfo(tmp_->filePath("folder.met")).isDir());
         QCOMPARE(QDir(tmp_->path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    }
+
+    void saveThatBreaksOffKeepsTheOldFile_data() {
+        QTest::addColumn<bool>("old"); // a file of the name is there before
+        QTest::newRow("over an old file") << true;
+        QTest::newRow("new file") << false;
+    }
+    void saveThatBreaksOffKeepsTheOldFile() {
+        QFETCH(bool, old);
+        const QString path = tmp_->filePath("plan.met");
+        const QByteArray before = line({"9", "9"}, "1#2#3");
+        if (old) QVERIFY(writeAll(path, before));
+        for (int i = 0; i < 7; ++i)
+            main_->t[i]->userEdit("5", 1);
+        const QStringList cellsBefore = cells(*main_);
+        QString error;
+        {
+            WriteLimit limit(16); // the line is longer
+            QVERIFY(limit.ok());
+            QVERIFY(!main_->savef(path, &error));
+        }
+        QCOMPARE(error, QStringLiteral("Схема не сохранена: файл «plan.met» не удалось записать.") +
+                            (old ? QStringLiteral(" Прежний файл не изменён.") : QString()));
+        QCOMPARE(cells(*main_), cellsBefore);
+        QCOMPARE(readAll(path), old ? before : QByteArray("<missing>"));
+        QCOMPARE(QDir(tmp_->path()).entryList(QDir::Files | QDir::Hidden).size(), old ? 1 : 0);
+        // With room again the same save goes through.
+        QVERIFY(main_->savef(path, &error));
+        QCOMPARE(readAll(path), line({"5", "5", "5", "5", "5", "5", "5"}, "##"));
+    }
+
+    void readsTheBytesUpToTheLimit_data() {
+        QTest::addColumn<qsizetype>("size");
+        QTest::newRow("empty") << qsizetype(0);
+        QTest::newRow("one byte") << qsizetype(1);
+        QTest::newRow("a scheme") << qsizetype(180);
+        QTest::newRow("just under the limit") << met::readLimit - 1;
+        QTest::newRow("at the limit") << met::readLimit;
+        QTest::newRow("just over the limit") << met::readLimit + 1;
+        QTest::newRow("far over the limit") << 3 * met::readLimit + 7;
+    }
+    void readsTheBytesUpToTheLimit() {
+        QFETCH(qsizetype, size);
+        QByteArray bytes(size, Qt::Uninitialized);
+        for (qsizetype i = 0; i < size; ++i)
+            bytes[i] = char(i * 7 + i / 256);
+        const QString path = tmp_->filePath("sized.met");
+        QVERIFY(writeAll(path, bytes));
+        const met::ReadResult r = met::readFile(path);
+        QVERIFY(r.ok());
+        QCOMPARE(r.bytes.size(), std::min(size, met::readLimit));
+        QVERIFY(r.bytes == bytes.left(met::readLimit));
+    }
+
+    void readsAFileThatTellsNoSize() {
+        // The kernel's files say they are empty and still hold text.
+        const QString path = QStringLiteral("/proc/version");
+        if (!QFileInfo(path).isFile() || QFileInfo(path).size() != 0)
+            QSKIP("no regular file of unknown size here");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray text = f.readAll();
+        QVERIFY(!text.isEmpty());
+        const met::ReadResult r = met::readFile(path);
+        QVERIFY(r.ok());
+        QCOMPARE(r.bytes, text);
     }
 
     void reads_data() {

@@ -2,6 +2,8 @@
 // split and the texts the cells keep, and round trips through all of them.
 #include "files/metline.h"
 
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QtTest>
 
 using namespace tablion;
@@ -121,6 +123,37 @@ private slots:
             QVERIFY2(again, qPrintable(QString::number(b, 16)));
             QCOMPARE(again->left(1), one);
         }
+    }
+
+    // The reader and the writer convert exactly as the system's Windows-1251 converter does,
+    // whatever shortcut they take for a text of ASCII alone.
+    void convertsAsTheConverter_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QByteArray ascii, every;
+        for (int b = 0; b < 256; ++b)
+            (b < 0x80 ? ascii : every) += char(b);
+        every.prepend(ascii);
+        QTest::newRow("nothing") << QByteArray();
+        QTest::newRow("every ascii byte") << ascii;
+        QTest::newRow("every byte") << every;
+        QTest::newRow("scheme line") << QByteArray("1#2#3#0#0#12.5#20#30\r\n");
+        QTest::newRow("cyrillic at the end") << QByteArray("1#2#3#\xC6");
+        QTest::newRow("cyrillic at the start") << QByteArray("\xB8#1#2");
+        QTest::newRow("nul and delete") << QByteArray("\x00\x7F#\x01", 4);
+    }
+    void convertsAsTheConverter() {
+        QFETCH(QByteArray, bytes);
+        QStringDecoder decoder("windows-1251");
+        QVERIFY(decoder.isValid());
+        const QString text = decoder.decode(bytes);
+        QCOMPARE(met::decode(bytes), text);
+
+        QStringEncoder encoder("windows-1251");
+        const QByteArray back = encoder.encode(text);
+        QVERIFY(!encoder.hasError());
+        const std::optional<QByteArray> encoded = met::encode(text);
+        QVERIFY(encoded);
+        QCOMPARE(*encoded, back + "\r\n");
     }
 
     void firstField_data() {
@@ -309,19 +342,53 @@ private slots:
                                       << "1e5"
                                       << "";
         QTest::newRow("control characters") << "ru_RU" << QString("\x01\x02") << "";
+        // A locale that writes other digits still reads the file's own.
+        QTest::newRow("digits under arabic digits") << "ar_EG"
+                                                    << "12"
+                                                    << "12";
+        QTest::newRow("leading zero under arabic digits") << "ar_EG"
+                                                          << "05"
+                                                          << "05";
+        QTest::newRow("zeros under arabic digits") << "ar_EG"
+                                                   << "00"
+                                                   << "";
+        QTest::newRow("arabic digits are not the file's") << "en_US"
+                                                          << "\u0661\u0662"
+                                                          << "";
     }
     void dayText() {
         QFETCH(QString, locale);
         QFETCH(QString, field);
         QFETCH(QString, text);
         QCOMPARE(met::dayText(field, QLocale(locale)), text);
+        QCOMPARE(met::dayText(QStringView(field), QLocale(locale)), text);
     }
 
+    void keptTextsShareTheField() {
+        const QString field = QString::number(12); // on the heap: a literal has no count to share
+        QVERIFY(met::dayText(field, QLocale("ru_RU")).isSharedWith(field));
+        QVERIFY(met::cut(field, met::dayLength).isSharedWith(field));
+        QVERIFY(met::cut(field, 6).isSharedWith(field));
+    }
+
+    void cutKeepsWholeCharacters_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("cut");
+        QTest::newRow("longer") << "abcdefgh" << 6 << "abcdef";
+        QTest::newRow("shorter") << "abc" << 6 << "abc";
+        QTest::newRow("exactly") << "abcdef" << 6 << "abcdef";
+        QTest::newRow("empty") << "" << 2 << "";
+        QTest::newRow("half an emoji dropped") << "abcde😀" << 6 << "abcde";
+        QTest::newRow("whole emojis") << "😀😀😀" << 4 << "😀😀";
+        QTest::newRow("emoji that fits") << "a😀" << 3 << "a😀";
+    }
     void cutKeepsWholeCharacters() {
-        QCOMPARE(met::cut(u"abcdefgh", 6), QStringLiteral("abcdef"));
-        QCOMPARE(met::cut(u"abc", 6), QStringLiteral("abc"));
-        QCOMPARE(met::cut(u"abcde😀", 6), QStringLiteral("abcde"));
-        QCOMPARE(met::cut(u"😀😀😀", 4), QStringLiteral("😀😀"));
+        QFETCH(QString, text);
+        QFETCH(int, length);
+        QFETCH(QString, cut);
+        QCOMPARE(met::cut(text, length), cut);
+        QCOMPARE(met::cut(QStringView(text), length), cut);
     }
 
     void flaw_data() {
