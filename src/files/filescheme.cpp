@@ -24,15 +24,22 @@ QString fieldName(int field) {
 
 QString flawText(const met::Flaw& flaw) {
     const QString field = fieldName(flaw.field);
+    const bool day = flaw.field < met::dayCount;
+    const QString place = day ? QStringLiteral("в ячейке «%1»").arg(field)
+                              : QStringLiteral("в поле «%1»").arg(field);
+    // The main window waits while the dialog is open: the user cancels it to correct the plan.
+    const QString fix = day ? QStringLiteral(" Нажмите «Отмена», исправьте ячейку и сохраните снова.")
+                            : QStringLiteral(" Нажмите «Отмена», исправьте поле и сохраните снова.");
     switch (flaw.kind) {
     case met::Flaw::Separator:
-        return QStringLiteral("Схема не сохранена: знак «%1» в ячейке «%2» нельзя записать в "
-                              "файл схемы. Исправьте ячейку и сохраните снова.")
-            .arg(flaw.symbol, field);
+        return QStringLiteral("Схема не сохранена: знак «%1» %2 нельзя записать в файл схемы.")
+                   .arg(flaw.symbol, place) +
+               fix;
     case met::Flaw::LeadingQuote:
         return QStringLiteral("Схема не сохранена: кавычку в начале ячейки «%1» нельзя записать "
-                              "в файл схемы. Исправьте ячейку и сохраните снова.")
-            .arg(field);
+                              "в файл схемы.")
+                   .arg(field) +
+               fix;
     case met::Flaw::LineBreak:
         return QStringLiteral("Схема не сохранена: перевод строки в поле «%1» нельзя записать в "
                               "файл схемы.")
@@ -58,8 +65,6 @@ void FrmMain::op_Click() {
     sv.setCaption("Открыть схему...");
     sv.Save.setCaption("Открыть");
     sv.tag = "1";
-    // Deselected, txff raises its Click again when the file is opened, even if it was shown.
-    txff.deselect();
 }
 
 void FrmMain::sv_Click() {
@@ -154,6 +159,11 @@ void FrmSv::Save_Click() {
     }
 
     svfile.setText(name);
+    // An opened file is read even when the file scheme is the one shown: deselected, txff raises
+    // its Click again. Only an open that succeeds deselects it, so a cancelled or failed open
+    // leaves the scheme shown as it was.
+    if (openMode())
+        main_.txff.deselect();
     main_.txff.setCaption(svfile.text());
     main_.txff.tag = path;
     main_.txff.select();

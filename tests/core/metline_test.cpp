@@ -404,7 +404,10 @@ private slots:
         QTest::newRow("first flaw wins")
             << plan({{2, ","}, {1, "#"}}) << int(met::Flaw::Separator) << 1 << "#";
         QTest::newRow("comma in the price is written") << plan({}, "0,5") << -1 << 0 << "";
-        QTest::newRow("hash in the rate is written") << plan({}, {}, {}, "1#2") << -1 << 0 << "";
+        QTest::newRow("hash in the price")
+            << plan({}, "5#") << int(met::Flaw::Separator) << 56 << "#";
+        QTest::newRow("hash in the rate")
+            << plan({}, {}, {}, "1#2") << int(met::Flaw::Separator) << 58 << "#";
         QTest::newRow("quote starts the line")
             << plan({{0, "\"1"}}) << int(met::Flaw::LeadingQuote) << 0 << "\"";
         QTest::newRow("quote after spaces")
