@@ -6,6 +6,7 @@
 #include "windows/ui/imagewidget.h"
 #include "windows/ui/look.h"
 #include "windows/ui/mainwindow.h"
+#include "windows/ui/numberlabel.h"
 #include "windows/ui/splashwindow.h"
 #include "windows/ui/wrapcheckbox.h"
 
@@ -56,6 +57,8 @@ private slots:
     void scrollBarsRegenerateWave();
     void chartPaintsBars_data();
     void chartPaintsBars();
+    void chartRepaintsAfterEveryChange();
+    void splashWaitsForTheFirstPicture();
     void splashOpensOnFirstTick();
     void aboutWindowCloses_data();
     void aboutWindowCloses();
@@ -63,7 +66,11 @@ private slots:
     void exitEndsProgram();
     void controlsAtDesignedPlaces_data();
     void controlsAtDesignedPlaces();
+    void captionsFitTheirControls_data();
     void captionsFitTheirControls();
+    void numberTooWideTakesTheNarrowFace();
+    void backgroundsAreShown_data();
+    void backgroundsAreShown();
     void coloursMapToPalette_data();
     void coloursMapToPalette();
 
@@ -99,7 +106,8 @@ QRect MainWindowTest::ink(const QFont& font, int width, int flags, const QString
         QPainter painter(&image);
         painter.setFont(font);
         painter.setPen(Qt::black);
-        painter.drawText(QRect(100, 100, width, 200), flags, text);
+        // Unclipped, so that a text too wide for its box shows where it really goes.
+        painter.drawText(QRect(100, 100, width, 200), flags | Qt::TextDontClip, text);
     }
     QRect found;
     for (int y = 0; y < image.height(); ++y)
@@ -534,6 +542,49 @@ void MainWindowTest::chartPaintsBars() {
     QCOMPARE(QColor(image.pixel(nx, inside.y() + 52)), back);
 }
 
+void MainWindowTest::chartRepaintsAfterEveryChange() {
+    QVERIFY(open());
+    QWidget* chart = named("Pic");
+    // Counts the chart's paint events.
+    struct Counter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    } counter;
+    chart->installEventFilter(&counter);
+    click(cell(3));
+    // calc draws 57 stacks for every key; the chart is painted again each time, however many
+    // stacks came before.
+    for (const char* keys : {"4", "2", "", "9"}) {
+        counter.paints = 0;
+        if (*keys)
+            QTest::keyClicks(cell(3), keys);
+        else
+            QTest::keyClick(cell(3), Qt::Key_Backspace);
+        QTRY_VERIFY2(counter.paints > 0, keys);
+        QCoreApplication::processEvents();
+        const int after = counter.paints;
+        QCoreApplication::processEvents();
+        QCOMPARE(counter.paints, after); // and then it rests
+    }
+    QCOMPARE(caption(state().tabe), QString("49"));
+}
+
+void MainWindowTest::splashWaitsForTheFirstPicture() {
+    window = std::make_unique<MainWindow>(QLocale(QLocale::Russian, QLocale::Russia));
+    window->start();
+    // The timer that opens the splash, and the icon, wait until the window has been painted.
+    QVERIFY(!window->timer()->isActive());
+    QVERIFY(window->splashWindow() == nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QTRY_VERIFY(window->timer()->isActive() || window->splashWindow() != nullptr);
+    QTRY_COMPARE(window->windowIcon().cacheKey(), look::icon().cacheKey());
+    QTRY_VERIFY(window->splashWindow() != nullptr);
+    QCOMPARE(window->splashWindow()->windowIcon().cacheKey(), look::icon().cacheKey());
+}
+
 // ---- Other windows ----
 
 void MainWindowTest::splashOpensOnFirstTick() {
@@ -675,11 +726,24 @@ void MainWindowTest::controlsAtDesignedPlaces() {
              look::twipRect(twips.x(), twips.y(), twips.width(), twips.height()));
 }
 
+void MainWindowTest::captionsFitTheirControls_data() {
+    QTest::addColumn<QString>("plan");
+    QTest::newRow("the 8-week slide with money") << "slide";
+    QTest::newRow("the fullest plan: 56 cells of 99") << "full";
+}
+
 void MainWindowTest::captionsFitTheirControls() {
+    QFETCH(QString, plan);
     QVERIFY(open());
-    // A full plan with money, then the wave, so that every caption has been shown.
-    click(named("opg"));
-    click(named("ch3"));
+    if (plan == "slide") {
+        click(named("opg"));
+        click(named("ch3"));
+    } else {
+        // The widest week sums ("693") and total ("5544") there can be.
+        for (auto& c : state().t)
+            c->setText("99");
+        QCOMPARE(caption(state().tabe), QString("5544"));
+    }
     click(named("cen"));
     QTest::keyClicks(named("cen"), "12,5");
     click(named("ktab"));
@@ -720,6 +784,78 @@ void MainWindowTest::captionsFitTheirControls() {
         QVERIFY2(box->fontMetrics().horizontalAdvance(widest) < box->width(),
                  qPrintable(box->objectName()));
     }
+}
+
+void MainWindowTest::numberTooWideTakesTheNarrowFace() {
+    QVERIFY(open());
+    auto* total = view<NumberLabel>(state().tabe);
+    QVERIFY(total);
+    const QFont regular = total->font();
+    auto fits = [total] {
+        return total->fontMetrics().horizontalAdvance(total->text()) <= total->width();
+    };
+    for (auto& c : state().t)
+        c->setText("99");
+    QCOMPARE(total->text(), QString("5544"));
+    QVERIFY(total->narrow());
+    QVERIFY(fits());
+    QCOMPARE(total->font().pixelSize(), regular.pixelSize());
+    QCOMPARE(total->font().bold(), regular.bold());
+    QVERIFY(QFontMetrics(regular).horizontalAdvance("5544") > total->width());
+    // Back in the window's face as soon as the number fits again.
+    state().nol();
+    state().t[0]->setText("7");
+    QCOMPARE(total->text(), QString("7"));
+    QVERIFY(!total->narrow());
+    QCOMPARE(total->font(), regular);
+}
+
+void MainWindowTest::backgroundsAreShown_data() {
+    QTest::addColumn<QString>("scheme"); // the option clicked first, so that the control shows
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<quint32>("colour");
+    QTest::newRow("sx") << ""
+                        << "sx" << quint32(0x00FFC0C0);
+    QTest::newRow("opn") << ""
+                         << "opn" << quint32(0x00FFC0C0);
+    QTest::newRow("opv") << ""
+                         << "opv" << quint32(0x0080FF80);
+    QTest::newRow("opg") << ""
+                         << "opg" << quint32(0x0080FF80);
+    QTest::newRow("e(3)") << ""
+                          << "e(3)" << quint32(0x00FFC0C0);
+    QTest::newRow("ch1") << "opg"
+                         << "ch1" << quint32(0x00C0FFC0);
+    QTest::newRow("ch2") << "opg"
+                         << "ch2" << quint32(0x00C0FFC0);
+    QTest::newRow("ch3") << "opg"
+                         << "ch3" << quint32(0x00C0FFC0);
+    QTest::newRow("l1") << "opv"
+                        << "l1" << quint32(0x00C0FFC0);
+    QTest::newRow("l2") << "opv"
+                        << "l2" << quint32(0x00C0FFC0);
+    QTest::newRow("Pic") << ""
+                         << "Pic" << quint32(0x8000000A);
+}
+
+void MainWindowTest::backgroundsAreShown() {
+    QFETCH(QString, scheme);
+    QFETCH(QString, name);
+    QFETCH(quint32, colour);
+    QVERIFY(open());
+    if (!scheme.isEmpty()) click(named(scheme));
+    QWidget* widget = named(name);
+    QVERIFY(widget && widget->isVisible());
+    // The whole window, as it is on the screen: what covers the control is seen too.
+    const QImage shot = window->grab().toImage();
+    const QRect place(widget->mapTo(window.get(), QPoint(0, 0)), widget->size());
+    const qreal ratio = shot.devicePixelRatio();
+    auto at = [&](QPoint p) { return QColor(shot.pixel(p * ratio)); };
+    const QColor expected = look::toQColor(colour);
+    // The corners away from the text, the indicator and a frame.
+    const QPoint inside = name == "Pic" ? QPoint(3, 3) : QPoint(1, 1);
+    QCOMPARE(at(place.topRight() + QPoint(-inside.x(), inside.y())), expected);
+    QCOMPARE(at(place.bottomRight() - inside), expected);
 }
 
 void MainWindowTest::coloursMapToPalette_data() {

@@ -13,9 +13,7 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QIcon>
 #include <QPixmap>
-#include <QStyleFactory>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -73,9 +71,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication app(argc, argv);
-    if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))
-        QApplication::setStyle(style);
-    QApplication::setWindowIcon(QIcon(tablion::look::iconPicture));
+    tablion::look::setUpApplication();
     QTextStream err(stderr);
     QTextStream out(stdout);
 

@@ -18,7 +18,14 @@ ChartWidget::ChartWidget(const Picture& picture, QWidget* parent)
     look::setBackground(this, colour::activeBorder);
 }
 
+void ChartWidget::drawingChanged() {
+    if (updatePending_) return;
+    updatePending_ = true;
+    update();
+}
+
 void ChartWidget::paintEvent(QPaintEvent* event) {
+    updatePending_ = false;
     QFrame::paintEvent(event);
     const QRect inner = contentsRect();
     QPainter painter(this);
@@ -34,7 +41,8 @@ void ChartWidget::paintEvent(QPaintEvent* event) {
     const QColor colour = look::toQColor(barColour, palette());
 
     // One rectangle per stack: a stack of lines one twip apart covers every device row from
-    // its first line to its last.
+    // its first line to its last. Neighbouring bars of the same height are filled as one.
+    QRect run;
     for (const Picture::LineStack& stack : picture_.drawing()) {
         const double first = std::floor(stack.yTop / twipsPerDot);
         const double last = std::floor((stack.yTop + stack.count - 1) / twipsPerDot);
@@ -43,8 +51,16 @@ void ChartWidget::paintEvent(QPaintEvent* event) {
         if (bottom <= top) continue;
         const int left = int(std::floor(stack.x1 / twipsPerDot));
         const int right = std::max(int(std::floor(stack.x2 / twipsPerDot)), left + 1);
-        painter.fillRect(QRect(left, int(top), right - left, int(bottom - top)), colour);
+        const QRect bar(left, int(top), right - left, int(bottom - top));
+        if (!run.isNull() && bar.top() == run.top() && bar.bottom() == run.bottom() &&
+            bar.left() <= run.right() + 1 && bar.right() >= run.left() - 1) {
+            run |= bar;
+            continue;
+        }
+        if (!run.isNull()) painter.fillRect(run, colour);
+        run = bar;
     }
+    if (!run.isNull()) painter.fillRect(run, colour);
 }
 
 } // namespace tablion

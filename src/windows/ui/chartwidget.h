@@ -1,5 +1,6 @@
 // The chart Pic on screen: paints the record of a Picture (stacks of one-twip lines) every time
-// it is exposed. Used by MainWindow.
+// it is exposed. calc draws the chart a bar at a time; the widget asks to be painted once for all
+// of them. Used by MainWindow.
 #pragma once
 
 #include "plan/controls.h"
@@ -17,11 +18,15 @@ public:
 
     explicit ChartWidget(const Picture& picture, QWidget* parent = nullptr);
 
+    // The picture's record changed: the chart is painted again the next time the window is.
+    void drawingChanged();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     const Picture& picture_;
+    bool updatePending_ = false;
 };
 
 } // namespace tablion

@@ -7,8 +7,12 @@
 
 namespace tablion {
 
-ImageWidget::ImageWidget(const QString& path, QWidget* parent) : QWidget(parent), path_(path) {
-    load(devicePixelRatioF());
+ImageWidget::ImageWidget(const QString& path, QWidget* parent) : QWidget(parent), path_(path) {}
+
+const QPixmap& ImageWidget::pixmap() {
+    // On a screen of another scale, take the picture made for it.
+    if (devicePixelRatioF() != loadedFor_) load(devicePixelRatioF());
+    return pixmap_;
 }
 
 void ImageWidget::load(qreal devicePixelRatio) {
@@ -17,11 +21,10 @@ void ImageWidget::load(qreal devicePixelRatio) {
 }
 
 void ImageWidget::paintEvent(QPaintEvent*) {
-    // On a screen of another scale, take the picture made for it.
-    if (devicePixelRatioF() != loadedFor_) load(devicePixelRatioF());
-    if (pixmap_.isNull()) return;
+    const QPixmap& picture = pixmap();
+    if (picture.isNull()) return;
     QPainter painter(this);
-    painter.drawPixmap(0, 0, pixmap_);
+    painter.drawPixmap(0, 0, picture);
 }
 
 void ImageWidget::mousePressEvent(QMouseEvent* event) {

@@ -1,6 +1,6 @@
 // A picture control of the splash and about windows: shows a picture unscaled from its top left
 // corner and reports a click (press and release inside it). Without a picture it shows its
-// background only.
+// background only. The picture is decoded when it is first needed, for the screen it is shown on.
 #pragma once
 
 #include <QPixmap>
@@ -15,7 +15,8 @@ class ImageWidget : public QWidget {
 public:
     ImageWidget(const QString& path, QWidget* parent = nullptr);
 
-    const QPixmap& pixmap() const { return pixmap_; }
+    // The picture for the widget's current screen, decoded on first use.
+    const QPixmap& pixmap();
     std::function<void()> onClick;
 
 protected:

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QStyleFactory>
 #include <QWidget>
 
 #include <cmath>
@@ -56,10 +57,23 @@ QFont font(double points, bool bold) {
     f.setStyleHint(QFont::SansSerif);
     f.setPixelSize(int(std::lround(points * 96.0 / 72.0)));
     f.setBold(bold);
+    // Unhinted glyphs keep the face's own shapes and advances, so a caption fills its fixed box
+    // alike at every scale; and with no hinting to work out for each glyph of six sizes, the
+    // window's first picture is ready sooner.
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+QFont narrowFont(const QFont& font) {
+    QFont f(font);
+    f.setFamily(QStringLiteral("PT Sans Narrow"));
     return f;
 }
 
 void setBackground(QWidget* widget, Colour colour) {
+    // Buttons fill their background with the Button role, labels and frames with Window: every
+    // widget given a background here fills with Window, so that one role is the background.
+    widget->setBackgroundRole(QPalette::Window);
     QPalette p = widget->palette();
     p.setColor(QPalette::Window, toQColor(colour));
     widget->setPalette(p);
@@ -88,6 +102,18 @@ QPixmap picture(const QString& path, qreal devicePixelRatio) {
         }
     }
     return QPixmap(path);
+}
+
+QIcon icon() {
+    static const QIcon programIcon(iconPicture);
+    return programIcon;
+}
+
+void setUpApplication() {
+    if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))
+        QApplication::setStyle(style);
+    // Every window, menu and tooltip speaks in the program's face; no other face is loaded.
+    QApplication::setFont(font(9.75, false));
 }
 
 } // namespace tablion::look

@@ -2,15 +2,16 @@
 //
 // Places and sizes are designed in twips, 15 of them to a device-independent pixel. Colours are
 // 0x00BBGGRR values or 0x800000nn system colours; systemRole is the one place that says which
-// palette role stands for which system colour. Fonts are PT Sans at pixel sizes that match the
-// designed point sizes at 96 dots per inch, so the text grows with the fixed layout when the
-// window is scaled.
+// palette role stands for which system colour. Fonts are PT Sans, unhinted, at pixel sizes that
+// match the designed point sizes at 96 dots per inch, so the text grows with the fixed layout when
+// the window is scaled.
 #pragma once
 
 #include "plan/controls.h"
 
 #include <QColor>
 #include <QFont>
+#include <QIcon>
 #include <QPalette>
 #include <QPixmap>
 #include <QRect>
@@ -34,6 +35,9 @@ QColor toQColor(Colour colour); // against the application's palette
 
 // The window's face: "PT Sans", falling back to any sans-serif face.
 QFont font(double points, bool bold);
+// The same size and weight in the narrow face, "PT Sans Narrow", for a number that is too wide
+// for its box.
+QFont narrowFont(const QFont& font);
 
 // Background (filled) and text colour of a widget.
 void setBackground(QWidget* widget, Colour colour);
@@ -42,6 +46,13 @@ void setTextColour(QWidget* widget, Colour colour);
 // A picture from the resources at its designed size; the "@2x" file is taken on screens that
 // scale by more than one when there is one. A null pixmap when there is no such picture.
 QPixmap picture(const QString& path, qreal devicePixelRatio);
+
+// The program's icon, decoded once on first use.
+QIcon icon();
+
+// Application-wide settings, made once after the QApplication exists: the Fusion style, against
+// whose metrics the fixed layout is measured, and the window's face as the application's font.
+void setUpApplication();
 
 inline const QString splashPicture = QStringLiteral(":/windows/images/splash.jpg");
 inline const QString aboutPicture = QStringLiteral(":/windows/images/about.jpg");

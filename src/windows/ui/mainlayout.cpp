@@ -3,6 +3,7 @@
 #include "windows/ui/chartwidget.h"
 #include "windows/ui/look.h"
 #include "windows/ui/mainwindow.h"
+#include "windows/ui/numberlabel.h"
 #include "windows/ui/wrapcheckbox.h"
 
 #include <QLabel>
@@ -71,24 +72,43 @@ protected:
     }
 };
 
-QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, QRect place,
+// Every control keeps its designed place and size: resizing the window moves nothing, and a
+// changed text never asks the window to lay anything out again.
+void place(QWidget* widget, QRect rect) {
+    widget->setGeometry(rect);
+    widget->setFixedSize(rect.size());
+}
+
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, QRect rect,
                   double points, bool bold, Colour textColour) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setGeometry(place);
+    place(label, rect);
     label->setFont(look::font(points, bold));
     look::setTextColour(label, textColour);
     return label;
 }
 
-QLineEdit* makeBox(QWidget* parent, const QString& name, QRect place, int maxLength, double points,
+// A caption that shows a computed number, on one line.
+NumberLabel* makeNumber(QWidget* parent, const QString& name, const QString& text, QRect rect,
+                        double points, Colour textColour, Qt::Alignment alignment) {
+    auto* label = new NumberLabel(look::font(points, true), parent);
+    label->setObjectName(name);
+    label->setAlignment(alignment | Qt::AlignTop);
+    place(label, rect);
+    look::setTextColour(label, textColour);
+    label->setNumber(text); // once its box has its size
+    return label;
+}
+
+QLineEdit* makeBox(QWidget* parent, const QString& name, QRect rect, int maxLength, double points,
                    bool bold, bool centred) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
-    box->setGeometry(place);
+    place(box, rect);
     box->setMaxLength(maxLength);
     box->setFont(look::font(points, bold));
     box->setTextMargins(0, 0, 0, 0);
@@ -96,21 +116,21 @@ QLineEdit* makeBox(QWidget* parent, const QString& name, QRect place, int maxLen
     return box;
 }
 
-QRadioButton* makeOption(QWidget* parent, const QString& name, const QString& caption, QRect place,
+QRadioButton* makeOption(QWidget* parent, const QString& name, const QString& caption, QRect rect,
                          double points, bool bold, Colour back) {
     auto* option = new QRadioButton(caption, parent);
     option->setObjectName(name);
     option->setAutoExclusive(false); // the state may leave no option selected
-    option->setGeometry(place);
+    place(option, rect);
     option->setFont(look::font(points, bold));
     look::setBackground(option, back);
     return option;
 }
 
-QScrollBar* makeBar(QWidget* parent, const QString& name, QRect place, const ScrollBar& bar) {
+QScrollBar* makeBar(QWidget* parent, const QString& name, QRect rect, const ScrollBar& bar) {
     auto* scroll = new QScrollBar(Qt::Horizontal, parent);
     scroll->setObjectName(name);
-    scroll->setGeometry(place);
+    place(scroll, rect);
     scroll->setRange(bar.min(), bar.max());
     scroll->setValue(bar.value());
     scroll->setSingleStep(1);
@@ -178,14 +198,14 @@ void MainWindow::buildControls(QWidget* surface) {
     }
 
     for (int k = 0; k < 8; ++k) {
-        QLabel* sum = makeLabel(surface, s.e[k]->name(), s.e[k]->caption(),
-                                twipRect(720 + 480 * k, 3960, 375, 375), 12, true, 0x00C00000);
-        sum->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        QLabel* sum =
+            makeNumber(surface, s.e[k]->name(), s.e[k]->caption(),
+                       twipRect(720 + 480 * k, 3960, 375, 375), 12, 0x00C00000, Qt::AlignHCenter);
         look::setBackground(sum, 0x00FFC0C0);
         bind(*s.e[k], sum);
     }
-    QLabel* tabe = makeLabel(surface, "tabe", s.tabe.caption(), twipRect(4800, 3900, 735, 495), 18,
-                             true, 0x00008000);
+    QLabel* tabe = makeNumber(surface, "tabe", s.tabe.caption(), twipRect(4800, 3900, 735, 495), 18,
+                              0x00008000, Qt::AlignLeft);
     tabe->setToolTip(QStringLiteral("Общее кол-во таб на курс"));
     bind(s.tabe, tabe);
 
@@ -226,7 +246,7 @@ void MainWindow::buildControls(QWidget* surface) {
         auto* box = new WrapCheckBox(surface);
         box->setObjectName(presets[b]->name());
         box->setCaption(presets[b]->caption());
-        box->setGeometry(twipRect(4680, 1200 + 840 * b, 3015, 735));
+        place(box, twipRect(4680, 1200 + 840 * b, 3015, 735));
         box->setFont(look::font(9.75, false));
         look::setBackground(box, 0x00C0FFC0);
         look::setTextColour(box, 0x00C00000);
@@ -236,7 +256,7 @@ void MainWindow::buildControls(QWidget* surface) {
     // The chart.
     auto* pic = new ChartWidget(s.Pic, surface);
     pic->setObjectName("Pic");
-    pic->setGeometry(twipRect(6000, 3840, 1815, 855));
+    place(pic, twipRect(6000, 3840, 1815, 855));
     pic->setFocusPolicy(Qt::StrongFocus);
     pic->setToolTip(QStringLiteral("График распределения Таб."));
     bind(s.Pic, pic);
@@ -247,8 +267,8 @@ void MainWindow::buildControls(QWidget* surface) {
     QLineEdit* ku = makeBox(surface, "ku", twipRect(2880, 4680, 735, 315), 6, 8.25, true, false);
     ku->setToolTip(QStringLiteral("Курс $, Э...и др."));
     bind(s.ku, ku);
-    QLabel* epstab = makeLabel(surface, "epstab", s.epstab.caption(),
-                               twipRect(4800, 4560, 1215, 300), 13.5, true, 0x00008000);
+    QLabel* epstab = makeNumber(surface, "epstab", s.epstab.caption(),
+                                twipRect(4800, 4560, 1215, 300), 13.5, 0x00008000, Qt::AlignLeft);
     epstab->setToolTip(QStringLiteral("Сумма затрат на курс"));
     bind(s.epstab, epstab);
 }
@@ -268,6 +288,9 @@ void MainWindow::buildMenus() {
     FrmMain& s = state_;
     QMenuBar* bar = menuBar();
     bar->setNativeMenuBar(false); // the client area is designed below the window's own menu bar
+    // The menus speak in the window's face.
+    const QFont face = look::font(9.75, false);
+    bar->setFont(face);
 
     auto item = [this](QMenu* menu, MenuItem& state, bool checkable) {
         QAction* action = menu->addAction(state.caption());
@@ -278,6 +301,7 @@ void MainWindow::buildMenus() {
     auto addMenu = [this](QMenuBar* owner, const QString& name, const QString& title) {
         QMenu* menu = owner->addMenu(title);
         menu->setObjectName(name);
+        menu->setFont(owner->font());
         menus_[name] = menu;
         return menu;
     };
@@ -299,6 +323,7 @@ void MainWindow::buildMenus() {
     QMenu* cle = addMenu(bar, "cle", "Очистить");
     QMenu* cln = cle->addMenu("Недели");
     cln->setObjectName("cln");
+    cln->setFont(face);
     menus_["cln"] = cln;
     for (auto& week : s.cn)
         item(cln, *week, false);

@@ -4,7 +4,9 @@
 #include "files/ui/svdialog.h"
 #include "windows/forms.h"
 #include "windows/ui/aboutwindow.h"
+#include "windows/ui/chartwidget.h"
 #include "windows/ui/look.h"
+#include "windows/ui/numberlabel.h"
 #include "windows/ui/splashwindow.h"
 #include "windows/ui/wrapcheckbox.h"
 
@@ -69,9 +71,9 @@ MainWindow::MainWindow(const QLocale& locale) : state_(locale) {
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setWindowTitle(state_.caption());
-    setWindowIcon(QIcon(look::iconPicture));
 
     setCentralWidget(buildSurface());
+    centralWidget()->installEventFilter(this); // for its first paint
     buildMenus();
     buildFocusOrder();
     connectUser();
@@ -111,13 +113,15 @@ void MainWindow::setTimersLive(bool live) {
 }
 
 QWidget* MainWindow::widgetOf(const Control& control) const {
-    const auto it = widgets_.find(&control);
-    return it == widgets_.end() ? nullptr : it->second;
+    const auto it = views_.find(&control);
+    if (it == views_.end() || it->second.kind == Kind::Item) return nullptr;
+    return static_cast<QWidget*>(it->second.object);
 }
 
 QAction* MainWindow::actionOf(const MenuItem& item) const {
-    const auto it = actions_.find(&item);
-    return it == actions_.end() ? nullptr : it->second;
+    const auto it = views_.find(&item);
+    if (it == views_.end() || it->second.kind != Kind::Item) return nullptr;
+    return static_cast<QAction*>(it->second.object);
 }
 
 QMenu* MainWindow::menu(const QString& name) const {
@@ -136,7 +140,18 @@ QWidget* MainWindow::windowOf(const QString& formName) const {
 // ---- Binding ----
 
 void MainWindow::bind(Control& control, QWidget* widget) {
-    widgets_[&control] = widget;
+    Kind kind = qobject_cast<NumberLabel*>(widget) ? Kind::Number : Kind::Label;
+    if (dynamic_cast<TextBox*>(&control))
+        kind = Kind::Box;
+    else if (dynamic_cast<OptionButton*>(&control))
+        kind = Kind::Option;
+    else if (dynamic_cast<CheckBox*>(&control))
+        kind = Kind::Check;
+    else if (dynamic_cast<ScrollBar*>(&control))
+        kind = Kind::Bar;
+    else if (dynamic_cast<Picture*>(&control))
+        kind = Kind::Chart;
+    views_[&control] = {widget, kind};
     controls_[widget] = &control;
     if (control.focusable())
         widget->installEventFilter(this);
@@ -145,41 +160,46 @@ void MainWindow::bind(Control& control, QWidget* widget) {
 }
 
 void MainWindow::bind(MenuItem& item, QAction* action) {
-    actions_[&item] = action;
+    views_[&item] = {action, Kind::Item};
     controls_[action] = &item;
 }
 
 QObject* MainWindow::viewOf(const Control& control) const {
-    if (QWidget* w = widgetOf(control)) return w;
-    if (auto* item = dynamic_cast<const MenuItem*>(&control)) return actionOf(*item);
-    return nullptr;
+    const auto it = views_.find(&control);
+    return it == views_.end() ? nullptr : it->second.object;
 }
 
 void MainWindow::connectUser() {
-    for (auto [control, widget] : widgets_) {
+    for (auto [control, view] : views_) {
         Control* c = const_cast<Control*>(control);
-        if (auto* box = dynamic_cast<TextBox*>(c)) {
+        if (view.kind == Kind::Item) {
+            auto* item = static_cast<MenuItem*>(c);
+            auto* action = static_cast<QAction*>(view.object);
+            connect(action, &QAction::triggered, this, [this, item, action] {
+                forward(action, *item, [item] { item->userClick(); });
+            });
+            continue;
+        }
+        QWidget* widget = static_cast<QWidget*>(view.object);
+        if (view.kind == Kind::Box) {
+            auto* box = static_cast<TextBox*>(c);
             auto* edit = static_cast<QLineEdit*>(widget);
             connect(edit, &QLineEdit::textEdited, this, [this, box, edit](const QString& text) {
                 forward(edit, *box, [&] { box->userEdit(text, edit->cursorPosition()); });
             });
-        } else if (dynamic_cast<OptionButton*>(c) || dynamic_cast<CheckBox*>(c)) {
+        } else if (view.kind == Kind::Option || view.kind == Kind::Check) {
             auto* button = static_cast<QAbstractButton*>(widget);
             connect(button, &QAbstractButton::clicked, this,
                     [this, c, button] { forward(button, *c, [c] { c->userClick(); }); });
-        } else if (auto* bar = dynamic_cast<ScrollBar*>(c)) {
+        } else if (view.kind == Kind::Bar) {
             // Drags come here too, as SliderMove, while the bar tracks the slider.
+            auto* bar = static_cast<ScrollBar*>(c);
             auto* scroll = static_cast<QScrollBar*>(widget);
             connect(scroll, &QAbstractSlider::actionTriggered, this, [this, bar, scroll](int a) {
                 if (a == QAbstractSlider::SliderNoAction) return;
                 forward(scroll, *bar, [&] { bar->userScroll(scroll->sliderPosition()); });
             });
         }
-    }
-    for (auto [control, action] : actions_) {
-        auto* item = const_cast<MenuItem*>(static_cast<const MenuItem*>(control));
-        connect(action, &QAction::triggered, this,
-                [this, item, action] { forward(action, *item, [item] { item->userClick(); }); });
     }
 }
 
@@ -217,31 +237,23 @@ void MainWindow::applyValue(Control& control) {
 }
 
 void MainWindow::apply(Control& control, Prop prop) {
-    if (auto* timer = dynamic_cast<Timer*>(&control)) {
-        if (timer == &state_.tim && prop == Prop::Interval) syncTimer();
+    if (&control == &state_.tim) {
+        if (prop == Prop::Interval) syncTimer();
         return;
     }
-    if (auto* item = dynamic_cast<MenuItem*>(&control)) {
-        QAction* action = actionOf(*item);
-        if (!action) return;
-        if (prop == Prop::Checked && action->isChecked() != item->checked()) {
-            QSignalBlocker block(action);
-            action->setChecked(item->checked());
-        } else if (prop == Prop::Caption && action->text() != item->caption()) {
-            action->setText(item->caption());
-        } else if (prop == Prop::Visible && action->isVisible() != item->visible()) {
-            action->setVisible(item->visible());
-        } else if (prop == Prop::Enabled && action->isEnabled() != item->enabled()) {
-            action->setEnabled(item->enabled());
-        }
+    const auto it = views_.find(&control);
+    if (it == views_.end()) return;
+    const Kind kind = it->second.kind;
+    if (kind == Kind::Item) {
+        applyItem(static_cast<const MenuItem&>(control), static_cast<QAction*>(it->second.object),
+                  prop);
         return;
     }
 
-    QWidget* widget = widgetOf(control);
-    if (!widget) return;
+    auto* widget = static_cast<QWidget*>(it->second.object);
     if (prop == Prop::Visible) {
         if (widget->isHidden() == control.visible()) widget->setVisible(control.visible());
-        if (dynamic_cast<OptionButton*>(&control)) updateOptionStops();
+        if (kind == Kind::Option) updateOptionStops();
         return;
     }
     if (prop == Prop::Enabled) {
@@ -249,66 +261,103 @@ void MainWindow::apply(Control& control, Prop prop) {
         return;
     }
 
-    if (auto* box = dynamic_cast<TextBox*>(&control)) {
-        auto* edit = static_cast<QLineEdit*>(widget);
-        // The limit is for typing only: a longer text the program wrote is shown whole, and
-        // then the user can only shorten it.
-        const int limit =
-            box->maxLength() > 0 ? std::max(box->maxLength(), int(box->text().size())) : 32767;
-        if (prop == Prop::Text && edit->text() != box->text()) {
-            QSignalBlocker block(edit);
-            edit->setMaxLength(32767);
-            edit->setText(box->text());
-            edit->setMaxLength(limit);
-            edit->setCursorPosition(box->caret());
-        } else if (prop == Prop::Text && edit->maxLength() != limit) {
-            QSignalBlocker block(edit);
-            edit->setMaxLength(limit);
-        } else if (prop == Prop::Caret && edit->cursorPosition() != box->caret()) {
-            // Only a caret the program moved: where the user leaves it is the widget's own.
-            QSignalBlocker block(edit);
-            edit->setCursorPosition(box->caret());
-        } else if (prop == Prop::BackColour) {
-            const QColor back = look::toQColor(box->backColour());
-            if (edit->palette().color(QPalette::Base) != back) {
-                QPalette p = edit->palette();
-                p.setColor(QPalette::Base, back);
-                edit->setPalette(p);
-            }
-        }
-    } else if (auto* label = dynamic_cast<Label*>(&control)) {
-        auto* text = static_cast<QLabel*>(widget);
-        if (prop == Prop::Caption && text->text() != label->caption())
-            text->setText(label->caption());
-    } else if (auto* option = dynamic_cast<OptionButton*>(&control)) {
+    switch (kind) {
+    case Kind::Box:
+        applyBox(static_cast<const TextBox&>(control), static_cast<QLineEdit*>(widget), prop);
+        break;
+    case Kind::Label:
+        if (auto* text = static_cast<QLabel*>(widget);
+            prop == Prop::Caption && text->text() != static_cast<const Label&>(control).caption())
+            text->setText(static_cast<const Label&>(control).caption());
+        break;
+    case Kind::Number:
+        if (prop == Prop::Caption)
+            static_cast<NumberLabel*>(widget)->setNumber(
+                static_cast<const Label&>(control).caption());
+        break;
+    case Kind::Option: {
+        const auto& option = static_cast<const OptionButton&>(control);
         auto* button = static_cast<QRadioButton*>(widget);
         if (prop == Prop::Selected) {
-            if (button->isChecked() != option->selected()) {
+            if (button->isChecked() != option.selected()) {
                 QSignalBlocker block(button);
-                button->setChecked(option->selected());
+                button->setChecked(option.selected());
             }
             updateOptionStops();
-        } else if (prop == Prop::Caption && button->text() != option->caption()) {
-            button->setText(option->caption());
+        } else if (prop == Prop::Caption && button->text() != option.caption()) {
+            button->setText(option.caption());
         }
-    } else if (auto* check = dynamic_cast<CheckBox*>(&control)) {
+        break;
+    }
+    case Kind::Check: {
+        const auto& check = static_cast<const CheckBox&>(control);
         auto* box = static_cast<WrapCheckBox*>(widget);
-        if (prop == Prop::Checked && box->isChecked() != check->checked()) {
+        if (prop == Prop::Checked && box->isChecked() != check.checked()) {
             QSignalBlocker block(box);
-            box->setChecked(check->checked());
+            box->setChecked(check.checked());
         } else if (prop == Prop::Caption) {
-            box->setCaption(check->caption());
+            box->setCaption(check.caption());
         }
-    } else if (auto* bar = dynamic_cast<ScrollBar*>(&control)) {
+        break;
+    }
+    case Kind::Bar: {
+        const auto& bar = static_cast<const ScrollBar&>(control);
         auto* scroll = static_cast<QScrollBar*>(widget);
         if (prop == Prop::Value &&
-            (scroll->value() != bar->value() || scroll->sliderPosition() != bar->value())) {
+            (scroll->value() != bar.value() || scroll->sliderPosition() != bar.value())) {
             QSignalBlocker block(scroll);
-            scroll->setValue(bar->value());
-            scroll->setSliderPosition(bar->value());
+            scroll->setValue(bar.value());
+            scroll->setSliderPosition(bar.value());
         }
-    } else if (dynamic_cast<Picture*>(&control)) {
-        if (prop == Prop::Drawing) widget->update();
+        break;
+    }
+    case Kind::Chart:
+        // calc draws a bar at a time; the chart is painted once, from the whole record.
+        if (prop == Prop::Drawing) static_cast<ChartWidget*>(widget)->drawingChanged();
+        break;
+    case Kind::Item:
+        break;
+    }
+}
+
+void MainWindow::applyItem(const MenuItem& item, QAction* action, Prop prop) {
+    if (prop == Prop::Checked && action->isChecked() != item.checked()) {
+        QSignalBlocker block(action);
+        action->setChecked(item.checked());
+    } else if (prop == Prop::Caption && action->text() != item.caption()) {
+        action->setText(item.caption());
+    } else if (prop == Prop::Visible && action->isVisible() != item.visible()) {
+        action->setVisible(item.visible());
+    } else if (prop == Prop::Enabled && action->isEnabled() != item.enabled()) {
+        action->setEnabled(item.enabled());
+    }
+}
+
+void MainWindow::applyBox(const TextBox& box, QLineEdit* edit, Prop prop) {
+    // The limit is for typing only: a longer text the program wrote is shown whole, and then the
+    // user can only shorten it.
+    const int limit =
+        box.maxLength() > 0 ? std::max(box.maxLength(), int(box.text().size())) : 32767;
+    if (prop == Prop::Text && edit->text() != box.text()) {
+        QSignalBlocker block(edit);
+        edit->setMaxLength(32767);
+        edit->setText(box.text());
+        edit->setMaxLength(limit);
+        edit->setCursorPosition(box.caret());
+    } else if (prop == Prop::Text && edit->maxLength() != limit) {
+        QSignalBlocker block(edit);
+        edit->setMaxLength(limit);
+    } else if (prop == Prop::Caret && edit->cursorPosition() != box.caret()) {
+        // Only a caret the program moved: where the user leaves it is the widget's own.
+        QSignalBlocker block(edit);
+        edit->setCursorPosition(box.caret());
+    } else if (prop == Prop::BackColour) {
+        const QColor back = look::toQColor(box.backColour());
+        if (edit->palette().color(QPalette::Base) != back) {
+            QPalette p = edit->palette();
+            p.setColor(QPalette::Base, back);
+            edit->setPalette(p);
+        }
     }
 }
 
@@ -333,7 +382,7 @@ void MainWindow::updateOptionStops() {
 
 void MainWindow::syncTimer() {
     if (!tim_) return;
-    const bool run = timersLive_ && state_.loaded() && state_.tim.running();
+    const bool run = timersLive_ && painted_ && state_.loaded() && state_.tim.running();
     if (run && !tim_->isActive())
         tim_->start();
     else if (!run && tim_->isActive())
@@ -436,7 +485,18 @@ void MainWindow::endProgram() {
 
 // ---- Events ----
 
+void MainWindow::afterFirstPaint() {
+    setWindowIcon(look::icon());
+    syncTimer();
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint && !painted_ && watched == centralWidget()) {
+        // The client area is being painted for the first time: what that picture does not need
+        // waits until it is on the screen.
+        painted_ = true;
+        QTimer::singleShot(0, this, &MainWindow::afterFirstPaint);
+    }
     if (event->type() == QEvent::FocusIn && !redelivering_) {
         const auto it = controls_.find(watched);
         const auto reason = static_cast<QFocusEvent*>(event)->reason();

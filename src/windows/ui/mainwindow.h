@@ -24,6 +24,7 @@
 #include <unordered_map>
 
 class QAction;
+class QLineEdit;
 class QMenu;
 class QTimer;
 
@@ -40,7 +41,8 @@ public:
     void start();
 
     // With live timers off, tim (and tm of a splash opened afterwards) elapse only when told to
-    // (Timer::tick): for scripted runs and tests. On by default.
+    // (Timer::tick): for scripted runs and tests. On by default; a live tim starts once the
+    // window has been painted, so the splash never comes before the window's first picture.
     void setTimersLive(bool live);
     bool timersLive() const { return timersLive_; }
 
@@ -74,12 +76,22 @@ private:
     void buildFocusOrder();
 
     // ---- Binding ----
+    // What kind of control a widget or action shows, found once when it is bound, so that a
+    // change is written without asking the control's type again.
+    enum class Kind { Box, Label, Number, Option, Check, Bar, Chart, Item };
+    struct View {
+        QObject* object;
+        Kind kind;
+    };
+
     void bind(Control& control, QWidget* widget);
     void bind(MenuItem& item, QAction* action);
     void connectUser();
     QObject* viewOf(const Control& control) const;
     void applyAll();
     void apply(Control& control, Prop prop);
+    void applyItem(const MenuItem& item, QAction* action, Prop prop);
+    void applyBox(const TextBox& box, QLineEdit* edit, Prop prop);
     void applyValue(Control& control); // the values a user's action may have changed
     void applyColours();
     // Runs a user's action on the state with source as the widget it came from.
@@ -89,13 +101,13 @@ private:
     void updateOptionStops();
     void subFormLoaded(Form& form);
     void endProgram();
+    void afterFirstPaint();
 
     FrmMain state_;
     bool timersLive_ = true;
     QTimer* tim_ = nullptr;
 
-    std::unordered_map<const Control*, QWidget*> widgets_;
-    std::unordered_map<const Control*, QAction*> actions_;
+    std::unordered_map<const Control*, View> views_;
     std::unordered_map<const QObject*, Control*> controls_;
     std::map<QString, QMenu*> menus_;
 
@@ -104,6 +116,7 @@ private:
     int applying_ = 0;          // state changes being written into the widgets
     bool redelivering_ = false; // a focus-in event handed to its widget first
     bool inCloseEvent_ = false;
+    bool painted_ = false; // the client area has been painted once
 
     QPointer<SplashWindow> splash_;
     QPointer<AboutWindow> about_;
