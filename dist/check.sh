@@ -83,7 +83,7 @@ for f in "${files[@]}"; do
 done
 [ "$(dpkg-deb -f "$deb" Package)" = tablion ] || fail "$deb is not the package tablion"
 depends=$(dpkg-deb -f "$deb" Depends)
-for dep in fonts-paratype libqt6core6 libqt6widgets6 libc6; do
+for dep in fonts-paratype qt6-translations-l10n libqt6core6 libqt6widgets6 libc6; do
     grep -qE "(^|, )$dep( |,|$)" <<<"$depends" || fail "$deb does not depend on $dep: $depends"
 done
 

@@ -4,7 +4,9 @@
 
 #include <QApplication>
 
-int main(int argc, char** argv) {
+int main(int, char** argv) {
+    // The program reads no command line, not even Qt's own options.
+    static int argc = 1;
     QApplication app(argc, argv);
     tablion::look::setUpApplication();
     tablion::MainWindow window;

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
-    fonts-paratype
+    fonts-paratype qt6-translations-l10n
     clang libclang-rt-14-dev
     desktop-file-utils appstream dpkg-dev file
 )

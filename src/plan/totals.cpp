@@ -2,6 +2,8 @@
 #include "plan/frmmain.h"
 #include "plan/numbertext.h"
 
+#include <array>
+
 namespace tablion {
 
 namespace {
@@ -13,25 +15,28 @@ constexpr double baseLine = 795;
 } // namespace
 
 void FrmMain::calc() {
+    // Every cell is read once; the sums and the chart use the same values.
+    std::array<double, 56> v;
+    for (int i = 0; i < 56; ++i)
+        v[i] = value(i);
+
     double running = 0;
     for (int i = 0; i < 56; ++i) {
-        running += value(i);
+        running += v[i];
         if (i % 7 == 6) {
             const int week = i / 7;
             double sum = 0;
             for (int j = 7 * week; j <= i; ++j)
-                sum += value(j);
+                sum += v[j];
             e[week]->setCaption(num(week == 0 ? running : sum));
         }
     }
     tabe.setCaption(num(running));
 
     Pic.clear();
-    for (int i = 0; i < 56; ++i) {
-        const double v = value(i);
-        Pic.drawLineStack(barWidth * i, barWidth * i + barWidth, baseLine - v * 600 / 10,
+    for (int i = 0; i < 56; ++i)
+        Pic.drawLineStack(barWidth * i, barWidth * i + barWidth, baseLine - v[i] * 600 / 10,
                           baseLine);
-    }
 
     ek();
 

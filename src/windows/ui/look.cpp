@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QStyleFactory>
+#include <QTranslator>
 #include <QWidget>
 
 #include <cmath>
@@ -114,6 +116,19 @@ void setUpApplication() {
         QApplication::setStyle(style);
     // Every window, menu and tooltip speaks in the program's face; no other face is loaded.
     QApplication::setFont(font(9.75, false));
+    translateQtTexts();
+}
+
+void translateQtTexts() {
+    // The texts Qt shows itself (the context menus of the text boxes and scroll bars) speak
+    // Russian like the rest of the program, whatever the desktop's language.
+    static QTranslator* russian = nullptr;
+    if (russian)
+        return;
+    russian = new QTranslator(qApp);
+    if (russian->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
+                      QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(russian);
 }
 
 } // namespace tablion::look

@@ -53,6 +53,8 @@ QIcon icon();
 // Application-wide settings, made once after the QApplication exists: the Fusion style, against
 // whose metrics the fixed layout is measured, and the window's face as the application's font.
 void setUpApplication();
+// Puts Qt's own texts (context menus) into Russian; setUpApplication does it.
+void translateQtTexts();
 
 inline const QString splashPicture = QStringLiteral(":/windows/images/splash.jpg");
 inline const QString aboutPicture = QStringLiteral(":/windows/images/about.jpg");
