@@ -53,6 +53,7 @@ private slots:
     void slidePresetsByMouse();
     void enteringDayCellConvertsSlide();
     void selectedOptionStaysSelected();
+    void arrowKeysMoveWithinTheOptions();
     void scrollBarsRegenerateWave_data();
     void scrollBarsRegenerateWave();
     void chartPaintsBars_data();
@@ -447,6 +448,23 @@ void MainWindowTest::selectedOptionStaysSelected() {
     click(opn); // the button would uncheck itself; the state keeps it selected
     QVERIFY(opn->isChecked());
     QVERIFY(state().opn.selected());
+}
+
+void MainWindowTest::arrowKeysMoveWithinTheOptions() {
+    QVERIFY(open());
+    auto* opn = view<QRadioButton>(state().opn);
+    click(opn);
+    QCOMPARE(state().focus(), &state().opn);
+    // Down from "Собственная" wraps past the hidden file option to "Горка" and selects it.
+    QTest::keyClick(opn, Qt::Key_Down);
+    QVERIFY(state().opg.selected());
+    QCOMPARE(state().focus(), &state().opg);
+    QCOMPARE(caption(state().tabe), QString("56"));
+    QTRY_VERIFY(view<QRadioButton>(state().opg)->hasFocus());
+    QTest::keyClick(view<QRadioButton>(state().opg), Qt::Key_Down);
+    QVERIFY(state().opv.selected());
+    QTest::keyClick(view<QRadioButton>(state().opv), Qt::Key_Up);
+    QVERIFY(state().opg.selected());
 }
 
 void MainWindowTest::scrollBarsRegenerateWave_data() {

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -507,6 +508,29 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             redelivering_ = false;
             Control* control = it->second;
             forward(watched, *control, [control] { control->userFocus(); });
+            return true;
+        }
+    }
+    if (event->type() == QEvent::KeyPress && applying_ == 0 && depth_ == 0) {
+        // The arrow keys move within the scheme options, selecting the one they reach, as in any
+        // group of option buttons.
+        const auto it = controls_.find(watched);
+        auto* option = it == controls_.end() ? nullptr : dynamic_cast<OptionButton*>(it->second);
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const int step = key == Qt::Key_Down || key == Qt::Key_Right ? 1
+                         : key == Qt::Key_Up || key == Qt::Key_Left  ? -1
+                                                                     : 0;
+        if (option && step != 0) {
+            const std::array<OptionButton*, 4> group{&state_.opg, &state_.opv, &state_.opn,
+                                                     &state_.txff};
+            const int at = int(std::find(group.begin(), group.end(), option) - group.begin());
+            for (int k = 1; k < 4; ++k) {
+                OptionButton* next = group[(at + 4 + step * k) % 4];
+                if (next->visible() && next->enabled()) {
+                    forward(watched, *next, [next] { next->userClick(); });
+                    break;
+                }
+            }
             return true;
         }
     }
