@@ -90,7 +90,7 @@ SvDialog::SvDialog(FrmSv& form, QWidget* mainWindow)
     setObjectName(form.name());
     setFont(dialogFont(false));
     setSizeGripEnabled(false);
-    if (QFile::exists(look::iconPicture)) setWindowIcon(QIcon(look::iconPicture));
+    setWindowIcon(look::icon()); // decoded once for every window
     build();
 
     form_.setObserver(this);
