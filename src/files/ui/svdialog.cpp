@@ -12,12 +12,10 @@
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTreeWidget>
@@ -107,11 +105,7 @@ SvDialog::SvDialog(FrmSv& form, QWidget* mainWindow)
     setEnabled(true);
 
     // Centred on the screen the main window is on.
-    QScreen* screen = mainWindow ? mainWindow->screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
-    }
+    look::centreOnScreen(this, mainWindow);
 }
 
 void SvDialog::build() {

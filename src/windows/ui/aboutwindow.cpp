@@ -7,7 +7,6 @@
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QWindow>
 
 namespace tablion {
 
@@ -43,11 +42,7 @@ AboutWindow::AboutWindow(FrmAbout& form, QWidget* mainWindow)
     form.setObserver(this);
     syncText();
 
-    if (mainWindow && mainWindow->windowHandle()) {
-        winId();
-        windowHandle()->setTransientParent(mainWindow->windowHandle());
-    }
-    centreOnScreen(this, mainWindow);
+    look::placeOver(this, mainWindow);
 }
 
 AboutWindow::~AboutWindow() {

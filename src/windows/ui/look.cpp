@@ -2,10 +2,13 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLibraryInfo>
+#include <QScreen>
 #include <QStyleFactory>
 #include <QTranslator>
 #include <QWidget>
+#include <QWindow>
 
 #include <cmath>
 
@@ -129,6 +132,25 @@ void translateQtTexts() {
     if (russian->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
                       QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(russian);
+}
+
+void centreOnScreen(QWidget* window, const QWidget* near) {
+    QScreen* screen = near ? near->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(frame.topLeft());
+}
+
+void placeOver(QWidget* window, QWidget* mainWindow) {
+    if (mainWindow && mainWindow->windowHandle()) {
+        window->winId();
+        window->windowHandle()->setTransientParent(mainWindow->windowHandle());
+    }
+    centreOnScreen(window, mainWindow);
 }
 
 } // namespace tablion::look

@@ -60,4 +60,10 @@ inline const QString splashPicture = QStringLiteral(":/windows/images/splash.jpg
 inline const QString aboutPicture = QStringLiteral(":/windows/images/about.jpg");
 inline const QString iconPicture = QStringLiteral(":/windows/images/tablion.png");
 
+// Centres a window on the screen of another (or on the primary screen).
+void centreOnScreen(QWidget* window, const QWidget* near);
+// Keeps a window of its own above the main window without making it a child, so that disabling
+// the main window leaves it alone, and centres it.
+void placeOver(QWidget* window, QWidget* mainWindow);
+
 } // namespace tablion::look

@@ -102,7 +102,7 @@ MainWindow::~MainWindow() {
 
 void MainWindow::start() {
     state_.open();
-    centreOnScreen(this, nullptr);
+    look::centreOnScreen(this, nullptr);
     show();
     syncFocus();
     syncTimer();

@@ -4,22 +4,10 @@
 #include "windows/ui/look.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QTimer>
-#include <QWindow>
 
 namespace tablion {
-
-void centreOnScreen(QWidget* window, const QWidget* near) {
-    QScreen* screen = near ? near->screen() : nullptr;
-    if (!screen) screen = QGuiApplication::primaryScreen();
-    if (!screen) return;
-    QRect frame = window->frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    window->move(frame.topLeft());
-}
 
 SplashWindow::SplashWindow(FrmStart& form, QWidget* mainWindow, bool liveTimer)
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint), form_(&form),
@@ -45,13 +33,7 @@ SplashWindow::SplashWindow(FrmStart& form, QWidget* mainWindow, bool liveTimer)
     form.setObserver(this);
     syncTimer();
 
-    // Kept above the main window without being its child, so that disabling the main window
-    // leaves this one alone.
-    if (mainWindow && mainWindow->windowHandle()) {
-        winId();
-        windowHandle()->setTransientParent(mainWindow->windowHandle());
-    }
-    centreOnScreen(this, mainWindow);
+    look::placeOver(this, mainWindow);
 }
 
 SplashWindow::~SplashWindow() {

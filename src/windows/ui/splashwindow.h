@@ -42,7 +42,4 @@ private:
     QTimer* tm_;
 };
 
-// Centres a window on the screen of another (or the primary screen).
-void centreOnScreen(QWidget* window, const QWidget* near);
-
 } // namespace tablion
