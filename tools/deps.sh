@@ -8,6 +8,7 @@ packages=(
     fonts-paratype qt6-translations-l10n
     clang libclang-rt-14-dev
     desktop-file-utils appstream dpkg-dev file
+    libical-dev qpdf poppler-utils
 )
 
 missing=()

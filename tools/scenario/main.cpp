@@ -1,10 +1,11 @@
 // tablion-scenario: runs a scenario script against the main window's state and prints dumps.
 //   tablion-scenario [--locale NAME] [SCRIPT]
+#include "exports.h"
 #include "scenario.h"
 
 #include "plan/frmmain.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
@@ -12,7 +13,9 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // The exports paint text: an application with fonts, on no screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QTextStream err(stderr);
     QTextStream out(stdout);
     QString localeName = "ru_RU";
@@ -53,5 +56,6 @@ int main(int argc, char** argv) {
     tablion::FrmMain main{QLocale(localeName)};
     main.open();
     tablion::ScenarioRunner runner(main, tmp.path());
+    tablion::addExportCommands(runner, main);
     return runner.run(script, out, err);
 }

@@ -13,6 +13,14 @@
 //   expect PATH JSON    stops with status 1 unless the state at PATH equals JSON, where PATH
 //                       is a key of the dump with ".key" and "[index]" steps: e[1], tag.opn
 // ${TMPDIR} in a line stands for a temporary folder made for the run.
+//
+// The runner tablion-scenario adds the exports (tools/scenario/main.cpp); the file chooser is the
+// only step they leave out:
+//   export pdf|csv|ics PATH [HH:MM]   writes the plan to PATH as the menu's export does, with a
+//                                     reminder at HH:MM for a calendar
+//   print PATH                        prints the plan into the PDF file PATH through the printing
+//                                     code path
+// Dump key "export": the message the last export or print gave ("" when it wrote its file).
 #pragma once
 
 #include <QJsonValue>
@@ -20,6 +28,7 @@
 #include <QTextStream>
 
 #include <functional>
+#include <map>
 
 namespace tablion {
 
@@ -40,9 +49,17 @@ public:
     // Called after every command, for tools that must let the screen catch up.
     std::function<void()> afterCommand;
 
+    // Commands a layer above the core adds, by name: each takes the rest of its line and
+    // returns an empty text, or what is wrong.
+    std::map<QString, std::function<QString(const QString& rest)>> extraCommands;
+    // Adds keys of those layers to the dump.
+    std::function<void(QJsonObject& dump)> extendDump;
+
     static QJsonValue at(const QJsonValue& root, const QString& path, bool* found);
 
 private:
+    QJsonObject dump() const;
+
     FrmMain& main_;
     QString tmpDir_;
 };

@@ -1,0 +1,159 @@
+#include "export/ui/exportcommands.h"
+
+#include "export/page.h"
+#include "plan/frmmain.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+namespace tablion::exporting {
+
+void printSheet(QPrinter& printer, const Sheet& sheet, const QDateTime& printed) {
+    setUpPage(printer);
+    paintSheet(printer, sheet, printed);
+}
+
+QString printToPdf(const Sheet& sheet, const QString& path) {
+    if (const QString why = refusal(Kind::Pdf, sheet); !why.isEmpty()) return why;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setDocName(pageTitle());
+    printer.setCreator(QStringLiteral("Таблион"));
+    printSheet(printer, sheet, QDateTime::currentDateTime());
+    if (printer.printerState() == QPrinter::Error || !QFileInfo(path).isFile())
+        return QStringLiteral("План не напечатан в файл «%1».").arg(QDir::toNativeSeparators(path));
+    return {};
+}
+
+QString suggestedPath(const FrmMain& main, Kind kind) {
+    const bool fromFile = main.txff.selected() && !main.txff.tag.isEmpty();
+    const QString folder = fromFile ? QFileInfo(main.txff.tag).absolutePath() : QDir::homePath();
+    QString name = fromFile ? QFileInfo(main.txff.caption()).completeBaseName()
+                            : sheetOf(main).schemeName;
+    if (name.isEmpty()) name = QStringLiteral("План");
+    return QDir(folder).filePath(name + u'.' + suffixOf(kind));
+}
+
+ExportCommands::ExportCommands(FrmMain& main, QWidget* window)
+    : QObject(window), main_(main), window_(window) {}
+
+void ExportCommands::addTo(QMenu* menu) {
+    menu->addSeparator()->setObjectName("exportSeparator");
+    auto add = [this, menu](const char* name, const QString& text, auto action) {
+        QAction* a = menu->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, action);
+    };
+    add("print", QStringLiteral("Печать…"), [this] { print(); });
+    add("exportPdf", QStringLiteral("Экспорт в PDF…"), [this] { exportFile(Kind::Pdf); });
+    add("exportCsv", QStringLiteral("Экспорт в таблицу (CSV)…"),
+        [this] { exportFile(Kind::Csv); });
+    add("exportIcs", QStringLiteral("Экспорт в календарь (iCalendar)…"),
+        [this] { exportFile(Kind::Ics); });
+}
+
+void ExportCommands::tell(const QString& text) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Таблион"), text, QMessageBox::Ok,
+                    window_);
+    box.setObjectName("exportMessage");
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("ОК"));
+    box.exec();
+}
+
+void ExportCommands::print() {
+    const Sheet sheet = sheetOf(main_);
+    if (const QString why = refusal(Kind::Pdf, sheet); !why.isEmpty()) {
+        tell(why);
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(pageTitle());
+    setUpPage(printer);
+    QPrintPreviewDialog preview(&printer, window_);
+    preview.setObjectName("printPreview");
+    preview.setWindowTitle(QStringLiteral("Печать плана"));
+    const QDateTime now = QDateTime::currentDateTime();
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+            [&sheet, now](QPrinter* p) { printSheet(*p, sheet, now); });
+    // A cancelled preview prints nothing.
+    preview.exec();
+}
+
+bool ExportCommands::askReminder(std::optional<QTime>* remind) {
+    QDialog dialog(window_);
+    dialog.setObjectName("reminderDialog");
+    dialog.setWindowTitle(QStringLiteral("Экспорт в календарь"));
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(QStringLiteral("Каждый день курса станет событием календаря.")));
+    auto* row = new QHBoxLayout;
+    auto* check = new QCheckBox(QStringLiteral("Напоминать в"));
+    check->setObjectName("remind");
+    auto* time = new QTimeEdit(QTime(8, 0));
+    time->setObjectName("remindTime");
+    time->setDisplayFormat("HH:mm");
+    time->setEnabled(false);
+    connect(check, &QCheckBox::toggled, time, &QWidget::setEnabled);
+    row->addWidget(check);
+    row->addWidget(time);
+    row->addStretch();
+    layout->addLayout(row);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Далее…"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    *remind = check->isChecked() ? std::optional<QTime>(time->time()) : std::nullopt;
+    return true;
+}
+
+void ExportCommands::exportFile(Kind kind) {
+    Sheet sheet = sheetOf(main_);
+    if (sheet.empty()) {
+        tell(refusal(kind, sheet));
+        return;
+    }
+    Options options;
+    if (kind == Kind::Ics) {
+        if (!sheet.startMonday) {
+            tell(refusal(kind, sheet));
+            return;
+        }
+        if (!askReminder(&options.remind)) return;
+    }
+
+    static const char* const titles[3] = {"Экспорт в PDF", "Экспорт в таблицу (CSV)",
+                                          "Экспорт в календарь (iCalendar)"};
+    QFileDialog dialog(window_, QString::fromUtf8(titles[int(kind)]));
+    dialog.setObjectName("exportDialog");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(filterOf(kind));
+    dialog.setDefaultSuffix(suffixOf(kind));
+    const QString suggested = suggestedPath(main_, kind);
+    dialog.setDirectory(QFileInfo(suggested).absolutePath());
+    dialog.selectFile(QFileInfo(suggested).fileName());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+
+    options.now = QDateTime::currentDateTime();
+    const QString error = exportTo(kind, sheet, dialog.selectedFiles().constFirst(), options);
+    if (!error.isEmpty()) tell(error);
+}
+
+} // namespace tablion::exporting
