@@ -5,6 +5,7 @@
 // plan nor the file option; an open of a name that cannot be read changes nothing at all. Either
 // way the dialog stays open and says why. A damaged or foreign file is read as far as its fields
 // go, bounded in size; a day field that is not a number leaves its cell empty.
+#include "course/course.h"
 #include "files/frmsv.h"
 #include "files/metfile.h"
 #include "files/metline.h"
@@ -25,11 +26,12 @@ QString fieldName(int field) {
 QString flawText(const met::Flaw& flaw) {
     const QString field = fieldName(flaw.field);
     const bool day = flaw.field < met::dayCount;
-    const QString place = day ? QStringLiteral("в ячейке «%1»").arg(field)
-                              : QStringLiteral("в поле «%1»").arg(field);
+    const QString place =
+        day ? QStringLiteral("в ячейке «%1»").arg(field) : QStringLiteral("в поле «%1»").arg(field);
     // The main window waits while the dialog is open: the user cancels it to correct the plan.
-    const QString fix = day ? QStringLiteral(" Нажмите «Отмена», исправьте ячейку и сохраните снова.")
-                            : QStringLiteral(" Нажмите «Отмена», исправьте поле и сохраните снова.");
+    const QString fix =
+        day ? QStringLiteral(" Нажмите «Отмена», исправьте ячейку и сохраните снова.")
+            : QStringLiteral(" Нажмите «Отмена», исправьте поле и сохраните снова.");
     switch (flaw.kind) {
     case met::Flaw::Separator:
         return QStringLiteral("Схема не сохранена: знак «%1» %2 нельзя записать в файл схемы.")
@@ -103,8 +105,11 @@ bool FrmMain::savef(const QString& path, QString* error) {
     else if (!(bytes = met::encode(met::line(plan))))
         problem = QStringLiteral("Схема не сохранена: текст нельзя записать в кодировке "
                                  "Windows-1251.");
-    else
+    else {
+        // A dated plan keeps its Monday of week 1 in a second line; the first stays as it is.
+        if (course().start().isValid()) *bytes += course::startLine(course().start());
         problem = met::writeFile(path, *bytes);
+    }
     if (!problem.isEmpty()) {
         if (error) *error = problem;
         return false;
@@ -133,6 +138,8 @@ void FrmMain::opf() {
     if (fields.cen) cen.setText(met::cut(*fields.cen, met::cenLength));
     if (fields.ktab) ktab.setText(met::cut(*fields.ktab, met::ktabLength));
     ku.setText(met::cut(fields.ku, met::kuLength));
+    // The start date of the second line; a file without one (or with a damaged one) is undated.
+    course().setStart(course::readStart(file.bytes));
 }
 
 // ---- The dialog's confirming button ----
@@ -162,8 +169,7 @@ void FrmSv::Save_Click() {
     // An opened file is read even when the file scheme is the one shown: deselected, txff raises
     // its Click again. Only an open that succeeds deselects it, so a cancelled or failed open
     // leaves the scheme shown as it was.
-    if (openMode())
-        main_.txff.deselect();
+    if (openMode()) main_.txff.deselect();
     main_.txff.setCaption(svfile.text());
     main_.txff.tag = path;
     main_.txff.select();

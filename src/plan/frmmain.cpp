@@ -1,5 +1,7 @@
 #include "plan/frmmain.h"
 
+#include "course/course.h"
+#include "course/frmdate.h"
 #include "files/frmsv.h"
 #include "plan/numbertext.h"
 #include "windows/forms.h"
@@ -44,6 +46,7 @@ FrmMain::FrmMain(const QLocale& locale) : Form("frmmain"), locale_(locale) {
     setTabOrder(std::move(order));
 
     wire();
+    course_ = std::make_unique<Course>(*this);
 }
 
 FrmMain::~FrmMain() = default;
@@ -246,6 +249,8 @@ QJsonObject FrmMain::dump() const {
     o["frmabout"] = frmabout() ? frmabout()->dump() : Form::dumpUnloaded();
     o["frmsv"] = frmsv() ? frmsv()->dump() : Form::dumpUnloaded();
     o["timRunning"] = tim.running();
+    o["course"] = course_->dump();
+    o["frmdate"] = course_->frmdate() ? course_->frmdate()->dump() : Form::dumpUnloaded();
     return o;
 }
 

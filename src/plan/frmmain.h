@@ -11,6 +11,7 @@
 //   schemes/highlight.cpp the "Дополнительно" menu
 //   files/filescheme.cpp  the scheme file commands, the file scheme, savef and opf
 //   windows/forms.cpp     the splash and about windows, "Выход"
+//   course/               the start date, today, the packs and the status texts (Course)
 // The widgets of windows/ui mirror this state through its Observer; nothing here knows them.
 #pragma once
 
@@ -26,6 +27,7 @@ namespace tablion {
 class FrmStart;
 class FrmAbout;
 class FrmSv;
+class Course;
 
 class FrmMain : public Form {
 public:
@@ -102,6 +104,9 @@ public:
     FrmSv& loadFrmSv(); // loads it if needed
     void unloadFrmSv();
 
+    // The dated course: start date, today, packs and status texts (course/course.h).
+    Course& course() const { return *course_; }
+
     QJsonObject dump() const override;
 
     // ---- Shared procedures ----
@@ -164,6 +169,7 @@ private:
     std::unique_ptr<FrmStart> frmstart_;
     std::unique_ptr<FrmAbout> frmabout_;
     std::unique_ptr<FrmSv> frmsv_;
+    std::unique_ptr<Course> course_; // made last: it follows the controls' handlers
 };
 
 } // namespace tablion

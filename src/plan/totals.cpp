@@ -1,4 +1,5 @@
 // calc, ek and the money boxes: everything derived from the day cells.
+#include "course/course.h"
 #include "plan/frmmain.h"
 #include "plan/numbertext.h"
 
@@ -48,6 +49,8 @@ void FrmMain::calc() {
 }
 
 void FrmMain::ek() {
+    // The packs to buy follow the same total as the cost.
+    if (course_) course_->update();
     const double price = leadingValue(cen.text());
     const double perPack = leadingValue(ktab.text());
     const double rate = leadingValue(ku.text());

@@ -5,6 +5,8 @@
 // bars and the focus, ticking timers, and saving and opening scheme files in a temporary folder.
 // After each action the state must still hold together. A failure prints the seed; run again with
 //   TABLION_SOAK_SEED=<seed> [TABLION_SOAK_ACTIONS=<n>] soak_test
+#include "course/course.h"
+#include "course/frmdate.h"
 #include "files/frmsv.h"
 #include "plan/frmmain.h"
 #include "plan/numbertext.h"
@@ -40,7 +42,7 @@ public:
 
         std::vector<Form*> forms{main_.get()};
         for (Form* f : std::initializer_list<Form*>{main_->frmsv(), main_->frmstart(),
-                                                    main_->frmabout()})
+                                                    main_->frmabout(), main_->course().frmdate()})
             if (f)
                 forms.push_back(f);
         // The window that takes input: a loaded dialog or splash, else the main window.
@@ -152,7 +154,7 @@ public:
             selected += o->selected();
         if (selected > 1)
             return "more than one scheme is selected";
-        const bool dialogs = m.frmsv() || m.frmstart() || m.frmabout();
+        const bool dialogs = m.frmsv() || m.frmstart() || m.frmabout() || m.course().frmdate();
         if (dialogs == m.enabled())
             return "the main window is enabled while another window is open, or the reverse";
         return {};
