@@ -1,5 +1,7 @@
 #include "export/page.h"
 
+#include "course/calendar.h"
+
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
@@ -85,8 +87,8 @@ double paintGrid(Page& p, const Sheet& s, double top) {
                QStringLiteral("%1-я неделя").arg(w + 1));
         if (dated) {
             p.font(7.5);
-            const QString range = QStringLiteral("%1–%2").arg(s.date(7 * w).toString("d.MM"),
-                                                              s.date(7 * w + 6).toString("d.MM"));
+            const QString range = QStringLiteral("%1–%2").arg(course::shortDate(s.date(7 * w)),
+                                                              course::shortDate(s.date(7 * w + 6)));
             p.text(x, top + titleHeight, cellWidth, headerHeight - titleHeight,
                    Qt::AlignHCenter | Qt::AlignTop, range, quietColour);
         }
@@ -104,7 +106,7 @@ double paintGrid(Page& p, const Sheet& s, double top) {
             if (dated) {
                 p.font(6.5);
                 p.text(x + 3, y + 1.5, cellWidth - 6, 9, Qt::AlignLeft | Qt::AlignTop,
-                       s.date(i).toString("d.MM"), quietColour);
+                       course::shortDate(s.date(i)), quietColour);
             }
             p.font(12, true);
             p.text(x, y, cellWidth, rowHeight, Qt::AlignCenter, s.cells[size_t(i)]);

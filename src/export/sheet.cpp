@@ -1,5 +1,7 @@
 #include "export/sheet.h"
 
+#include "course/calendar.h"
+#include "course/course.h"
 #include "plan/frmmain.h"
 #include "plan/numbertext.h"
 
@@ -12,7 +14,7 @@ int Sheet::lastDay() const {
 }
 
 QDate Sheet::date(int day) const {
-    return startMonday ? startMonday->addDays(day) : QDate();
+    return startMonday ? course::dayDate(*startMonday, day) : QDate();
 }
 
 QString Sheet::num(double x) const {
@@ -56,6 +58,17 @@ Sheet sheetOf(const FrmMain& main) {
     s.packSize = main.ktab.text();
     s.rate = main.ku.text();
     s.cost = main.epstab.caption();
+
+    const Course& dated = main.course();
+    if (dated.start().isValid()) {
+        s.startMonday = dated.start();
+        s.courseDates = dated.courseText();
+    }
+    if (const std::optional<course::Packs>& packs = dated.packs()) {
+        s.packs = QString::number(packs->packs);
+        s.leftover = dated.leftoverText();
+        s.packsCost = dated.costText();
+    }
     return s;
 }
 
