@@ -1,5 +1,6 @@
 // Таблион: a planner and cost calculator for a course of tablets.
 #include "export/commandline.h"
+#include "export/ui/exportcommands.h"
 #include "windows/ui/look.h"
 #include "windows/ui/mainwindow.h"
 
@@ -13,6 +14,7 @@ int main(int argCount, char** argv) {
     QApplication app(argc, argv);
     tablion::look::setUpApplication();
     tablion::MainWindow window;
+    tablion::exporting::addExportCommands(window);
     window.start();
     return app.exec();
 }

@@ -15,7 +15,7 @@
 #pragma once
 
 #include "course/calendar.h"
-#include "plan/controls.h"
+#include "controls/controls.h"
 
 #include <QDate>
 #include <QJsonObject>

@@ -3,7 +3,7 @@
 // window is disabled. Escape and the close box act as "Отмена". course/ui/datedialog shows it.
 #pragma once
 
-#include "plan/controls.h"
+#include "controls/controls.h"
 
 #include <QDate>
 

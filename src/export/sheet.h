@@ -7,7 +7,7 @@
 // plan has no start date or the pack size allows no count.
 #pragma once
 
-#include "plan/controls.h"
+#include "controls/controls.h"
 
 #include <QDate>
 #include <QLocale>

@@ -569,9 +569,16 @@ private slots:
 
     void menuExportGoesThroughTheFileDialog() {
         MainWindow window(QLocale("ru_RU"));
+        addExportCommands(window);
         window.setTimersLive(false);
         window.start();
         FrmMain& s = window.state();
+        QStringList texts;
+        for (const QAction* a : window.menu("f")->actions())
+            texts << (a->isSeparator() ? QString("-") : a->text());
+        QCOMPARE(texts, (QStringList{"Открыть схему", "Сохранить схему", "-", "Печать…",
+                                     "Экспорт в PDF…", "Экспорт в таблицу (CSV)…",
+                                     "Экспорт в календарь (iCalendar)…", "-", "Выход"}));
         QAction* csv = window.menu("f")->findChild<QAction*>("exportCsv");
         QVERIFY(csv);
 

@@ -2,6 +2,7 @@
 
 #include "export/page.h"
 #include "plan/frmmain.h"
+#include "windows/ui/mainwindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -52,10 +53,20 @@ QString suggestedPath(const FrmMain& main, Kind kind) {
 ExportCommands::ExportCommands(FrmMain& main, QWidget* window)
     : QObject(window), main_(main), window_(window) {}
 
-void ExportCommands::addTo(QMenu* menu) {
-    menu->addSeparator()->setObjectName("exportSeparator");
-    auto add = [this, menu](const char* name, const QString& text, auto action) {
-        QAction* a = menu->addAction(text);
+void addExportCommands(MainWindow& window) {
+    QMenu* file = window.menu("f");
+    if (!file) return;
+    QAction* before = nullptr;
+    for (QAction* a : file->actions())
+        if (a->objectName() == u"e1(0)") before = a;
+    (new ExportCommands(window.state(), &window))->addTo(file, before);
+}
+
+void ExportCommands::addTo(QMenu* menu, QAction* before) {
+    menu->insertSeparator(before)->setObjectName("exportSeparator");
+    auto add = [this, menu, before](const char* name, const QString& text, auto action) {
+        auto* a = new QAction(text, menu);
+        menu->insertAction(before, a);
         a->setObjectName(QString::fromLatin1(name));
         connect(a, &QAction::triggered, this, action);
     };

@@ -11,6 +11,7 @@
 
 #include <QObject>
 
+class QAction;
 class QMenu;
 class QPrinter;
 class QWidget;
@@ -18,6 +19,7 @@ class QWidget;
 namespace tablion {
 
 class FrmMain;
+class MainWindow;
 
 namespace exporting {
 
@@ -30,12 +32,16 @@ QString printToPdf(const Sheet& sheet, const QString& path);
 // home folder) and the scheme's name with the kind's suffix.
 QString suggestedPath(const FrmMain& main, Kind kind);
 
+// Puts the commands into the main window's "Файл" menu, between "Сохранить схему" and the
+// separator above "Выход".
+void addExportCommands(MainWindow& window);
+
 class ExportCommands : public QObject {
 public:
     ExportCommands(FrmMain& main, QWidget* window);
 
-    // Appends a separator and the four commands to the menu.
-    void addTo(QMenu* menu);
+    // Puts a separator and the four commands into the menu before the action before.
+    void addTo(QMenu* menu, QAction* before);
 
     void print();
     void exportFile(Kind kind);

@@ -1,6 +1,5 @@
 // The main window's controls at their designed places, its decoration (headers, day names, the
 // written sum, the lines) and its menus.
-#include "export/ui/exportcommands.h"
 #include "windows/ui/chartwidget.h"
 #include "windows/ui/look.h"
 #include "windows/ui/mainwindow.h"
@@ -310,7 +309,6 @@ void MainWindow::buildMenus() {
     QMenu* f = addMenu(bar, "f", "Файл");
     item(f, s.op, false);
     item(f, s.sv, false);
-    (new exporting::ExportCommands(s, this))->addTo(f);
     f->addSeparator()->setObjectName("e1(0)");
     item(f, s.ex, false);
 
