@@ -37,6 +37,9 @@ private slots:
     void packs_data();
     void packs();
     void dialog();
+    void file_data();
+    void file();
+    void save();
 };
 
 void CourseTest::week_data() {
@@ -313,6 +316,95 @@ void CourseTest::dialog() {
     m.t[0]->userEdit("3", 1);
     QCOMPARE(m.t[0]->text(), QString());
     c.frmdate()->otm.userClick();
+}
+
+void CourseTest::file_data() {
+    QTest::addColumn<QByteArray>("after"); // what follows the first line's text
+    QTest::addColumn<QDate>("start");
+
+    QTest::newRow("no second line") << QByteArray("\r\n") << QDate();
+    QTest::newRow("no line end at all") << QByteArray() << QDate();
+    QTest::newRow("a Monday") << QByteArray("\r\nstart=2027-01-04\r\n") << iso("2027-01-04");
+    QTest::newRow("a Wednesday") << QByteArray("\r\nstart=2027-01-06\r\n") << iso("2027-01-04");
+    QTest::newRow("LF only") << QByteArray("\nstart=2027-01-04\n") << iso("2027-01-04");
+    QTest::newRow("CR only") << QByteArray("\rstart=2028-02-29\r") << iso("2028-02-28");
+    QTest::newRow("the file ends after the date")
+        << QByteArray("\r\nstart=2026-12-31") << iso("2026-12-28");
+    QTest::newRow("more lines after it")
+        << QByteArray("\r\nstart=2027-01-04\r\nx=1\r\n") << iso("2027-01-04");
+    QTest::newRow("an impossible date") << QByteArray("\r\nstart=2027-02-29\r\n") << QDate();
+    QTest::newRow("month 13") << QByteArray("\r\nstart=2027-13-01\r\n") << QDate();
+    QTest::newRow("short year") << QByteArray("\r\nstart=27-01-04\r\n") << QDate();
+    QTest::newRow("another key") << QByteArray("\r\nbegin=2027-01-04\r\n") << QDate();
+    QTest::newRow("a blank after it") << QByteArray("\r\nstart=2027-01-04 \r\n") << QDate();
+    QTest::newRow("signs in it") << QByteArray("\r\nstart=+027-01-04\r\n") << QDate();
+    QTest::newRow("an empty second line") << QByteArray("\r\n\r\nstart=2027-01-04\r\n") << QDate();
+    QTest::newRow("bytes of another code") << QByteArray("\r\nstart=2027-01-0\xd4\r\n") << QDate();
+}
+
+void CourseTest::file() {
+    QFETCH(QByteArray, after);
+    QFETCH(QDate, start);
+
+    QByteArray first;
+    for (int i = 0; i < 56; ++i)
+        first += QByteArray(i == 3 ? "2" : "0") + '#';
+    first += "10#20#";
+    QCOMPARE(course::readStart(first + after), start);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("plan.met");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(first + after);
+    f.close();
+
+    FrmMain m(QLocale(QLocale::Russian, QLocale::Russia));
+    m.open();
+    m.course().setStart(iso("2030-06-05")); // what the plan had before: the file decides
+    m.txff.tag = path;
+    m.txff.select();
+    QCOMPARE(m.course().start(), start);
+    // The first line is read as ever, whatever follows it.
+    QCOMPARE(m.t[3]->text(), QStringLiteral("2"));
+    QCOMPARE(m.tabe.caption(), QStringLiteral("2"));
+    QCOMPARE(m.cen.text(), QStringLiteral("10"));
+    QCOMPARE(m.ktab.text(), QStringLiteral("20"));
+    QCOMPARE(m.ku.text(), QString());
+}
+
+// A dated plan writes its Monday on a second line after the first, which is the same bytes as
+// an undated plan's whole file; a save and an open keep the date.
+void CourseTest::save() {
+    QTemporaryDir dir;
+    FrmMain m(QLocale(QLocale::Russian, QLocale::Russia));
+    m.open();
+    m.t[0]->userEdit("1", 1);
+    QVERIFY(m.savef(dir.filePath("undated.met"), nullptr));
+    m.course().setStart(iso("2027-01-07"));
+    QVERIFY(m.savef(dir.filePath("dated.met"), nullptr));
+
+    QFile undated(dir.filePath("undated.met")), dated(dir.filePath("dated.met"));
+    QVERIFY(undated.open(QIODevice::ReadOnly) && dated.open(QIODevice::ReadOnly));
+    const QByteArray line = undated.readAll();
+    QVERIFY(line.endsWith("#\r\n"));
+    QCOMPARE(line.count('\n'), 1);
+    QCOMPARE(dated.readAll(), line + "start=2027-01-04\r\n");
+
+    FrmMain reader(QLocale(QLocale::Russian, QLocale::Russia));
+    reader.open();
+    reader.txff.tag = dir.filePath("dated.met");
+    reader.txff.select();
+    QCOMPARE(reader.course().start(), iso("2027-01-04"));
+    QCOMPARE(reader.t[0]->text(), QStringLiteral("1"));
+    QCOMPARE(reader.course().courseText(), QStringLiteral("Курс: 4.01.2027 – 4.01.2027"));
+    // Another scheme keeps it; an undated file takes it away.
+    reader.opv.userClick();
+    QCOMPARE(reader.course().start(), iso("2027-01-04"));
+    reader.txff.deselect();
+    reader.txff.tag = dir.filePath("undated.met");
+    reader.txff.select();
+    QCOMPARE(reader.course().start(), QDate());
 }
 
 QTEST_GUILESS_MAIN(CourseTest)
