@@ -3,6 +3,7 @@
 // pdftoppm), the printing path into a PDF, the failures that keep the old file, the command line
 // without a display, the scenario commands and the menu commands with Qt's file dialog.
 #include "course/course.h"
+#include "course/frmdate.h"
 #include "export/commandline.h"
 #include "export/ui/exportcommands.h"
 #include "export/writers.h"
@@ -10,6 +11,8 @@
 #include "windows/ui/mainwindow.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QTimeEdit>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -617,6 +620,71 @@ private slots:
         QCOMPARE(filter, "Таблица CSV (*.csv)");
         const QByteArray written = readAll(tmp_->filePath("schemes/выгрузка.csv"));
         QVERIFY2(written.contains("1;;понедельник;1;3\r\n2;;вторник;1;2\r\n"), written.constData());
+    }
+
+    void menuCalendarAsksDateAndReminder() {
+        MainWindow window(QLocale("ru_RU"));
+        addExportCommands(window);
+        window.setTimersLive(false);
+        window.start();
+        FrmMain& s = window.state();
+        QAction* ics = window.menu("f")->findChild<QAction*>("exportIcs");
+        QVERIFY(ics);
+        s.t[0]->userEdit("2", 1);
+        s.t[1]->userEdit("1", 1);
+        const QByteArray home = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(tmp_->path()));
+
+        // Undated: the start date is asked for first; cancelled, nothing is exported.
+        bool asked = false, fileDialog = false;
+        QTimer::singleShot(0, &window, [&] {
+            if (FrmDate* date = s.course().frmdate()) {
+                asked = true;
+                date->otm.userClick();
+            } else if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                asked = box->text() == "Календарь не записан: у плана нет даты начала курса.";
+                box->accept();
+            } else if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                fileDialog = true;
+                d->reject();
+            }
+        });
+        ics->trigger();
+        QVERIFY(asked);
+        QVERIFY(!fileDialog);
+        QVERIFY(!s.course().frmdate());
+        QVERIFY(!s.course().start().isValid());
+
+        // Dated: the reminder is off until checked, then the file dialog.
+        s.course().setStart(QDate(2027, 1, 6));
+        bool offAtFirst = false;
+        QString suggested;
+        QTimer::singleShot(0, &window, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            auto* check = dialog->findChild<QCheckBox*>("remind");
+            auto* time = dialog->findChild<QTimeEdit*>("remindTime");
+            if (!check || !time) return;
+            offAtFirst = !check->isChecked() && !time->isEnabled();
+            check->click();
+            time->setTime(QTime(7, 15));
+            QTimer::singleShot(0, &window, [&] {
+                auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                if (!files) return;
+                suggested = files->selectedFiles().value(0);
+                static_cast<QDialog*>(files)->accept();
+            });
+            dialog->accept();
+        });
+        ics->trigger();
+        QVERIFY(offAtFirst);
+        QCOMPARE(suggested, QDir(tmp_->path()).filePath("Собственная схема.ics"));
+        const auto events = parseIcs(readAll(suggested));
+        QVERIFY(events);
+        QCOMPARE(events->size(), 2);
+        QCOMPARE(events->at(1).date, QDate(2027, 1, 5));
+        QCOMPARE(events->at(1).triggerSeconds, 7 * 3600 + 15 * 60);
+        qputenv("HOME", home);
     }
 
 private:

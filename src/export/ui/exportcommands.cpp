@@ -1,5 +1,7 @@
 #include "export/ui/exportcommands.h"
 
+#include "course/course.h"
+#include "course/frmdate.h"
 #include "export/page.h"
 #include "plan/frmmain.h"
 #include "windows/ui/mainwindow.h"
@@ -9,6 +11,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -50,8 +53,8 @@ QString suggestedPath(const FrmMain& main, Kind kind) {
     return QDir(folder).filePath(name + u'.' + suffixOf(kind));
 }
 
-ExportCommands::ExportCommands(FrmMain& main, QWidget* window)
-    : QObject(window), main_(main), window_(window) {}
+ExportCommands::ExportCommands(MainWindow& window)
+    : QObject(&window), main_(window.state()), window_(&window) {}
 
 void addExportCommands(MainWindow& window) {
     QMenu* file = window.menu("f");
@@ -59,7 +62,7 @@ void addExportCommands(MainWindow& window) {
     QAction* before = nullptr;
     for (QAction* a : file->actions())
         if (a->objectName() == u"e1(0)") before = a;
-    (new ExportCommands(window.state(), &window))->addTo(file, before);
+    (new ExportCommands(window))->addTo(file, before);
 }
 
 void ExportCommands::addTo(QMenu* menu, QAction* before) {
@@ -134,6 +137,24 @@ bool ExportCommands::askReminder(std::optional<QTime>* remind) {
     return true;
 }
 
+bool ExportCommands::askStartDate() {
+    Course& course = main_.course();
+    course.dnk.userClick();
+    // The dialog is the dated course's own window; while it is open the main window waits, as it
+    // does for every other window of the program.
+    if (!course.frmdate()) return course.start().isValid();
+    if (!window_->windowOf(course.frmdate())) {
+        // No window shows it: there is nothing to wait for.
+        course.unloadFrmDate();
+        tell(refusal(Kind::Ics, sheetOf(main_)));
+        return false;
+    }
+    QEventLoop loop;
+    while (course.frmdate())
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
+    return course.start().isValid();
+}
+
 void ExportCommands::exportFile(Kind kind) {
     Sheet sheet = sheetOf(main_);
     if (sheet.empty()) {
@@ -142,9 +163,10 @@ void ExportCommands::exportFile(Kind kind) {
     }
     Options options;
     if (kind == Kind::Ics) {
+        // An undated plan asks for its start date first; cancelled, nothing is exported.
         if (!sheet.startMonday) {
-            tell(refusal(kind, sheet));
-            return;
+            if (!askStartDate()) return;
+            sheet = sheetOf(main_);
         }
         if (!askReminder(&options.remind)) return;
     }

@@ -38,7 +38,7 @@ void addExportCommands(MainWindow& window);
 
 class ExportCommands : public QObject {
 public:
-    ExportCommands(FrmMain& main, QWidget* window);
+    explicit ExportCommands(MainWindow& window);
 
     // Puts a separator and the four commands into the menu before the action before.
     void addTo(QMenu* menu, QAction* before);
@@ -49,10 +49,13 @@ public:
 private:
     // The reminder for a calendar; false when the user cancels.
     bool askReminder(std::optional<QTime>* remind);
+    // Opens the dated course's dialog "Дата начала курса" and waits for it; true when a start
+    // date is set afterwards.
+    bool askStartDate();
     void tell(const QString& text);
 
     FrmMain& main_;
-    QWidget* window_;
+    MainWindow* window_;
 };
 
 } // namespace exporting
