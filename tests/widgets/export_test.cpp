@@ -595,6 +595,20 @@ private slots:
         });
         csv->trigger();
         QCOMPARE(told, "План пуст: в нём нет ни одной таблетки, экспортировать нечего.");
+        // Printing an empty plan says the same and opens no preview.
+        told.clear();
+        QTimer::singleShot(0, &window, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) {
+                if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                    other->reject();
+                return;
+            }
+            told = box->text();
+            box->accept();
+        });
+        window.menu("f")->findChild<QAction*>("print")->trigger();
+        QCOMPARE(told, "План пуст: в нём нет ни одной таблетки, экспортировать нечего.");
 
         s.t[0]->userEdit("3", 1);
         QVERIFY(QDir(tmp_->path()).mkdir("schemes"));
