@@ -1,6 +1,5 @@
 // Таблион: a planner and cost calculator for a course of tablets.
 #include "export/commandline.h"
-#include "export/ui/exportcommands.h"
 #include "windows/ui/look.h"
 #include "windows/ui/mainwindow.h"
 
@@ -14,7 +13,6 @@ int main(int argCount, char** argv) {
     QApplication app(argc, argv);
     tablion::look::setUpApplication();
     tablion::MainWindow window;
-    tablion::exporting::addExportCommands(window);
     window.start();
     return app.exec();
 }

@@ -572,7 +572,6 @@ private slots:
 
     void menuExportGoesThroughTheFileDialog() {
         MainWindow window(QLocale("ru_RU"));
-        addExportCommands(window);
         window.setTimersLive(false);
         window.start();
         FrmMain& s = window.state();
@@ -638,7 +637,6 @@ private slots:
 
     void menuCalendarAsksDateAndReminder() {
         MainWindow window(QLocale("ru_RU"));
-        addExportCommands(window);
         window.setTimersLive(false);
         window.start();
         FrmMain& s = window.state();

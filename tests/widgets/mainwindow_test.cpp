@@ -311,7 +311,16 @@ void MainWindowTest::menuTree_data() {
     const QString indent(21, ' ');
     QTest::newRow("menu bar") << ""
                               << QStringList{"Файл", "Дополнительно", "Очистить", "О программе..."};
-    QTest::newRow("Файл") << "f" << QStringList{"Открыть схему", "Сохранить схему", "-", "Выход"};
+    QTest::newRow("Файл") << "f"
+                          << QStringList{"Открыть схему",
+                                         "Сохранить схему",
+                                         "-",
+                                         "Печать…",
+                                         "Экспорт в PDF…",
+                                         "Экспорт в таблицу (CSV)…",
+                                         "Экспорт в календарь (iCalendar)…",
+                                         "-",
+                                         "Выход"};
     QTest::newRow("Дополнительно")
         << "do" << QStringList{"Выделить табы на пике",   "-",
                                "Выделить:  понедельники", indent + "вторники",

@@ -56,15 +56,6 @@ QString suggestedPath(const FrmMain& main, Kind kind) {
 ExportCommands::ExportCommands(MainWindow& window)
     : QObject(&window), main_(window.state()), window_(&window) {}
 
-void addExportCommands(MainWindow& window) {
-    QMenu* file = window.menu("f");
-    if (!file) return;
-    QAction* before = nullptr;
-    for (QAction* a : file->actions())
-        if (a->objectName() == u"e1(0)") before = a;
-    (new ExportCommands(window))->addTo(file, before);
-}
-
 void ExportCommands::addTo(QMenu* menu, QAction* before) {
     menu->insertSeparator(before)->setObjectName("exportSeparator");
     auto add = [this, menu, before](const char* name, const QString& text, auto action) {
@@ -190,3 +181,16 @@ void ExportCommands::exportFile(Kind kind) {
 }
 
 } // namespace tablion::exporting
+
+namespace tablion {
+
+void MainWindow::addExportCommands() {
+    QMenu* file = menu("f");
+    if (!file) return;
+    QAction* before = nullptr;
+    for (QAction* a : file->actions())
+        if (a->objectName() == u"e1(0)") before = a;
+    (new exporting::ExportCommands(*this))->addTo(file, before);
+}
+
+} // namespace tablion

@@ -3,7 +3,8 @@
 //
 // Printing goes through QPrintPreviewDialog and printSheet, the one printing path (the scenario
 // runner prints to a PDF file through it too); the exports pick a name with QFileDialog and write
-// it with exporting::exportTo. Failures and refusals are told in a message box; nothing is written
+// it with exporting::exportTo. MainWindow::addExportCommands (defined here) puts them into the
+// main window's "Файл" menu, between "Сохранить схему" and the separator above "Выход". Failures and refusals are told in a message box; nothing is written
 // then, and the plan is never changed.
 #pragma once
 
@@ -31,10 +32,6 @@ QString printToPdf(const Sheet& sheet, const QString& path);
 // The folder and name the export's file dialog starts with: the scheme file's folder (or the
 // home folder) and the scheme's name with the kind's suffix.
 QString suggestedPath(const FrmMain& main, Kind kind);
-
-// Puts the commands into the main window's "Файл" menu, between "Сохранить схему" and the
-// separator above "Выход".
-void addExportCommands(MainWindow& window);
 
 class ExportCommands : public QObject {
 public:

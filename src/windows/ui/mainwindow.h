@@ -117,6 +117,7 @@ private:
     void addSplashWindow(); // windows/ui/splashwindow.cpp
     void addAboutWindow();  // windows/ui/aboutwindow.cpp
     void addSvDialog();     // files/ui/svdialog.cpp
+    void addExportCommands(); // export/ui/exportcommands.cpp: print and export in "Файл"
     void endProgram();
     void afterFirstPaint();
 
