@@ -1,5 +1,8 @@
 #include "windows/ui/mainwindow.h"
 
+#include "course/frmdate.h"
+#include "course/ui/courseview.h"
+#include "course/ui/datedialog.h"
 #include "files/frmsv.h"
 #include "files/ui/svdialog.h"
 #include "windows/forms.h"
@@ -24,6 +27,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStatusBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -78,14 +82,16 @@ MainWindow::MainWindow(const QLocale& locale) : state_(locale) {
     buildMenus();
     buildFocusOrder();
     connectUser();
+    course_ = new CourseView(*this);
 
     tim_ = new QTimer(this);
     tim_->setInterval(state_.tim.interval());
     connect(tim_, &QTimer::timeout, this, [this] { state_.tim.tick(); });
 
-    // The client area keeps its designed size below the menu bar; a larger window shows more of
-    // the face and moves nothing.
-    resize(look::px(clientWidth), look::px(clientHeight) + menuBar()->sizeHint().height());
+    // The client area keeps its designed size below the menu bar and above the status line; a
+    // larger window shows more of the face and moves nothing.
+    resize(look::px(clientWidth), look::px(clientHeight) + menuBar()->sizeHint().height() +
+                                      statusBar()->sizeHint().height());
 
     state_.setObserver(this);
     applyAll();
@@ -98,6 +104,7 @@ MainWindow::~MainWindow() {
     delete splash_.data();
     delete about_.data();
     delete sv_.data();
+    delete course_; // and with it the start date's dialog
 }
 
 void MainWindow::start() {
@@ -135,6 +142,7 @@ QWidget* MainWindow::windowOf(const QString& formName) const {
     if (formName == u"frmstart") return splash_;
     if (formName == u"frmabout") return about_;
     if (formName == u"frmsv") return sv_;
+    if (formName == u"frmdate") return course_->dateDialog();
     return nullptr;
 }
 
@@ -452,6 +460,8 @@ void MainWindow::subFormLoaded(Form& form) {
             about_->activateWindow();
         } else if (name == u"frmsv") {
             sv_ = createSvDialog(static_cast<FrmSv&>(form), this);
+        } else if (name == u"frmdate") {
+            course_->openDialog(static_cast<FrmDate&>(form));
         }
         return;
     }
@@ -471,6 +481,8 @@ void MainWindow::subFormLoaded(Form& form) {
     } else if (name == u"frmsv" && sv_) {
         window = sv_;
         sv_ = nullptr;
+    } else if (name == u"frmdate") {
+        window = course_->takeDialog();
     }
     if (window) {
         window->hide();

@@ -30,6 +30,8 @@ class QTimer;
 
 namespace tablion {
 
+class CourseView;
+
 class MainWindow : public QMainWindow, public Observer {
     Q_OBJECT
 public:
@@ -58,6 +60,8 @@ public:
     SplashWindow* splashWindow() const { return splash_; }
     AboutWindow* aboutWindow() const { return about_; }
     QWidget* svDialog() const { return sv_; }
+    // The status line, today's frame, the dated tooltips and the start date's dialog.
+    CourseView* courseView() const { return course_; }
 
     void controlChanged(Control& control, Prop prop) override;
     void formChanged(Form& form, Prop prop) override;
@@ -121,6 +125,7 @@ private:
     QPointer<SplashWindow> splash_;
     QPointer<AboutWindow> about_;
     QPointer<QWidget> sv_;
+    CourseView* course_ = nullptr;
 };
 
 } // namespace tablion
