@@ -1,5 +1,5 @@
 // tablion-shot: renders one of the program's real windows into a PNG file after a scenario.
-//   tablion-shot [--locale NAME] [--scale N] [--window frmmain|frmabout|frmstart|frmsv]
+//   tablion-shot [--locale NAME] [--scale N] [--window frmmain|frmabout|frmstart|frmsv|frmdate]
 //                SCRIPT OUT.png
 // It makes the real main window, runs the scenario script on its state (see
 // tools/scenario/scenario.h; "-" reads the script from standard input), lets the screen catch
@@ -25,7 +25,7 @@ namespace {
 
 int usage() {
     std::fputs("usage: tablion-shot [--locale NAME] [--scale N] "
-               "[--window frmmain|frmabout|frmstart|frmsv] SCRIPT OUT.png\n",
+               "[--window frmmain|frmabout|frmstart|frmsv|frmdate] SCRIPT OUT.png\n",
                stderr);
     return 2;
 }
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     }
     if (scriptPath.empty() || outPath.empty()) return usage();
     if (windowName != "frmmain" && windowName != "frmabout" && windowName != "frmstart" &&
-        windowName != "frmsv")
+        windowName != "frmsv" && windowName != "frmdate")
         return usage();
     if (!scale.empty()) {
         char* end = nullptr;
