@@ -225,7 +225,7 @@ void CourseViewTest::dialogButtons() {
     QCoreApplication::processEvents();
     DateDialog* dialog = window->courseView()->dateDialog();
     QVERIFY(dialog && dialog->isVisible());
-    QCOMPARE(window->windowOf("frmdate"), dialog);
+    QCOMPARE(window->windowOf(course().frmdate()), dialog);
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Дата начала курса"));
     QVERIFY(!window->isEnabled());
     QVERIFY(dialog->isEnabled());

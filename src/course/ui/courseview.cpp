@@ -1,12 +1,15 @@
 #include "course/ui/courseview.h"
 
 #include "course/course.h"
+#include "course/frmdate.h"
 #include "course/ui/datedialog.h"
 #include "windows/ui/look.h"
 #include "windows/ui/mainwindow.h"
 
+#include <QAction>
 #include <QDateTime>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QStatusBar>
 #include <QTimer>
@@ -163,11 +166,9 @@ CourseView::CourseView(MainWindow& window)
     sync();
 }
 
-CourseView::~CourseView() {
-    // The main window deletes this view while its state still lives.
-    course_.onChanged = nullptr;
-    delete dialog_.data();
-}
+// The view dies with the main window's children, after the state it mirrored: it must not touch
+// the state here, and the state, gone first, can no longer call it.
+CourseView::~CourseView() = default;
 
 QColor CourseView::frameColour() {
     return QColor(0xD0, 0x00, 0x00);
@@ -205,17 +206,29 @@ void CourseView::sync() {
     frame_->show();
 }
 
-void CourseView::openDialog(FrmDate& form) {
-    dialog_ = new DateDialog(form, &window_);
-    dialog_->show();
-    dialog_->activateWindow();
+// ---- The main window's side ----
+
+void MainWindow::addCourseView() {
+    // "Дата начала курса…" after the items of "Дополнительно", behind a separator of its own.
+    QMenu* more = menu("do");
+    more->addSeparator()->setObjectName("e2(0)");
+    MenuItem& dnk = state_.course().dnk;
+    QAction* action = more->addAction(dnk.caption());
+    action->setObjectName(dnk.name());
+    bind(dnk, action);
+
+    courseView_ = new CourseView(*this);
+    addWindow([this] { return state_.course().frmdate(); },
+              [this](Form& form) {
+                  auto* dialog = new DateDialog(static_cast<FrmDate&>(form), this);
+                  dialog->show();
+                  dialog->activateWindow();
+                  return dialog;
+              });
 }
 
-QWidget* CourseView::takeDialog() {
-    DateDialog* dialog = dialog_;
-    dialog_ = nullptr;
-    if (dialog) dialog->detach();
-    return dialog;
+DateDialog* CourseView::dateDialog() const {
+    return static_cast<DateDialog*>(window_.windowOf(course_.frmdate()));
 }
 
 } // namespace tablion

@@ -1,7 +1,8 @@
 // The dated course on the main window: the status line under the window, the tooltips with
 // dates, the frame round today's cell, the midnight timer and the dialog "Дата начала курса".
 //
-// MainWindow makes one CourseView after its controls and menus; it mirrors the window's Course
+// MainWindow makes one CourseView after its controls and menus (MainWindow::addCourseView, in
+// courseview.cpp, which also adds the menu item and the dialog); it mirrors the window's Course
 // (course/course.h) through Course::onChanged. The status line is a bar of its own under the
 // client area: the window grows by its height and nothing designed moves.
 #pragma once
@@ -17,7 +18,6 @@ class QTimer;
 namespace tablion {
 
 class Course;
-class FrmDate;
 class MainWindow;
 
 // The three status texts on one line, in the window's font. Where they do not all fit, the
@@ -56,12 +56,9 @@ public:
 
     StatusLine* statusLine() const { return line_; }
     QWidget* todayFrame() const { return frame_; }
-    DateDialog* dateDialog() const { return dialog_; }
-
-    // frmdate has loaded: the dialog is made and shown.
-    void openDialog(FrmDate& form);
-    // frmdate has unloaded: the dialog stops mirroring it; the caller hides and deletes it.
-    QWidget* takeDialog();
+    // The dialog "Дата начала курса" while frmdate is loaded; the main window makes it when the
+    // form loads and deletes it when the form unloads (MainWindow::addCourseView).
+    DateDialog* dateDialog() const;
 
     // The colour of today's frame: no highlighting uses it.
     static QColor frameColour();
@@ -75,7 +72,6 @@ private:
     StatusLine* line_ = nullptr;
     QWidget* frame_ = nullptr;
     QTimer* midnight_ = nullptr;
-    QPointer<DateDialog> dialog_;
 };
 
 } // namespace tablion

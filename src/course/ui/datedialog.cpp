@@ -87,6 +87,10 @@ void DateDialog::controlChanged(Control& control, Prop) {
     if (form_ && &control == &form_->kal) syncDate();
 }
 
+void DateDialog::formChanged(Form& form, Prop prop) {
+    if (form_ && &form == form_ && prop == Prop::Loaded && !form_->loaded()) detach();
+}
+
 void DateDialog::detach() {
     if (form_ && form_->observer() == this) form_->setObserver(nullptr);
     form_ = nullptr;

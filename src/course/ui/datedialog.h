@@ -1,10 +1,10 @@
 // The dialog "Дата начала курса" on screen: a calendar (Monday first, in Russian) and the
 // buttons "ОК", "Без даты" and "Отмена". It mirrors a loaded FrmDate (course/frmdate.h) and
-// forwards the user's picks and presses to it; CourseView makes it when frmdate loads and
-// deletes it when frmdate unloads.
+// forwards the user's picks and presses to it; the main window makes it when frmdate loads and
+// deletes it when frmdate unloads (MainWindow::addCourseView).
 #pragma once
 
-#include "plan/controls.h"
+#include "controls/controls.h"
 
 #include <QDialog>
 
@@ -28,7 +28,7 @@ public:
     QPushButton* button(const QString& name) const; // "ok", "bez", "otm"
 
     void controlChanged(Control& control, Prop prop) override;
-    void formChanged(Form&, Prop) override {}
+    void formChanged(Form& form, Prop prop) override; // unloaded: detach
 
     void reject() override; // Escape: "Отмена"
 

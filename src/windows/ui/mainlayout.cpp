@@ -1,6 +1,5 @@
 // The main window's controls at their designed places, its decoration (headers, day names, the
 // written sum, the lines) and its menus.
-#include "course/course.h"
 #include "windows/ui/chartwidget.h"
 #include "windows/ui/look.h"
 #include "windows/ui/mainwindow.h"
@@ -320,8 +319,6 @@ void MainWindow::buildMenus() {
         item(more, *day, true);
     more->addSeparator()->setObjectName("e0(0)");
     item(more, s.can, false);
-    more->addSeparator()->setObjectName("e2(0)");
-    item(more, s.course().dnk, false);
 
     QMenu* cle = addMenu(bar, "cle", "Очистить");
     QMenu* cln = cle->addMenu("Недели");
