@@ -7,7 +7,6 @@
 // them alone.
 #pragma once
 
-#include <QByteArray>
 #include <QDate>
 #include <QLocale>
 #include <QString>
@@ -61,13 +60,5 @@ QString dayTip(int i, const QDate& monday);
 // "Вторая неделя" and, with a start date, " — 11.01–17.01". week 0..7.
 QString weekTip(int week, const QDate& monday);
 QString weekName(int week);
-
-// ---- The start line of a scheme file ----
-// "start=2027-01-04" and CR LF: the second line of a file whose plan has a start date.
-QByteArray startLine(const QDate& monday);
-// The start date of a file's bytes: the Monday of the week that holds the date of a second line
-// "start=YYYY-MM-DD" (ended by CR LF, LF, CR or the end of the file). Invalid when there is no
-// second line, or it is not of that form, or it names an impossible date.
-QDate readStart(QByteArrayView bytes);
 
 } // namespace tablion::course

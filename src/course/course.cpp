@@ -106,19 +106,13 @@ void Course::changed() {
 // ---- The dialog ----
 
 FrmDate* Course::frmdate() const {
-    return frmdate_ && frmdate_->loaded() ? frmdate_.get() : nullptr;
+    return frmdate_.get();
 }
-
 FrmDate& Course::loadFrmDate() {
-    if (!frmdate()) {
-        frmdate_ = std::make_unique<FrmDate>(main_, *this);
-        frmdate_->load();
-    }
-    return *frmdate_;
+    return frmdate_.load(main_, *this);
 }
-
 void Course::unloadFrmDate() {
-    if (FrmDate* form = frmdate()) form->unload();
+    frmdate_.unload();
 }
 
 QJsonObject Course::dump() const {
@@ -140,6 +134,33 @@ QJsonObject Course::dump() const {
     o["tips"] = tips;
     o["weekTips"] = weekTips;
     return o;
+}
+
+// ---- The main window's side ----
+
+void FrmMain::CourseDeleter::operator()(Course* course) const {
+    delete course;
+}
+void FrmMain::makeCourse() {
+    course_.reset(new Course(*this));
+}
+void FrmMain::courseTotals() {
+    course_->update();
+}
+Course& FrmMain::course() const {
+    return *course_;
+}
+QDate FrmMain::startDate() const {
+    return course_->start();
+}
+void FrmMain::setStartDate(const QDate& date) {
+    course_->setStart(date);
+}
+
+void FrmMain::dumpCourse(QJsonObject& o) const {
+    o["course"] = course_->dump();
+    const FrmDate* date = course_->frmdate();
+    o["frmdate"] = date ? date->dump() : Form::dumpUnloaded();
 }
 
 } // namespace tablion

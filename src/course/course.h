@@ -2,7 +2,9 @@
 // status texts. What it gives:
 //   FrmMain::course()           the one Course of a main window, made with it
 //   Course::start / setStart    the Monday of week 1 (invalid: the plan has no dates); any date
-//                               given stands for the week that holds it (course/calendar.h)
+//                               given stands for the week that holds it (course/calendar.h);
+//                               FrmMain::startDate / setStartDate are the same for the layers
+//                               below (the scheme files keep it)
 //   Course::today / setToday    today, from one Clock a test can set; newDay() re-reads it
 //   Course::packs               packs to buy, tablets left over and the whole-pack cost
 //   Course::courseText, todayText, packsText
@@ -14,8 +16,9 @@
 // window mirrors it through onChanged.
 #pragma once
 
-#include "course/calendar.h"
 #include "controls/controls.h"
+#include "controls/subform.h"
+#include "course/calendar.h"
 
 #include <QDate>
 #include <QJsonObject>
@@ -94,7 +97,7 @@ private:
     int first_ = 0, last_ = course::dayCount - 1;
     std::optional<course::Packs> packs_;
     QString courseText_, todayText_, packsText_;
-    std::unique_ptr<FrmDate> frmdate_;
+    FormSlot<FrmDate> frmdate_;
 };
 
 } // namespace tablion

@@ -31,7 +31,7 @@ void DatePicker::userPickDate(const QDate& date) {
     setDate(date);
 }
 
-FrmDate::FrmDate(FrmMain& main, Course& course) : Form("frmdate"), main_(main), course_(course) {
+FrmDate::FrmDate(FrmMain& main, Course& course) : SubForm(main, "frmdate"), course_(course) {
     setCaption(QStringLiteral("Дата начала курса"));
     ok.onClick = [this] {
         Course& c = course_;
@@ -48,19 +48,9 @@ FrmDate::FrmDate(FrmMain& main, Course& course) : Form("frmdate"), main_(main), 
     setTabOrder({&kal, &ok, &bez, &otm});
 }
 
-void FrmDate::load() {
+void FrmDate::loading() {
     kal.setDate(course_.start().isValid() ? course_.start() : course_.today());
-    setLoaded(true);
-    main_.setEnabled(false);
     setFocus(&kal);
-    if (main_.observer()) main_.observer()->formChanged(*this, Prop::Loaded);
-}
-
-void FrmDate::unload() {
-    if (!loaded()) return;
-    setLoaded(false);
-    main_.setEnabled(true);
-    if (main_.observer()) main_.observer()->formChanged(*this, Prop::Loaded);
 }
 
 QJsonObject FrmDate::dump() const {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "controls/controls.h"
+#include "controls/subform.h"
 
 #include <QDate>
 
@@ -27,11 +28,9 @@ private:
     QDate date_;
 };
 
-class FrmDate : public Form {
+class FrmDate : public SubForm {
 public:
     FrmDate(FrmMain& main, Course& course);
-    void load();
-    void unload();
 
     DatePicker kal{*this, "kal"};         // the calendar; starts on the date set, or today
     Button ok{*this, "ok", "ОК"};         // sets the start date to the picked one
@@ -41,7 +40,8 @@ public:
     QJsonObject dump() const override;
 
 private:
-    FrmMain& main_;
+    void loading() override;
+
     Course& course_;
 };
 

@@ -5,7 +5,6 @@
 // plan nor the file option; an open of a name that cannot be read changes nothing at all. Either
 // way the dialog stays open and says why. A damaged or foreign file is read as far as its fields
 // go, bounded in size; a day field that is not a number leaves its cell empty.
-#include "course/course.h"
 #include "files/frmsv.h"
 #include "files/metfile.h"
 #include "files/metline.h"
@@ -107,7 +106,7 @@ bool FrmMain::savef(const QString& path, QString* error) {
                                  "Windows-1251.");
     else {
         // A dated plan keeps its Monday of week 1 in a second line; the first stays as it is.
-        if (course().start().isValid()) *bytes += course::startLine(course().start());
+        if (startDate().isValid()) *bytes += met::startLine(startDate());
         problem = met::writeFile(path, *bytes);
     }
     if (!problem.isEmpty()) {
@@ -139,7 +138,7 @@ void FrmMain::opf() {
     if (fields.ktab) ktab.setText(met::cut(*fields.ktab, met::ktabLength));
     ku.setText(met::cut(fields.ku, met::kuLength));
     // The start date of the second line; a file without one (or with a damaged one) is undated.
-    course().setStart(course::readStart(file.bytes));
+    setStartDate(met::readStart(file.bytes));
 }
 
 // ---- The dialog's confirming button ----

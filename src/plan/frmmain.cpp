@@ -1,7 +1,5 @@
 #include "plan/frmmain.h"
 
-#include "course/course.h"
-#include "course/frmdate.h"
 #include "plan/numbertext.h"
 
 #include <QJsonArray>
@@ -44,7 +42,7 @@ FrmMain::FrmMain(const QLocale& locale) : Form("frmmain"), locale_(locale) {
     setTabOrder(std::move(order));
 
     wire();
-    course_ = std::make_unique<Course>(*this);
+    makeCourse();
 }
 
 FrmMain::~FrmMain() = default;
@@ -199,8 +197,7 @@ QJsonObject FrmMain::dump() const {
                                     std::pair{"frmsv", frmsv_.base()}})
         o[key] = form ? form->dump() : Form::dumpUnloaded();
     o["timRunning"] = tim.running();
-    o["course"] = course_->dump();
-    o["frmdate"] = course_->frmdate() ? course_->frmdate()->dump() : Form::dumpUnloaded();
+    dumpCourse(o);
     return o;
 }
 

@@ -1,5 +1,4 @@
 // calc, ek and the money boxes: everything derived from the day cells.
-#include "course/course.h"
 #include "plan/frmmain.h"
 #include "plan/numbertext.h"
 
@@ -50,7 +49,7 @@ void FrmMain::calc() {
 
 void FrmMain::ek() {
     // The packs to buy follow the same total as the cost.
-    if (course_) course_->update();
+    if (course_) courseTotals();
     const double price = leadingValue(cen.text());
     const double perPack = leadingValue(ktab.text());
     const double rate = leadingValue(ku.text());

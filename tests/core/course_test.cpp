@@ -5,6 +5,7 @@
 #include "course/course.h"
 #include "course/frmdate.h"
 #include "files/frmsv.h"
+#include "files/metline.h"
 #include "plan/frmmain.h"
 
 #include <QFile>
@@ -350,7 +351,7 @@ void CourseTest::file() {
     for (int i = 0; i < 56; ++i)
         first += QByteArray(i == 3 ? "2" : "0") + '#';
     first += "10#20#";
-    QCOMPARE(course::readStart(first + after), start);
+    QCOMPARE(course::mondayOf(met::readStart(first + after)), start);
 
     QTemporaryDir dir;
     const QString path = dir.filePath("plan.met");

@@ -31,6 +31,7 @@ class QTimer;
 namespace tablion {
 
 class AboutWindow;
+class CourseView;
 class SplashWindow;
 
 class MainWindow : public QMainWindow, public Observer {
@@ -61,6 +62,8 @@ public:
     SplashWindow* splashWindow() const; // splashwindow.cpp
     AboutWindow* aboutWindow() const;   // aboutwindow.cpp
     QWidget* svDialog() const;          // files/ui/svdialog.cpp
+    // The status line, today's frame, the dated tooltips and the start date's dialog.
+    CourseView* courseView() const { return courseView_; }
 
     void controlChanged(Control& control, Prop prop) override;
     void formChanged(Form& form, Prop prop) override;
@@ -117,6 +120,7 @@ private:
     void addSplashWindow(); // windows/ui/splashwindow.cpp
     void addAboutWindow();  // windows/ui/aboutwindow.cpp
     void addSvDialog();     // files/ui/svdialog.cpp
+    void addCourseView();   // course/ui/courseview.cpp: its menu item, status line and dialog
     void addExportCommands(); // export/ui/exportcommands.cpp: print and export in "Файл"
     void endProgram();
     void afterFirstPaint();
@@ -137,6 +141,7 @@ private:
     bool painted_ = false; // the client area has been painted once
 
     std::vector<Secondary> secondaries_;
+    CourseView* courseView_ = nullptr;
 };
 
 } // namespace tablion
