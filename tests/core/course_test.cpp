@@ -381,9 +381,9 @@ void CourseTest::save() {
     FrmMain m(QLocale(QLocale::Russian, QLocale::Russia));
     m.open();
     m.t[0]->userEdit("1", 1);
-    QVERIFY(m.savef(dir.filePath("undated.met"), nullptr));
+    QVERIFY(bool(m.savef(dir.filePath("undated.met"))));
     m.course().setStart(iso("2027-01-07"));
-    QVERIFY(m.savef(dir.filePath("dated.met"), nullptr));
+    QVERIFY(bool(m.savef(dir.filePath("dated.met"))));
 
     QFile undated(dir.filePath("undated.met")), dated(dir.filePath("dated.met"));
     QVERIFY(undated.open(QIODevice::ReadOnly) && dated.open(QIODevice::ReadOnly));
