@@ -10,37 +10,31 @@
 
 namespace tablion::exporting {
 
-bool openScheme(FrmMain& main, const QString& path, QString* error) {
+Result<> openScheme(FrmMain& main, const QString& path) {
     const QString full = QFileInfo(path).absoluteFilePath();
-    const met::ReadResult file = met::readFile(full);
-    if (!file.ok()) {
-        if (error) *error = met::openFailure(file.status, full);
-        return false;
-    }
+    if (const Result<QByteArray> file = met::readFile(full); !file) return Result<>::from(file);
     // As the dialog's open: the file option shows the file's name and is selected afresh, which
     // reads the file into the plan.
     main.txff.deselect();
     main.txff.setCaption(QFileInfo(full).fileName());
-    main.txff.tag = full;
+    main.setSchemePath(full);
     main.txff.select();
     main.txff.setVisible(true);
-    return true;
+    return {};
 }
 
 int exportScheme(Kind kind, const QString& scheme, const QString& out,
                  const std::optional<QTime>& remind, QTextStream& err) {
     FrmMain main;
     main.open();
-    QString error;
-    if (!openScheme(main, scheme, &error)) {
-        err << error << '\n';
+    if (const Result<> opened = openScheme(main, scheme); !opened) {
+        err << opened.reason() << '\n';
         return 1;
     }
     Options options;
     options.remind = remind;
-    error = exportTo(kind, sheetOf(main), out, options);
-    if (!error.isEmpty()) {
-        err << error << '\n';
+    if (const Result<> written = exportTo(kind, sheetOf(main), out, options); !written) {
+        err << written.reason() << '\n';
         return 1;
     }
     return 0;

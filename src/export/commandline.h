@@ -18,9 +18,9 @@ class FrmMain;
 
 namespace exporting {
 
-// Opens the scheme file at path into the window's state, as the scheme dialog's "Открыть" does.
-// False, with the dialog's reason, when it cannot be read.
-bool openScheme(FrmMain& main, const QString& path, QString* error);
+// Opens the scheme file at path into the window's state, as the scheme dialog's "Открыть" does;
+// when it cannot be read, nothing changes and the result gives the dialog's reason.
+Result<> openScheme(FrmMain& main, const QString& path);
 
 // When the arguments ask for an export, carries it out and returns the exit status; nothing
 // when they do not (the program then starts its window).

@@ -180,15 +180,11 @@ QString refusal(Kind kind, const Sheet& s) {
     return {};
 }
 
-QString writeFile(const QString& path, const QByteArray& bytes) {
-    bool opened = false;
-    {
-        // Unbuffered, as the scheme files are written: a full disk fails the write itself, and
-        // without a commit the old file stays whole.
-        QSaveFile file(path);
-        opened = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-        if (opened && file.write(bytes) == bytes.size() && file.commit()) return {};
-    }
+namespace {
+
+// Why the file at path was not written, asked only once a write has failed; opened tells a folder
+// that takes no new file from a write that broke off.
+QString writeFailure(const QString& path, bool opened) {
     const QFileInfo info(path);
     const QString name = info.fileName();
     const QString folder = info.absolutePath();
@@ -208,8 +204,22 @@ QString writeFile(const QString& path, const QByteArray& bytes) {
         .arg(name, folder, kept);
 }
 
-QString exportTo(Kind kind, const Sheet& s, const QString& path, const Options& options) {
-    if (const QString why = refusal(kind, s); !why.isEmpty()) return why;
+} // namespace
+
+Result<> writeFile(const QString& path, const QByteArray& bytes) {
+    bool opened = false;
+    {
+        // Unbuffered, as the scheme files are written: a full disk fails the write itself, and
+        // without a commit the old file stays whole.
+        QSaveFile file(path);
+        opened = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        if (opened && file.write(bytes) == bytes.size() && file.commit()) return {};
+    }
+    return Result<>::failure(writeFailure(path, opened));
+}
+
+Result<> exportTo(Kind kind, const Sheet& s, const QString& path, const Options& options) {
+    if (const QString why = refusal(kind, s); !why.isEmpty()) return Result<>::failure(why);
     QByteArray bytes;
     switch (kind) {
     case Kind::Pdf: bytes = pdfOf(s, options); break;

@@ -7,6 +7,7 @@
 // menu commands, the command line and the scenario runner all go through it.
 #pragma once
 
+#include "controls/result.h"
 #include "export/sheet.h"
 
 #include <QByteArray>
@@ -48,11 +49,11 @@ QByteArray pdfOf(const Sheet& sheet, const Options& options);
 // Why a plan cannot be exported at all ("План пуст…", an undated calendar); empty when it can.
 QString refusal(Kind kind, const Sheet& sheet);
 
-// Writes the export to path. Returns an empty text, or what failed and where, in Russian; the old
-// file at path, if any, is then as it was.
-QString exportTo(Kind kind, const Sheet& sheet, const QString& path, const Options& options = {});
+// Writes the export to path; a failure says what failed and where, in Russian, and the old file
+// at path, if any, is then as it was.
+Result<> exportTo(Kind kind, const Sheet& sheet, const QString& path, const Options& options = {});
 
-// Writes bytes to path through QSaveFile; an empty text or why not, in Russian.
-QString writeFile(const QString& path, const QByteArray& bytes);
+// Writes bytes to path through QSaveFile.
+Result<> writeFile(const QString& path, const QByteArray& bytes);
 
 } // namespace tablion::exporting

@@ -338,7 +338,7 @@ private slots:
         const Sheet sheet = sheetOf(*main_);
         QVERIFY(!icsOf(sheet, {}));
         const QString path = tmp_->filePath("plan.ics");
-        QCOMPARE(exportTo(Kind::Ics, sheet, path),
+        QCOMPARE(exportTo(Kind::Ics, sheet, path).reason(),
                  "Календарь не записан: у плана нет даты начала курса.");
         QVERIFY(!QFile::exists(path));
     }
@@ -360,7 +360,8 @@ private slots:
         main_->t[2]->setBackColour(0x008080FF);
         const QString path = tmp_->filePath("plan.pdf");
         const Sheet sheet = sheetOf(*main_);
-        QCOMPARE(printed ? printToPdf(sheet, path) : exportTo(Kind::Pdf, sheet, path), QString());
+        const Result<> written = printed ? printToPdf(sheet, path) : exportTo(Kind::Pdf, sheet, path);
+        QVERIFY2(written, qPrintable(written.reason()));
 
         const auto env = QProcessEnvironment::systemEnvironment();
         const Run check = run("qpdf", {"--check", path}, env);
@@ -414,11 +415,11 @@ private slots:
         const QString old = tmp_->filePath("old");
         QVERIFY(writeAll(old, "old bytes"));
         const QString empty = "План пуст: в нём нет ни одной таблетки, экспортировать нечего.";
-        QCOMPARE(exportTo(Kind(kind), sheetOf(*main_), fresh), empty);
-        QCOMPARE(exportTo(Kind(kind), sheetOf(*main_), old), empty);
+        QCOMPARE(exportTo(Kind(kind), sheetOf(*main_), fresh).reason(), empty);
+        QCOMPARE(exportTo(Kind(kind), sheetOf(*main_), old).reason(), empty);
         QVERIFY(!QFile::exists(fresh));
         QCOMPARE(readAll(old), "old bytes");
-        if (Kind(kind) == Kind::Pdf) QCOMPARE(printToPdf(sheetOf(*main_), fresh), empty);
+        if (Kind(kind) == Kind::Pdf) QCOMPARE(printToPdf(sheetOf(*main_), fresh).reason(), empty);
         QVERIFY(!QFile::exists(fresh));
     }
 
@@ -436,7 +437,8 @@ private slots:
         typePlan(*main_);
         QVERIFY(QDir(tmp_->path()).mkdir("folder"));
         QVERIFY(writeAll(tmp_->filePath("old.csv"), "old"));
-        QCOMPARE(exportTo(Kind::Csv, sheetOf(*main_), tmp_->filePath(name)), message.arg(tmp_->path()));
+        QCOMPARE(exportTo(Kind::Csv, sheetOf(*main_), tmp_->filePath(name)).reason(),
+                 message.arg(tmp_->path()));
         QCOMPARE(readAll(tmp_->filePath("old.csv")), "old");
         QCOMPARE(main_->tabe.caption(), "47,5");
     }
@@ -449,7 +451,7 @@ private slots:
         {
             WriteLimit limit(1000);
             QVERIFY(limit.ok());
-            QCOMPARE(exportTo(Kind::Pdf, sheetOf(*main_), path),
+            QCOMPARE(exportTo(Kind::Pdf, sheetOf(*main_), path).reason(),
                      QString("Файл «plan.pdf» не записан в папку «%1»: не хватило места или диск "
                              "недоступен. Прежний файл не изменён.")
                          .arg(tmp_->path()));
@@ -564,8 +566,7 @@ private slots:
         QVERIFY(QDir(tmp_->path()).mkdir("schemes"));
         const QString scheme = tmp_->filePath("schemes/курс.met");
         QVERIFY(writeAll(scheme, "1#2\r\n"));
-        QString error;
-        QVERIFY(openScheme(*main_, scheme, &error));
+        QVERIFY(openScheme(*main_, scheme));
         QCOMPARE(suggestedPath(*main_, Kind::Ics), tmp_->filePath("schemes/курс.ics"));
         qputenv("HOME", home);
     }
@@ -613,8 +614,7 @@ private slots:
         QVERIFY(QDir(tmp_->path()).mkdir("schemes"));
         const QString scheme = tmp_->filePath("schemes/курс.met");
         QVERIFY(writeAll(scheme, "3#2#" + QByteArray(54 * 2, '#').replace("##", "0#") + "##\r\n"));
-        QString error;
-        QVERIFY(openScheme(s, scheme, &error));
+        QVERIFY(openScheme(s, scheme));
         QString directory, selected, suffix, filter;
         QTimer::singleShot(0, &window, [&] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());

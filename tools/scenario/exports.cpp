@@ -27,12 +27,12 @@ void addExportCommands(ScenarioRunner& runner, FrmMain& main) {
             if (!options.remind->isValid()) return QStringLiteral("'%1' is not a time").arg(m.captured(1));
             path.chop(m.capturedLength());
         }
-        *message = exporting::exportTo(*kind, exporting::sheetOf(main), path, options);
+        *message = exporting::exportTo(*kind, exporting::sheetOf(main), path, options).reason();
         return {};
     };
     runner.extraCommands["print"] = [&main, message](const QString& path) -> QString {
         if (path.isEmpty()) return QStringLiteral("'print' needs a path");
-        *message = exporting::printToPdf(exporting::sheetOf(main), path);
+        *message = exporting::printToPdf(exporting::sheetOf(main), path).reason();
         return {};
     };
     runner.extendDump = [message](QJsonObject& dump) { dump["export"] = *message; };

@@ -31,8 +31,9 @@ void printSheet(QPrinter& printer, const Sheet& sheet, const QDateTime& printed)
     paintSheet(printer, sheet, printed);
 }
 
-QString printToPdf(const Sheet& sheet, const QString& path) {
-    if (const QString why = refusal(Kind::Pdf, sheet); !why.isEmpty()) return why;
+Result<> printToPdf(const Sheet& sheet, const QString& path) {
+    if (const QString why = refusal(Kind::Pdf, sheet); !why.isEmpty())
+        return Result<>::failure(why);
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
@@ -40,7 +41,8 @@ QString printToPdf(const Sheet& sheet, const QString& path) {
     printer.setCreator(QStringLiteral("Таблион"));
     printSheet(printer, sheet, QDateTime::currentDateTime());
     if (printer.printerState() == QPrinter::Error || !QFileInfo(path).isFile())
-        return QStringLiteral("План не напечатан в файл «%1».").arg(QDir::toNativeSeparators(path));
+        return Result<>::failure(
+            QStringLiteral("План не напечатан в файл «%1».").arg(QDir::toNativeSeparators(path)));
     return {};
 }
 
@@ -176,8 +178,9 @@ void ExportCommands::exportFile(Kind kind) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
 
     options.now = QDateTime::currentDateTime();
-    const QString error = exportTo(kind, sheet, dialog.selectedFiles().constFirst(), options);
-    if (!error.isEmpty()) tell(error);
+    if (const Result<> written = exportTo(kind, sheet, dialog.selectedFiles().constFirst(), options);
+        !written)
+        tell(written.reason());
 }
 
 } // namespace tablion::exporting

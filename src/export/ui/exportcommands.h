@@ -26,8 +26,8 @@ namespace exporting {
 
 // Paints the plan on a printer, set up for the page first.
 void printSheet(QPrinter& printer, const Sheet& sheet, const QDateTime& printed);
-// Prints the plan into a PDF file through printSheet; an empty text or why not, in Russian.
-QString printToPdf(const Sheet& sheet, const QString& path);
+// Prints the plan into a PDF file through printSheet.
+Result<> printToPdf(const Sheet& sheet, const QString& path);
 
 // The folder and name the export's file dialog starts with: the scheme file's folder (or the
 // home folder) and the scheme's name with the kind's suffix.
