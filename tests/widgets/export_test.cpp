@@ -352,7 +352,7 @@ private slots:
     }
     void pdfIsCheckedReadAndRendered() {
         QFETCH(bool, printed);
-        for (const char* tool : {"qpdf", "pdftotext", "pdffonts", "pdftoppm"})
+        for (const char* tool : {"qpdf", "pdftotext", "pdffonts", "pdfimages", "pdftoppm"})
             if (QStandardPaths::findExecutable(tool).isEmpty())
                 QSKIP("qpdf and poppler-utils are not installed (tools/deps.sh)");
         typePlan(*main_);
@@ -391,6 +391,11 @@ private slots:
             QVERIFY2(line.startsWith("PTSans"), qPrintable(line));
             QVERIFY2(line.contains(QRegularExpression("\\byes\\b")), qPrintable(line));
         }
+
+        // Vector throughout: not one picture in it.
+        const Run images = run("pdfimages", {"-list", path}, env);
+        QCOMPARE(images.status, 0);
+        QCOMPARE(images.out.split('\n', Qt::SkipEmptyParts).size(), 2); // the table's head only
 
         const QString png = tmp_->filePath("page");
         QCOMPARE(run("pdftoppm", {"-r", "100", "-png", "-singlefile", path, png}, env).status, 0);

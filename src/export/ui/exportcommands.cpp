@@ -47,8 +47,9 @@ Result<> printToPdf(const Sheet& sheet, const QString& path) {
 }
 
 QString suggestedPath(const FrmMain& main, Kind kind) {
-    const bool fromFile = main.txff.selected() && !main.txff.tag.isEmpty();
-    const QString folder = fromFile ? QFileInfo(main.txff.tag).absolutePath() : QDir::homePath();
+    const bool fromFile = main.txff.selected() && !main.schemePath().isEmpty();
+    const QString folder =
+        fromFile ? QFileInfo(main.schemePath()).absolutePath() : QDir::homePath();
     QString name = fromFile ? QFileInfo(main.txff.caption()).completeBaseName()
                             : sheetOf(main).schemeName;
     if (name.isEmpty()) name = QStringLiteral("План");
