@@ -126,9 +126,9 @@ std::optional<Flaw> findFlaw(const Plan& plan) {
             const qsizetype width = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
             const QStringView symbol = text.mid(i, width);
             if (c == u'\r' || c == u'\n') return Flaw{Flaw::LineBreak, field, symbol.toString()};
-            // A comma cuts the line only where the days are concerned; a "#" anywhere shifts
-            // the fields after it.
-            if ((field < dayCount && c == u',') || c == u'#')
+            // A comma anywhere cuts the line on reading; a "#" anywhere shifts the fields after
+            // it.
+            if (c == u',' || c == u'#')
                 return Flaw{Flaw::Separator, field, symbol.toString()};
             if (!whole && c.unicode() >= 0x80 && !encodable(symbol))
                 return Flaw{Flaw::CodePage, field, symbol.toString()};

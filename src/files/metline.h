@@ -39,7 +39,7 @@ QString line(const Plan& plan);
 // Why a plan cannot be written so that it reads back as it is.
 struct Flaw {
     enum Kind {
-        Separator,    // "," or "#" in a day text: the line would be cut or its fields shifted
+        Separator,    // "," or "#" in any field: the line would be cut or its fields shifted
         LeadingQuote, // the line would start with a double quote and be read as a quoted field
         LineBreak,    // CR or LF: the file holds one line
         CodePage,     // a character Windows-1251 lacks

@@ -403,7 +403,12 @@ private slots:
             << plan({{30, "#"}}) << int(met::Flaw::Separator) << 30 << "#";
         QTest::newRow("first flaw wins")
             << plan({{2, ","}, {1, "#"}}) << int(met::Flaw::Separator) << 1 << "#";
-        QTest::newRow("comma in the price is written") << plan({}, "0,5") << -1 << 0 << "";
+        QTest::newRow("comma in the price")
+            << plan({}, "0,5") << int(met::Flaw::Separator) << 56 << ",";
+        QTest::newRow("comma in the pack")
+            << plan({}, {}, "2,5") << int(met::Flaw::Separator) << 57 << ",";
+        QTest::newRow("comma in the rate")
+            << plan({}, {}, {}, "1,5") << int(met::Flaw::Separator) << 58 << ",";
         QTest::newRow("hash in the price")
             << plan({}, "5#") << int(met::Flaw::Separator) << 56 << "#";
         QTest::newRow("hash in the rate")

@@ -196,9 +196,9 @@ void MainWindowTest::moneyBoxesTidyTheirText_data() {
     QTest::newRow("pack point removed") << "ktab"
                                         << "1.5"
                                         << "15" << 2;
-    QTest::newRow("price below 0.1 keeps its comma") << "cen"
-                                                     << "0,5"
-                                                     << "0,5" << 3;
+    QTest::newRow("price below 0.1 takes a point too") << "cen"
+                                                       << "0,5"
+                                                       << "0.5" << 3;
 }
 
 void MainWindowTest::moneyBoxesTidyTheirText() {
