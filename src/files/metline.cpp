@@ -107,7 +107,7 @@ QString line(const Plan& plan) {
     return s;
 }
 
-std::optional<Flaw> findFlaw(const Plan& plan) {
+std::optional<Flaw> findFlaw(const Plan& plan, const QLocale& locale) {
     for (int field = 0; field < fieldCount; ++field) {
         const QStringView text = fieldText(plan, field);
         if (field == 0) {
@@ -134,6 +134,10 @@ std::optional<Flaw> findFlaw(const Plan& plan) {
                 return Flaw{Flaw::CodePage, field, symbol.toString()};
             i += width - 1;
         }
+        // A day the reader does not take as the number the window counts ("1e", "5-") would
+        // come back as another value.
+        if (field < dayCount && leadingValue(QStringView(dayText(text, locale))) != leadingValue(text))
+            return Flaw{Flaw::Misread, field, text.toString()};
     }
     return std::nullopt;
 }
