@@ -287,8 +287,10 @@ void MainWindow::apply(Control& control, Prop prop) {
                 button->setChecked(option.selected());
             }
             updateOptionStops();
-        } else if (prop == Prop::Caption && button->text() != option.caption()) {
-            button->setText(option.caption());
+        } else if (const QString shown = look::withoutMnemonic(option.caption());
+                   prop == Prop::Caption && button->text() != shown) {
+            // The file option shows a name from disk: a "&" in it is a character.
+            button->setText(shown);
         }
         break;
     }
