@@ -36,7 +36,8 @@ QString writeFailure(const QString& path, bool opened) {
     // A failed write never touches the old file: if there is one, it is as it was.
     const QString kept = info.exists() ? QStringLiteral(" Прежний файл не изменён.") : QString();
 
-    if (QFile::encodeName(name).size() > nameLimit(folderInfo.exists() ? folder : QStringLiteral("/")) ||
+    const QString limitFolder = folderInfo.isDir() ? folder : QStringLiteral("/");
+    if (QFile::encodeName(name).size() > nameLimit(limitFolder) ||
         QFile::encodeName(path).size() >= PATH_MAX)
         return QStringLiteral("Схема не сохранена: имя файла слишком длинное для этой файловой "
                               "системы.");
@@ -75,35 +76,53 @@ QString refusal(const QString& path, struct stat* st, bool* exists) {
     return {};
 }
 
+enum class ReadFailure { Missing, Folder, Unreadable };
+
+// What the dialog says when the scheme at path could not be opened.
+Result<QByteArray> openFailure(ReadFailure failure, const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    switch (failure) {
+    case ReadFailure::Missing:
+        return Result<QByteArray>::failure(
+            QStringLiteral("Схема не открыта: файла «%1» нет в этой папке.").arg(name));
+    case ReadFailure::Folder:
+        return Result<QByteArray>::failure(
+            QStringLiteral("Схема не открыта: «%1» — это папка, а не файл схемы.").arg(name));
+    case ReadFailure::Unreadable:
+        break;
+    }
+    return Result<QByteArray>::failure(
+        QStringLiteral("Схема не открыта: файл «%1» не удаётся прочитать.").arg(name));
+}
+
 } // namespace
 
-ReadResult readFile(const QString& path) {
-    ReadResult r;
+Result<QByteArray> readFile(const QString& path) {
     // One look at the disk tells a regular file from everything else. A pipe, a socket or a
     // device could block or never end: only regular files are opened.
     const QFileInfo info(path);
     if (!info.isFile()) {
-        r.status = !info.exists() ? ReadResult::Missing
-                   : info.isDir() ? ReadResult::Folder
-                                  : ReadResult::Unreadable;
-        return r;
+        return openFailure(!info.exists() ? ReadFailure::Missing
+                           : info.isDir() ? ReadFailure::Folder
+                                          : ReadFailure::Unreadable,
+                           path);
     }
-    r.status = ReadResult::Unreadable;
+    const Result<QByteArray> unreadable = openFailure(ReadFailure::Unreadable, path);
     // What the name leads to may change between that look and the open, and some files of the
     // kernel look regular and still wait for data: the file is opened without waiting, what
     // was opened is looked at once more, and a read that would wait fails at once.
     const int fd = ::open(QFile::encodeName(path).constData(),
                           O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return r;
+    if (fd < 0) return unreadable;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return r;
+        return unreadable;
     }
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        return r;
+        return unreadable;
     }
 
     // The buffer fits the file as it was seen, with one byte more to meet its end; it grows
@@ -112,35 +131,18 @@ ReadResult readFile(const QString& path) {
     qsizetype have = 0;
     for (;;) {
         const qint64 got = file.read(bytes.data() + have, bytes.size() - have);
-        if (got < 0) return r;
+        if (got < 0) return unreadable;
         have += got;
         // A read ends short only at the end of the file.
         if (have < bytes.size() || have == readLimit) break;
         bytes.resize(std::min<qsizetype>(2 * have, readLimit));
     }
-    if (file.error() != QFileDevice::NoError) return r;
+    if (file.error() != QFileDevice::NoError) return unreadable;
     bytes.truncate(have);
-    r.status = ReadResult::Ok;
-    r.bytes = std::move(bytes);
-    return r;
+    return bytes;
 }
 
-QString openFailure(ReadResult::Status status, const QString& path) {
-    const QString name = QFileInfo(path).fileName();
-    switch (status) {
-    case ReadResult::Ok:
-        return {};
-    case ReadResult::Missing:
-        return QStringLiteral("Схема не открыта: файла «%1» нет в этой папке.").arg(name);
-    case ReadResult::Folder:
-        return QStringLiteral("Схема не открыта: «%1» — это папка, а не файл схемы.").arg(name);
-    case ReadResult::Unreadable:
-        break;
-    }
-    return QStringLiteral("Схема не открыта: файл «%1» не удаётся прочитать.").arg(name);
-}
-
-QString writeFile(const QString& path, const QByteArray& bytes) {
+Result<> writeFile(const QString& path, const QByteArray& bytes) {
     // Beyond a file-size limit the system kills the writing process unless it ignores the
     // signal; ignored, the write fails with EFBIG and the plan stays on screen. It is set at
     // every save, since nothing else in the program wants that signal.
@@ -148,7 +150,8 @@ QString writeFile(const QString& path, const QByteArray& bytes) {
 
     struct stat old {};
     bool exists = false;
-    if (QString refused = refusal(path, &old, &exists); !refused.isEmpty()) return refused;
+    if (QString refused = refusal(path, &old, &exists); !refused.isEmpty())
+        return Result<>::failure(std::move(refused));
 
     bool opened = false;
     {
@@ -166,9 +169,10 @@ QString writeFile(const QString& path, const QByteArray& bytes) {
             if (::geteuid() == 0) (void)::fchown(fd, old.st_uid, old.st_gid);
             (void)::fchmod(fd, old.st_mode & 07777);
         }
-        if (opened && file.write(bytes) == bytes.size() && file.flush() && file.commit()) return {};
+        if (opened && file.write(bytes) == bytes.size() && file.flush() && file.commit())
+            return {};
     }
-    return writeFailure(path, opened);
+    return Result<>::failure(writeFailure(path, opened));
 }
 
 } // namespace tablion::met

@@ -10,10 +10,6 @@ namespace tablion {
 
 namespace {
 
-// The chart: bars of 32 twips per day on a base line at 795 twips, 60 twips per tablet.
-constexpr int barWidth = 32;
-constexpr double baseLine = 795;
-
 // The value of a cell in whole tenths. Any text of two characters reads as a whole number or as
 // tenths; a longer text a procedure may have written is rounded to tenths, and the bound keeps
 // 56 of them far from the range of the sum.
@@ -54,17 +50,18 @@ void FrmMain::calc() {
     }
     tabe.setCaption(num(double(running) / 10));
 
+    // The height is worked out as v * 600 / 10, which rounds as the chart always has.
     Pic.clear();
     for (int i = 0; i < 56; ++i)
-        Pic.drawLineStack(barWidth * i, barWidth * i + barWidth, baseLine - v[i] * 600 / 10,
-                          baseLine);
+        Pic.drawLineStack(barWidth * i, barWidth * i + barWidth,
+                          baseLine - v[i] * (barScale * 10) / 10, baseLine);
 
     ek();
 
-    if (txtmax.tag != u"0") {
+    if (peakMarksShown()) {
         for (auto& cell : t)
             cell->setBackColour(colour::windowBackground);
-        txtmax.tag = "0";
+        setPeakMarksShown(false);
     }
 }
 

@@ -290,7 +290,7 @@ private slots:
             plan.ktab = text(met::ktabLength);
             plan.ku = text(met::kuLength);
             if (met::findFlaw(plan, locale)) continue;
-            const std::optional<QByteArray> bytes = met::encode(met::line(plan));
+            const Result<QByteArray> bytes = met::encode(met::line(plan));
             QVERIFY(bytes);
             ++written;
             const met::Fields f = met::split(met::firstField(met::decode(*bytes)));
