@@ -51,10 +51,11 @@ void FrmMain::calc() {
     tabe.setCaption(num(double(running) / 10));
 
     // The height is worked out as v * 600 / 10, which rounds as the chart always has.
-    Pic.clear();
-    for (int i = 0; i < 56; ++i)
-        Pic.drawLineStack(barWidth * i, barWidth * i + barWidth,
-                          baseLine - v[i] * (barScale * 10) / 10, baseLine);
+    Pic.redraw([&] {
+        for (int i = 0; i < 56; ++i)
+            Pic.drawLineStack(barWidth * i, barWidth * i + barWidth,
+                              baseLine - v[i] * (barScale * 10) / 10, baseLine);
+    });
 
     ek();
 
@@ -96,16 +97,15 @@ void commaToPoint(TextBox& box) {
 
 } // namespace
 
-// Every change of a money box recomputes the cost, so it always matches the boxes as shown.
-void FrmMain::cen_Change() {
-    commaToPoint(cen);
+// The price and the rate alike: a comma becomes a point whatever the value, and every change
+// recomputes the cost, so it always matches the boxes as shown.
+void FrmMain::moneyChange(TextBox& box) {
+    commaToPoint(box);
     ek();
 }
 
-void FrmMain::ku_Change() {
-    commaToPoint(ku);
-    ek();
-}
+void FrmMain::cen_Change() { moneyChange(cen); }
+void FrmMain::ku_Change() { moneyChange(ku); }
 
 void FrmMain::ktab_Change() {
     // A pack holds whole tablets: a point typed into the count is dropped.
