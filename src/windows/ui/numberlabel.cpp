@@ -32,7 +32,7 @@ QString NumberLabel::elided(const QFontMetrics& metrics, const QString& text, in
     return head + tail;
 }
 
-void NumberLabel::setSpecialToolTip(const QString& tip) {
+void NumberLabel::setNumberToolTip(const QString& tip) {
     if (tip.isEmpty()) {
         if (designedToolTip_) setToolTip(*std::exchange(designedToolTip_, std::nullopt));
         return;
@@ -65,10 +65,10 @@ void NumberLabel::setNumber(const QString& text) {
     }
     if (shownWidth > room) {
         setText(elided(narrow ? *narrowMetrics_ : regularMetrics_, text, room));
-        setSpecialToolTip(text);
+        setNumberToolTip(text);
     } else {
         setText(text);
-        setSpecialToolTip(text == u"—" ? QStringLiteral("Число слишком велико, чтобы его показать")
+        setNumberToolTip(text == u"—" ? QStringLiteral("Число слишком велико, чтобы его показать")
                                        : QString());
     }
 }

@@ -27,7 +27,7 @@ public:
 private:
     static int advance(const QFontMetrics& metrics, const QString& text);
     static QString elided(const QFontMetrics& metrics, const QString& text, int width);
-    void setSpecialToolTip(const QString& tip);
+    void setNumberToolTip(const QString& tip);
 
     QFont regular_;
     QFontMetrics regularMetrics_;
