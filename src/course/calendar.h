@@ -1,10 +1,10 @@
-// The dated course as pure functions: dates of the grid, packs to buy, the texts that show them
-// and the start line of a scheme file.
+// The dated course as pure functions: dates of the grid, packs to buy and the texts that show
+// them.
 //
 // The grid's rows are weekdays and its columns weeks, so the week (Monday to Sunday) that holds
 // the chosen date is week 1: t(0) is that week's Monday and t(i) that Monday + i days. Course
-// (course/course.h) keeps the start date and uses these; the files, printing and the tests call
-// them alone.
+// (course/course.h) keeps the start date and uses these; printing and the tests call them alone.
+// The start date's line in a scheme file belongs to the file format (files/metline.h).
 #pragma once
 
 #include <QDate>

@@ -104,6 +104,10 @@ public:
         }
         if (auto* list = dynamic_cast<ListControl*>(c)) {
             // Stay in the soak's folder: pick only file names shown there.
+            // The start date's calendar takes any day of four decades.
+            if (list->name() == u"kal")
+                list->userPick(
+                    QDate(2000, 1, 1).addDays(random_.bounded(15000)).toString(Qt::ISODate));
             if (list->name() == u"File") {
                 const QStringList items = list->items();
                 if (!items.isEmpty())

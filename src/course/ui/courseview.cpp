@@ -162,6 +162,8 @@ CourseView::CourseView(MainWindow& window)
     });
     armMidnight();
 
+    for (int w = 0; w < 8; ++w)
+        headers_[w] = surface->findChild<QLabel*>(QStringLiteral("v(%1)").arg(w));
     course_.onChanged = [this] { sync(); };
     sync();
 }
@@ -186,14 +188,16 @@ void CourseView::armMidnight() {
 void CourseView::sync() {
     line_->setTexts(course_.courseText(), course_.todayText(), course_.packsText());
 
+    // The tooltips change only with the start date; the status follows every cell.
     FrmMain& state = window_.state();
-    for (int i = 0; i < course::dayCount; ++i)
-        if (QWidget* cell = window_.widgetOf(*state.t[i]))
-            if (cell->toolTip() != course_.dayTip(i)) cell->setToolTip(course_.dayTip(i));
-    for (int w = 0; w < 8; ++w)
-        if (auto* header =
-                window_.centralWidget()->findChild<QLabel*>(QStringLiteral("v(%1)").arg(w)))
-            if (header->toolTip() != course_.weekTip(w)) header->setToolTip(course_.weekTip(w));
+    if (!tipsShown_ || tipsStart_ != course_.start()) {
+        tipsShown_ = true;
+        tipsStart_ = course_.start();
+        for (int i = 0; i < course::dayCount; ++i)
+            if (QWidget* cell = window_.widgetOf(*state.t[i])) cell->setToolTip(course_.dayTip(i));
+        for (int w = 0; w < 8; ++w)
+            if (QWidget* header = headers_[w]) header->setToolTip(course_.weekTip(w));
+    }
 
     const int today = course_.todayCell();
     QWidget* cell = today >= 0 ? window_.widgetOf(*state.t[today]) : nullptr;
@@ -201,7 +205,9 @@ void CourseView::sync() {
         frame_->hide();
         return;
     }
-    frame_->setGeometry(cell->geometry().adjusted(-ring, -ring, ring, ring));
+    const QRect around = cell->geometry().adjusted(-ring, -ring, ring, ring);
+    if (frame_->isVisible() && frame_->geometry() == around) return;
+    frame_->setGeometry(around);
     frame_->stackUnder(cell);
     frame_->show();
 }

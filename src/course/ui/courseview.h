@@ -9,9 +9,11 @@
 
 #include "course/ui/datedialog.h"
 
-#include <QPointer>
+#include <QDate>
 #include <QStringList>
 #include <QWidget>
+
+#include <array>
 
 class QTimer;
 
@@ -72,6 +74,9 @@ private:
     StatusLine* line_ = nullptr;
     QWidget* frame_ = nullptr;
     QTimer* midnight_ = nullptr;
+    std::array<QWidget*, 8> headers_{}; // the week headers v(0)..v(7)
+    bool tipsShown_ = false;
+    QDate tipsStart_; // the start date the tooltips show
 };
 
 } // namespace tablion

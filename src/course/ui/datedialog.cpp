@@ -5,7 +5,6 @@
 #include "windows/ui/look.h"
 
 #include <QCalendarWidget>
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -14,12 +13,9 @@
 namespace tablion {
 
 DateDialog::DateDialog(FrmDate& form, QWidget* mainWindow)
-    : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      form_(&form) {
-    setObjectName(form.name());
-    setWindowTitle(form.caption());
-    setWindowIcon(look::icon());
+    : FormWindow(form, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      date_(form) {
     setFont(look::font(9.75, false));
     setSizeGripEnabled(false);
 
@@ -51,50 +47,31 @@ DateDialog::DateDialog(FrmDate& form, QWidget* mainWindow)
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    form.setObserver(this);
+    attach();
     syncDate();
     // The user's picks reach the form; the form's date comes back under a blocker.
     connect(calendar_, &QCalendarWidget::selectionChanged, this, [this] {
-        if (form_) form_->kal.userPickDate(calendar_->selectedDate());
+        if (FrmDate* d = date()) d->kal.userPickDate(calendar_->selectedDate());
         syncDate();
     });
-    // A double click or Enter on a day takes it, as "ОК" does.
-    connect(calendar_, &QCalendarWidget::activated, this, [this](QDate date) {
-        if (!form_) return;
-        form_->kal.userPickDate(date);
-        form_->ok.userClick();
+    connect(calendar_, &QCalendarWidget::activated, this, [this](QDate day) {
+        FrmDate* d = date();
+        if (!d) return;
+        d->kal.userPickDate(day);
+        d->ok.userClick();
     });
     connect(ok_, &QPushButton::clicked, this, [this] {
-        if (form_) form_->ok.userClick();
+        if (FrmDate* d = date()) d->ok.userClick();
     });
     connect(bez_, &QPushButton::clicked, this, [this] {
-        if (form_) form_->bez.userClick();
+        if (FrmDate* d = date()) d->bez.userClick();
     });
     connect(otm_, &QPushButton::clicked, this, [this] {
-        if (form_) form_->otm.userClick();
+        if (FrmDate* d = date()) d->otm.userClick();
     });
 
-    setEnabled(true);
+    showOver(mainWindow, true);
     calendar_->setFocus();
-    look::centreOnScreen(this, mainWindow);
-}
-
-DateDialog::~DateDialog() {
-    detach();
-}
-
-void DateDialog::controlChanged(Control& control, Prop) {
-    if (form_ && &control == &form_->kal) syncDate();
-}
-
-void DateDialog::formChanged(Form& form, Prop prop) {
-    if (form_ && &form == form_ && prop == Prop::Loaded && !form_->loaded()) detach();
-}
-
-void DateDialog::detach() {
-    if (form_ && form_->observer() == this) form_->setObserver(nullptr);
-    form_ = nullptr;
-    hide();
 }
 
 QPushButton* DateDialog::button(const QString& name) const {
@@ -103,29 +80,22 @@ QPushButton* DateDialog::button(const QString& name) const {
     return nullptr;
 }
 
+void DateDialog::mirror(Control& control, Prop) {
+    if (&control == &date_.kal) syncDate();
+}
+
 void DateDialog::syncDate() {
-    if (!form_ || !form_->kal.date().isValid()) return;
-    if (calendar_->selectedDate() == form_->kal.date()) return;
+    FrmDate* d = date();
+    if (!d || !d->kal.date().isValid() || calendar_->selectedDate() == d->kal.date()) return;
     const QSignalBlocker blocker(calendar_);
-    calendar_->setSelectedDate(form_->kal.date());
+    calendar_->setSelectedDate(d->kal.date());
 }
 
 void DateDialog::reject() {
-    if (form_)
-        form_->otm.userClick();
+    if (FrmDate* d = date())
+        d->otm.userClick();
     else
         QDialog::reject();
-}
-
-void DateDialog::closeEvent(QCloseEvent* event) {
-    if (form_) form_->otm.userClick();
-    event->accept();
-}
-
-void DateDialog::changeEvent(QEvent* event) {
-    // Disabling the main window disables its child windows too; this one must stay usable.
-    if (event->type() == QEvent::EnabledChange && form_ && !isEnabled()) setEnabled(true);
-    QDialog::changeEvent(event);
 }
 
 } // namespace tablion
