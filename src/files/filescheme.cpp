@@ -10,6 +10,8 @@
 #include "files/metline.h"
 #include "plan/frmmain.h"
 
+#include <QFileInfo>
+
 namespace tablion {
 
 namespace {
@@ -135,6 +137,25 @@ void FrmMain::opf() {
     ku.setText(met::cut(fields.ku, met::kuLength));
 }
 
+bool FrmMain::openScheme(const QString& path, QString* error) {
+    // Only a file that can be read becomes the file scheme.
+    const met::ReadResult file = met::readFile(path);
+    if (!file.ok()) {
+        if (error) *error = met::openFailure(file.status, path);
+        return false;
+    }
+    // An opened file is read even when the file scheme is the one shown: deselected, txff raises
+    // its Click again. Only an open that succeeds deselects it, so a cancelled or failed open
+    // leaves the scheme shown as it was.
+    txff.deselect();
+    txff.setCaption(QFileInfo(path).fileName());
+    txff.tag = path;
+    txff.select();
+    txff.setVisible(true);
+    if (onSchemeFile) onSchemeFile(path);
+    return true;
+}
+
 // ---- The dialog's confirming button ----
 
 void FrmSv::Save_Click() {
@@ -150,24 +171,22 @@ void FrmSv::Save_Click() {
             return;
         }
     } else {
-        // Only a file that can be read becomes the file scheme.
-        const met::ReadResult file = met::readFile(path);
-        if (!file.ok()) {
-            message.setCaption(met::openFailure(file.status, path));
+        QString error;
+        if (!main_.openScheme(path, &error)) {
+            message.setCaption(error);
             return;
         }
+        svfile.setText(name);
+        main_.unloadFrmSv();
+        return;
     }
 
     svfile.setText(name);
-    // An opened file is read even when the file scheme is the one shown: deselected, txff raises
-    // its Click again. Only an open that succeeds deselects it, so a cancelled or failed open
-    // leaves the scheme shown as it was.
-    if (openMode())
-        main_.txff.deselect();
     main_.txff.setCaption(svfile.text());
     main_.txff.tag = path;
     main_.txff.select();
     main_.txff.setVisible(true);
+    if (main_.onSchemeFile) main_.onSchemeFile(path);
     main_.unloadFrmSv();
 }
 

@@ -19,6 +19,7 @@
 #include <QLocale>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 namespace tablion {
@@ -125,6 +126,17 @@ public:
     bool savef(const QString& path, QString* error);
     // Reads the file named by the tag of txff into the window.
     void opf();
+    // Opens the scheme file at path as the scheme dialog's open does: only a file that can be
+    // read becomes the file scheme, selected and captioned with the file's name, and is read into
+    // the window. False, changing nothing, with the reason in Russian, when it cannot be read.
+    bool openScheme(const QString& path, QString* error);
+
+    // ---- What the desktop keeps between runs (desktop/) ----
+    // Told of every scheme file opened or saved, by its full path.
+    std::function<void(const QString& path)> onSchemeFile;
+    // The folder a scheme was last opened from or saved to in an earlier run, or empty: the scheme
+    // dialog starts there when the file scheme has no folder of its own.
+    QString lastFolder;
 
     // ---- Event handlers ----
     void form_Load();

@@ -201,8 +201,8 @@ private slots:
         QVERIFY(QFile::exists(root_ + "/курс 2.met"));
         main_->sv.userClick();
         QCOMPARE(main_->frmsv()->svfile.text(), QStringLiteral("курс 2"));
-        // The dialog starts in the home folder again, not where the file was saved.
-        QCOMPARE(main_->frmsv()->dir.path(), root_ + "/home");
+        // The dialog starts again in the folder of the file scheme, where the file was saved.
+        QCOMPARE(main_->frmsv()->dir.path(), root_);
     }
 
     void emptyNameDoesNothing() {

@@ -453,6 +453,7 @@ void MainWindow::subFormLoaded(Form& form) {
         } else if (name == u"frmsv") {
             sv_ = createSvDialog(static_cast<FrmSv&>(form), this);
         }
+        emit subFormChanged(name, true);
         return;
     }
 
@@ -477,6 +478,7 @@ void MainWindow::subFormLoaded(Form& form) {
         window->deleteLater();
     }
     if (isVisible() && state_.enabled()) activateWindow();
+    emit subFormChanged(name, false);
 }
 
 void MainWindow::endProgram() {
