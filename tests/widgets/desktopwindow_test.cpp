@@ -169,6 +169,7 @@ private slots:
             QTRY_VERIFY(messageBox());
             QCOMPARE(messageBox()->text(), message);
             QCOMPARE(messageBox()->windowTitle(), QStringLiteral("Открыть схему"));
+            QCOMPARE(messageBox()->informativeText(), root_ + "/" + file);
             // The program goes on with the empty plan.
             QVERIFY(!s.txff.selected());
             QVERIFY(s.opn.selected());

@@ -24,8 +24,10 @@ namespace {
 
 const QString messageTitle = QStringLiteral("Открыть схему");
 
-void explain(MainWindow& window, const QString& text) {
+// The file's full path, when given, goes below the reason: the reason names the file alone.
+void explain(MainWindow& window, const QString& text, const QString& path = {}) {
     auto* box = new QMessageBox(QMessageBox::Warning, messageTitle, text, QMessageBox::Ok, &window);
+    if (!path.isEmpty()) box->setInformativeText(QDir::toNativeSeparators(path));
     box->setObjectName(QStringLiteral("openFailure"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
@@ -104,8 +106,9 @@ QString droppedScheme(const QMimeData* data) {
 
 bool openScheme(MainWindow& window, const QString& path) {
     QString error;
-    if (window.state().openScheme(QFileInfo(path).absoluteFilePath(), &error)) return true;
-    explain(window, error);
+    const QString file = QFileInfo(path).absoluteFilePath();
+    if (window.state().openScheme(file, &error)) return true;
+    explain(window, error, file);
     return false;
 }
 
