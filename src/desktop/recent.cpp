@@ -66,9 +66,7 @@ QString openRecent(FrmMain& state, const QString& path) {
         return QStringLiteral("Файла схемы «%1» больше нет; он убран из списка последних схем.")
             .arg(path);
     }
-    QString error;
-    state.openScheme(path, &error);
-    return error;
+    return state.openScheme(path).reason();
 }
 
 } // namespace tablion::desktop

@@ -196,7 +196,7 @@ void FrmSv::loading() {
     // the home folder; when none of them can be read, at the root. The drive list shows the drive
     // that holds the folder shown.
     QStringList starts;
-    if (!main_.txff.tag.isEmpty()) starts << QFileInfo(main_.txff.tag).absolutePath();
+    if (!main_.schemePath().isEmpty()) starts << QFileInfo(main_.schemePath()).absolutePath();
     if (!main_.lastFolder.isEmpty()) starts << main_.lastFolder;
     starts << DriveList::home() << QStringLiteral("/");
     for (const QString& folder : starts)

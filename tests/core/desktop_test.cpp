@@ -212,12 +212,12 @@ private slots:
         desktop::remember(*main_);
         QCOMPARE(main_->lastFolder, root_);
 
-        QString error;
-        QVERIFY(main_->openScheme(root_ + "/a/one.met", &error));
-        QCOMPARE(error, QString());
+        const Result<> opened = main_->openScheme(root_ + "/a/one.met");
+        QVERIFY(opened);
+        QCOMPARE(opened.reason(), QString());
         QVERIFY(main_->txff.selected());
         QCOMPARE(main_->txff.caption(), QStringLiteral("one.met"));
-        QCOMPARE(main_->txff.tag, root_ + "/a/one.met");
+        QCOMPARE(main_->schemePath(), root_ + "/a/one.met");
         QCOMPARE(main_->t[2]->text(), QStringLiteral("3"));
         QCOMPARE(main_->lastFolder, root_ + "/a");
 
@@ -237,12 +237,14 @@ private slots:
         desktop::remember(*main_);
         main_->t[0]->setText("4");
         const QJsonObject before = main_->dump();
-        QString error;
-        QVERIFY(!main_->openScheme(root_ + "/missing.met", &error));
-        QCOMPARE(error, QStringLiteral("Схема не открыта: файла «missing.met» нет в этой папке."));
+        const Result<> missing = main_->openScheme(root_ + "/missing.met");
+        QVERIFY(!missing);
+        QCOMPARE(missing.reason(),
+                 QStringLiteral("Схема не открыта: файла «missing.met» нет в этой папке."));
         QVERIFY(QDir(root_).mkpath("folder.met"));
-        QVERIFY(!main_->openScheme(root_ + "/folder.met", &error));
-        QVERIFY(!error.isEmpty());
+        const Result<> folder = main_->openScheme(root_ + "/folder.met");
+        QVERIFY(!folder);
+        QVERIFY(!folder.reason().isEmpty());
         QCOMPARE(main_->dump(), before);
         QCOMPARE(desktop::recentSchemes(), QStringList());
     }

@@ -166,7 +166,7 @@ private slots:
         QFETCH(QString, scheme);
         QFETCH(QString, last);
         QFETCH(QString, folder);
-        if (!scheme.isEmpty()) main_->txff.tag = root_ + "/" + scheme;
+        if (!scheme.isEmpty()) main_->setSchemePath(root_ + "/" + scheme);
         if (!last.isEmpty()) main_->lastFolder = root_ + "/" + last;
         main_->op.userClick();
         FrmSv* sv = main_->frmsv();

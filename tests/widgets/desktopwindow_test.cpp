@@ -163,7 +163,7 @@ private slots:
         if (message.isEmpty()) {
             QTRY_VERIFY(s.txff.selected());
             QCOMPARE(s.txff.caption(), file);
-            QCOMPARE(s.txff.tag, root_ + "/" + file);
+            QCOMPARE(s.schemePath(), root_ + "/" + file);
             QVERIFY(!messageBox());
         } else {
             QTRY_VERIFY(messageBox());

@@ -105,10 +105,10 @@ QString droppedScheme(const QMimeData* data) {
 }
 
 bool openScheme(MainWindow& window, const QString& path) {
-    QString error;
     const QString file = QFileInfo(path).absoluteFilePath();
-    if (window.state().openScheme(file, &error)) return true;
-    explain(window, error, file);
+    const Result<> opened = window.state().openScheme(file);
+    if (opened) return true;
+    explain(window, opened.reason(), file);
     return false;
 }
 
