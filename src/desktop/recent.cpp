@@ -53,11 +53,9 @@ void keepSettingsIn(const QString& folder) {
 }
 
 void remember(FrmMain& state) {
-    state.lastFolder = lastFolder();
-    state.onSchemeFile = [&state](const QString& path) {
-        rememberScheme(path);
-        state.lastFolder = QFileInfo(full(path)).absolutePath();
-    };
+    // The settings are read when they are needed, not while the program starts.
+    state.lastFolder = [] { return lastFolder(); };
+    state.onSchemeFile = [](const QString& path) { rememberScheme(path); };
 }
 
 QString openRecent(FrmMain& state, const QString& path) {

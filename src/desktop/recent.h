@@ -23,8 +23,8 @@ QString lastFolder();
 // Keeps every setting in folder instead of the user's own: for the scenario runner and tests.
 void keepSettingsIn(const QString& folder);
 
-// From now on, every scheme the state opens or saves is remembered; the state learns the folder
-// used last.
+// From now on, every scheme the state opens or saves is remembered; the state asks the settings
+// for the folder used last.
 void remember(FrmMain& state);
 
 // Opens a scheme of the recent list as the scheme dialog's open does. An empty text, or why it

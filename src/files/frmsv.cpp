@@ -197,7 +197,8 @@ void FrmSv::loading() {
     // that holds the folder shown.
     QStringList starts;
     if (!main_.schemePath().isEmpty()) starts << QFileInfo(main_.schemePath()).absolutePath();
-    if (!main_.lastFolder.isEmpty()) starts << main_.lastFolder;
+    if (const QString last = main_.lastFolder ? main_.lastFolder() : QString(); !last.isEmpty())
+        starts << last;
     starts << DriveList::home() << QStringLiteral("/");
     for (const QString& folder : starts)
         if (dir.setPath(folder)) break;

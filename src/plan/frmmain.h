@@ -197,9 +197,10 @@ public:
     // ---- What the desktop keeps between runs (desktop/) ----
     // Told of every scheme file opened or saved, by its full path.
     std::function<void(const QString& path)> onSchemeFile;
-    // The folder a scheme was last opened from or saved to in an earlier run, or empty: the scheme
-    // dialog starts there when the file scheme has no folder of its own.
-    QString lastFolder;
+    // The folder a scheme was last opened from or saved to, in this run or an earlier one, or
+    // empty; asked when the scheme dialog opens, which starts there when the file scheme has no
+    // folder of its own.
+    std::function<QString()> lastFolder;
 
     // ---- Event handlers ----
     void form_Load();

@@ -210,7 +210,7 @@ private slots:
         write(root_ + "/a/one.met", "1#2#3#\r\n");
         desktop::rememberScheme(root_ + "/old.met");
         desktop::remember(*main_);
-        QCOMPARE(main_->lastFolder, root_);
+        QCOMPARE(main_->lastFolder(), root_);
 
         const Result<> opened = main_->openScheme(root_ + "/a/one.met");
         QVERIFY(opened);
@@ -219,7 +219,7 @@ private slots:
         QCOMPARE(main_->txff.caption(), QStringLiteral("one.met"));
         QCOMPARE(main_->schemePath(), root_ + "/a/one.met");
         QCOMPARE(main_->t[2]->text(), QStringLiteral("3"));
-        QCOMPARE(main_->lastFolder, root_ + "/a");
+        QCOMPARE(main_->lastFolder(), root_ + "/a");
 
         main_->sv.userClick();
         FrmSv* sv = main_->frmsv();
@@ -230,7 +230,7 @@ private slots:
         QVERIFY(!main_->frmsv());
         QCOMPARE(desktop::recentSchemes(),
                  (QStringList{root_ + "/two.met", root_ + "/a/one.met", root_ + "/old.met"}));
-        QCOMPARE(main_->lastFolder, root_);
+        QCOMPARE(main_->lastFolder(), root_);
     }
 
     void anOpenThatFailsChangesNothing() {

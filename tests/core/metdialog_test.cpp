@@ -167,7 +167,7 @@ private slots:
         QFETCH(QString, last);
         QFETCH(QString, folder);
         if (!scheme.isEmpty()) main_->setSchemePath(root_ + "/" + scheme);
-        if (!last.isEmpty()) main_->lastFolder = root_ + "/" + last;
+        if (!last.isEmpty()) main_->lastFolder = [this, last] { return root_ + "/" + last; };
         main_->op.userClick();
         FrmSv* sv = main_->frmsv();
         QVERIFY(sv);

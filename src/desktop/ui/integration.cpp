@@ -123,7 +123,7 @@ void integrate(MainWindow& window) {
         QMenu* recent = file->addMenu(QStringLiteral("Последние схемы"));
         recent->setObjectName(recentMenuName);
         recent->setFont(file->font());
-        fillRecent(window, recent);
+        // Filled each time "Файл" opens, which always comes first: nothing is read at start-up.
         QObject::connect(file, &QMenu::aboutToShow, recent,
                          [&window, recent] { fillRecent(window, recent); });
     }
