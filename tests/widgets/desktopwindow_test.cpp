@@ -137,6 +137,16 @@ private slots:
         QVERIFY(box->text().contains("gone.met» больше нет"));
         QCOMPARE(desktop::recentSchemes(), (QStringList{root_ + "/b.met", root_ + "/plan.met"}));
         QCOMPARE(s.txff.caption(), QStringLiteral("b.met"));
+
+        // A long path is cut in the middle; its tooltip is whole.
+        const QString deep = root_ + "/" + QString(120, u'п') + "/курс.met";
+        desktop::rememberScheme(deep);
+        QMetaObject::invokeMethod(file, "aboutToShow");
+        QAction* first = recent->actions().first();
+        QVERIFY(first->text().contains(u'…'));
+        QVERIFY(first->text().endsWith("/курс.met"));
+        QCOMPARE(first->toolTip(), deep);
+        QVERIFY(recent->sizeHint().width() < 700);
     }
 
     void theCommandLinesSchemeOpensAfterTheSplash_data() {

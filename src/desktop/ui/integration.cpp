@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -34,11 +35,13 @@ void explain(MainWindow& window, const QString& text, const QString& path = {}) 
     box->open();
 }
 
-// A path as the menu shows it: the home folder as "~", and "&" doubled so it shows as itself.
-QString menuText(int number, const QString& path) {
+// A path as the menu shows it: the home folder as "~", a long one cut in the middle (the whole
+// path is the item's tooltip), and "&" doubled so it shows as itself.
+QString menuText(int number, const QString& path, const QFontMetrics& metrics) {
     QString shown = QDir::toNativeSeparators(path);
     const QString home = QDir::homePath();
     if (shown.startsWith(home + u'/')) shown = u'~' + shown.mid(home.size());
+    shown = metrics.elidedText(shown, Qt::ElideMiddle, metrics.averageCharWidth() * 60);
     shown.replace(u'&', QStringLiteral("&&"));
     return QStringLiteral("&%1 %2").arg(number).arg(shown);
 }
@@ -81,7 +84,7 @@ void fillRecent(MainWindow& window, QMenu* recent) {
     const QStringList schemes = recentSchemes();
     for (int i = 0; i < schemes.size(); ++i) {
         const QString path = schemes.at(i);
-        QAction* action = recent->addAction(menuText(i + 1, path));
+        QAction* action = recent->addAction(menuText(i + 1, path, recent->fontMetrics()));
         action->setToolTip(path);
         action->setData(path);
         QObject::connect(action, &QAction::triggered, &window, [&window, path] {
@@ -123,6 +126,7 @@ void integrate(MainWindow& window) {
         QMenu* recent = file->addMenu(QStringLiteral("Последние схемы"));
         recent->setObjectName(recentMenuName);
         recent->setFont(file->font());
+        recent->setToolTipsVisible(true);
         // Filled each time "Файл" opens, which always comes first: nothing is read at start-up.
         QObject::connect(file, &QMenu::aboutToShow, recent,
                          [&window, recent] { fillRecent(window, recent); });
