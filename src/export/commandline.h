@@ -1,10 +1,12 @@
 // The exports without a window, for scripts:
 //   tablion --export pdf|csv|ics SCHEME.met OUT [--remind HH:MM]
-// The scheme file is read as the scheme dialog's open reads it; OUT is written whole or not at
-// all. Exit 0 when it is written; otherwise one line in Russian on standard error and exit 1.
-// It runs on the offscreen platform, so it needs no display.
+// The scheme file is read as the scheme dialog's open reads it (FrmMain::openScheme); OUT is
+// written whole or not at all. Exit 0 when it is written; otherwise one line in Russian on
+// standard error and exit 1. It runs on the offscreen platform, so it needs no display. The
+// program's command line (desktop/commandline.h) takes the options as an Extension.
 #pragma once
 
+#include "desktop/commandline.h"
 #include "export/writers.h"
 
 #include <QString>
@@ -12,23 +14,13 @@
 
 #include <optional>
 
-namespace tablion {
+namespace tablion::exporting {
 
-class FrmMain;
-
-namespace exporting {
-
-// Opens the scheme file at path into the window's state, as the scheme dialog's "Открыть" does;
-// when it cannot be read, nothing changes and the result gives the dialog's reason.
-Result<> openScheme(FrmMain& main, const QString& path);
-
-// When the arguments ask for an export, carries it out and returns the exit status; nothing
-// when they do not (the program then starts its window).
-std::optional<int> runFromCommandLine(int argc, char** argv);
+// "--export" and "--remind" for the program's command line.
+desktop::Extension commandLineExtension();
 
 // The export itself, once an application exists: the status, and the reason on err.
 int exportScheme(Kind kind, const QString& scheme, const QString& out,
                  const std::optional<QTime>& remind, QTextStream& err);
 
-} // namespace exporting
-} // namespace tablion
+} // namespace tablion::exporting

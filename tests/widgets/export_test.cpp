@@ -481,22 +481,39 @@ private slots:
             << "" << "out.ics";
         QTest::newRow("no scheme")
             << QStringList{"--export", "pdf", "%1/none.met", "%1/out.pdf"} << 1
-            << "Схема не открыта: файла «none.met» нет в этой папке." << "";
+            << "tablion: Схема не открыта: файла «none.met» нет в этой папке." << "";
         QTest::newRow("empty plan")
             << QStringList{"--export", "csv", "%1/empty.met", "%1/out.csv"} << 1
-            << "План пуст: в нём нет ни одной таблетки, экспортировать нечего." << "";
+            << "tablion: План пуст: в нём нет ни одной таблетки, экспортировать нечего." << "";
         QTest::newRow("undated calendar")
             << QStringList{"--export", "ics", "%1/plain.met", "%1/out.ics"} << 1
-            << "Календарь не записан: у плана нет даты начала курса." << "";
+            << "tablion: Календарь не записан: у плана нет даты начала курса." << "";
         QTest::newRow("out cannot be written")
             << QStringList{"--export", "pdf", "%1/plain.met", "%1/none/out.pdf"} << 1
-            << "Файл «out.pdf» не записан: папки «%1/none» нет." << "";
+            << "tablion: Файл «out.pdf» не записан: папки «%1/none» нет." << "";
         QTest::newRow("bad time")
             << QStringList{"--export", "ics", "%1/dated.met", "%1/out.ics", "--remind", "25:00"}
-            << 1 << "Неверное время напоминания «25:00»: нужно ЧЧ:ММ." << "";
+            << 1 << "tablion: неверное время напоминания «25:00»: нужно ЧЧ:ММ" << "";
+        QTest::newRow("reminder for a PDF")
+            << QStringList{"--export", "pdf", "%1/dated.met", "%1/out.pdf", "--remind", "7:00"} << 1
+            << "tablion: использование: tablion --export pdf|csv|ics СХЕМА.met ФАЙЛ [--remind "
+               "ЧЧ:ММ]"
+            << "";
+        QTest::newRow("reminder without an export")
+            << QStringList{"--remind", "7:00", "%1/dated.met"} << 1
+            << "tablion: использование: tablion --export pdf|csv|ics СХЕМА.met ФАЙЛ [--remind "
+               "ЧЧ:ММ]"
+            << "";
+        QTest::newRow("no output named")
+            << QStringList{"--export", "csv", "%1/dated.met"} << 1
+            << "tablion: использование: tablion --export pdf|csv|ics СХЕМА.met ФАЙЛ [--remind "
+               "ЧЧ:ММ]"
+            << "";
         QTest::newRow("unknown kind")
             << QStringList{"--export", "doc", "%1/plain.met", "%1/out.doc"} << 1
-            << "Использование: tablion --export pdf|csv|ics СХЕМА.met ФАЙЛ [--remind ЧЧ:ММ]" << "";
+            << "tablion: использование: tablion --export pdf|csv|ics СХЕМА.met ФАЙЛ [--remind "
+               "ЧЧ:ММ]"
+            << "";
     }
     void commandLine() {
         QFETCH(QStringList, args);
@@ -571,7 +588,7 @@ private slots:
         QVERIFY(QDir(tmp_->path()).mkdir("schemes"));
         const QString scheme = tmp_->filePath("schemes/курс.met");
         QVERIFY(writeAll(scheme, "1#2\r\n"));
-        QVERIFY(openScheme(*main_, scheme));
+        QVERIFY(main_->openScheme(scheme));
         QCOMPARE(suggestedPath(*main_, Kind::Ics), tmp_->filePath("schemes/курс.ics"));
         qputenv("HOME", home);
     }
@@ -619,7 +636,7 @@ private slots:
         QVERIFY(QDir(tmp_->path()).mkdir("schemes"));
         const QString scheme = tmp_->filePath("schemes/курс.met");
         QVERIFY(writeAll(scheme, "3#2#" + QByteArray(54 * 2, '#').replace("##", "0#") + "##\r\n"));
-        QVERIFY(openScheme(s, scheme));
+        QVERIFY(s.openScheme(scheme));
         QString directory, selected, suffix, filter;
         QTimer::singleShot(0, &window, [&] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());

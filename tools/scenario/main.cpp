@@ -3,6 +3,7 @@
 #include "exports.h"
 #include "scenario.h"
 
+#include "desktop/recent.h"
 #include "plan/frmmain.h"
 
 #include <QGuiApplication>
@@ -53,6 +54,8 @@ int main(int argc, char** argv) {
     QTextStream script(&file);
 
     QTemporaryDir tmp;
+    // Whatever a run remembers stays in its own folder, never in the user's settings.
+    tablion::desktop::keepSettingsIn(tmp.filePath("settings"));
     tablion::FrmMain main{QLocale(localeName)};
     main.open();
     tablion::ScenarioRunner runner(main, tmp.path());
