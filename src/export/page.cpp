@@ -26,8 +26,8 @@ QColor colourOf(Colour c) {
 class Page {
 public:
     Page(QPainter& painter, const QPagedPaintDevice& device)
-        : painter_(painter), unit_(device.logicalDpiX() / 72.0),
-          width_(device.width() / unit_), height_(device.height() / unit_) {}
+        : painter_(painter), unit_(device.logicalDpiX() / 72.0), width_(device.width() / unit_),
+          height_(device.height() / unit_) {}
 
     double width() const { return width_; }
     double height() const { return height_; }
@@ -97,8 +97,7 @@ double paintGrid(Page& p, const Sheet& s, double top) {
     for (int d = 0; d < 7; ++d) {
         const double y = rowsTop + d * rowHeight;
         p.font(10, true);
-        p.text(0, y, labelWidth - 6, rowHeight, Qt::AlignRight | Qt::AlignVCenter,
-               weekdayShort(d));
+        p.text(0, y, labelWidth - 6, rowHeight, Qt::AlignRight | Qt::AlignVCenter, weekdayShort(d));
         for (int w = 0; w < weekCount; ++w) {
             const int i = 7 * w + d;
             const double x = labelWidth + w * cellWidth;
@@ -183,22 +182,22 @@ double paintChart(Page& p, const Sheet& s, double top, double height) {
     for (double v : s.values)
         peak = std::max(peak, v);
     // The scale runs to a whole number of tablets, with a line at each whole step that fits.
-    const double top_ = std::max(1.0, std::ceil(peak));
-    const int step = int(std::ceil(top_ / 8));
+    const double scaleTop = std::max(1.0, std::ceil(peak));
+    const int step = int(std::ceil(scaleTop / 8));
     p.font(7);
-    for (int k = 0; k <= int(top_); k += step) {
-        const double y = boxTop + boxHeight - k / top_ * boxHeight;
+    for (int k = 0; k <= int(scaleTop); k += step) {
+        const double y = boxTop + boxHeight - k / scaleTop * boxHeight;
         p.line(boxLeft, y, boxLeft + boxWidth, y, QColor(0xdd, 0xdd, 0xdd), 0.4);
-        p.text(0, y - 5, axisWidth - 4, 10, Qt::AlignRight | Qt::AlignVCenter,
-               QString::number(k), quietColour);
+        p.text(0, y - 5, axisWidth - 4, 10, Qt::AlignRight | Qt::AlignVCenter, QString::number(k),
+               quietColour);
     }
     const double barWidth = boxWidth / dayCount;
     for (int i = 0; i < dayCount; ++i) {
         const double v = std::max(0.0, s.values[size_t(i)]);
         if (v == 0) continue;
-        const double h = std::min(v, top_) / top_ * boxHeight;
-        p.fill(boxLeft + i * barWidth + barWidth * 0.12, boxTop + boxHeight - h, barWidth * 0.76,
-               h, barColour);
+        const double h = std::min(v, scaleTop) / scaleTop * boxHeight;
+        p.fill(boxLeft + i * barWidth + barWidth * 0.12, boxTop + boxHeight - h, barWidth * 0.76, h,
+               barColour);
     }
     p.font(7.5);
     for (int w = 0; w < weekCount; ++w) {

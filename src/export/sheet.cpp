@@ -22,7 +22,7 @@ QString Sheet::num(double x) const {
 }
 
 QString weekdayName(int weekday) {
-    static const char* const names[7] = {"понедельник", "вторник", "среда",  "четверг",
+    static const char* const names[7] = {"понедельник", "вторник", "среда",      "четверг",
                                          "пятница",     "суббота", "воскресенье"};
     return QString::fromUtf8(names[weekday % 7]);
 }

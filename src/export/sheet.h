@@ -35,11 +35,11 @@ struct Sheet {
     std::array<QString, weekCount> weekSums{};
     QString total = QStringLiteral("0"); // tabe
     double totalValue = 0;
-    QString price, packSize, rate; // the money boxes' texts
+    QString price, packSize, rate;      // the money boxes' texts
     QString cost = QStringLiteral("0"); // epstab
 
-    std::optional<QDate> startMonday; // the Monday of week 1
-    QString courseDates;              // "Курс: 4.01.2027 – 21.02.2027", empty when undated
+    std::optional<QDate> startMonday;   // the Monday of week 1
+    QString courseDates;                // "Курс: 4.01.2027 – 21.02.2027", empty when undated
     QString packs, leftover, packsCost; // empty when no count of packs can be given
 
     Sheet() { colours.fill(colour::windowBackground); }

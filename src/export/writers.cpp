@@ -23,18 +23,24 @@ std::optional<Kind> kindOf(const QString& name) {
 
 QString suffixOf(Kind kind) {
     switch (kind) {
-    case Kind::Pdf: return QStringLiteral("pdf");
-    case Kind::Csv: return QStringLiteral("csv");
-    case Kind::Ics: break;
+    case Kind::Pdf:
+        return QStringLiteral("pdf");
+    case Kind::Csv:
+        return QStringLiteral("csv");
+    case Kind::Ics:
+        break;
     }
     return QStringLiteral("ics");
 }
 
 QString filterOf(Kind kind) {
     switch (kind) {
-    case Kind::Pdf: return QStringLiteral("Документ PDF (*.pdf)");
-    case Kind::Csv: return QStringLiteral("Таблица CSV (*.csv)");
-    case Kind::Ics: break;
+    case Kind::Pdf:
+        return QStringLiteral("Документ PDF (*.pdf)");
+    case Kind::Csv:
+        return QStringLiteral("Таблица CSV (*.csv)");
+    case Kind::Ics:
+        break;
     }
     return QStringLiteral("Календарь iCalendar (*.ics)");
 }
@@ -116,19 +122,20 @@ std::optional<QByteArray> icsOf(const Sheet& s, const Options& options) {
     if (!s.startMonday) return std::nullopt;
     icalcomponent* calendar = icalcomponent_new(ICAL_VCALENDAR_COMPONENT);
     icalcomponent_add_property(calendar, icalproperty_new_version("2.0"));
-    icalcomponent_add_property(calendar,
-                               icalproperty_new_prodid("-//Tablion//Таблион " TABLION_VERSION "//RU"));
+    icalcomponent_add_property(
+        calendar, icalproperty_new_prodid("-//Tablion//Таблион " TABLION_VERSION "//RU"));
     icalcomponent_add_property(calendar, icalproperty_new_calscale("GREGORIAN"));
     icalcomponent_add_property(calendar, icalproperty_new_method(ICAL_METHOD_PUBLISH));
 
-    const icaltimetype stamp = icaltime_from_timet_with_zone(
-        time_t(options.now.toSecsSinceEpoch()), 0, icaltimezone_get_utc_timezone());
+    const icaltimetype stamp = icaltime_from_timet_with_zone(time_t(options.now.toSecsSinceEpoch()),
+                                                             0, icaltimezone_get_utc_timezone());
     for (int i = 0; i < dayCount; ++i) {
         if (s.values[size_t(i)] == 0) continue;
         const QDate date = s.date(i);
         const QByteArray summary = eventSummary(s, i).toUtf8();
         icalcomponent* event = icalcomponent_new(ICAL_VEVENT_COMPONENT);
-        icalcomponent_add_property(event, icalproperty_new_uid(eventUid(s, i).toUtf8().constData()));
+        icalcomponent_add_property(event,
+                                   icalproperty_new_uid(eventUid(s, i).toUtf8().constData()));
         icalcomponent_add_property(event, icalproperty_new_dtstamp(stamp));
         icalcomponent_add_property(event, dateProperty(icalproperty_new_dtstart(icalDate(date))));
         icalcomponent_add_property(event,
@@ -142,8 +149,8 @@ std::optional<QByteArray> icsOf(const Sheet& s, const Options& options) {
             icalcomponent_add_property(alarm, icalproperty_new_action(ICAL_ACTION_DISPLAY));
             icalcomponent_add_property(alarm, icalproperty_new_description(summary.constData()));
             icaltriggertype trigger = icaltriggertype_from_int(0);
-            trigger.duration = icaldurationtype_from_int(options.remind->msecsSinceStartOfDay() /
-                                                         60000 * 60);
+            trigger.duration =
+                icaldurationtype_from_int(options.remind->msecsSinceStartOfDay() / 60000 * 60);
             icalcomponent_add_property(alarm, icalproperty_new_trigger(trigger));
             icalcomponent_add_component(event, alarm);
         }
@@ -174,7 +181,8 @@ QByteArray pdfOf(const Sheet& s, const Options& options) {
 // ---- Files ----
 
 QString refusal(Kind kind, const Sheet& s) {
-    if (s.empty()) return QStringLiteral("План пуст: в нём нет ни одной таблетки, экспортировать нечего.");
+    if (s.empty())
+        return QStringLiteral("План пуст: в нём нет ни одной таблетки, экспортировать нечего.");
     if (kind == Kind::Ics && !s.startMonday)
         return QStringLiteral("Календарь не записан: у плана нет даты начала курса.");
     return {};
@@ -191,7 +199,8 @@ QString writeFailure(const QString& path, bool opened) {
     const QFileInfo folderInfo(folder);
     const QString kept = info.exists() ? QStringLiteral(" Прежний файл не изменён.") : QString();
     if (name.isEmpty() || info.isDir())
-        return QStringLiteral("Файл не записан: «%1» — это папка.").arg(QDir::toNativeSeparators(path));
+        return QStringLiteral("Файл не записан: «%1» — это папка.")
+            .arg(QDir::toNativeSeparators(path));
     if (!folderInfo.exists())
         return QStringLiteral("Файл «%1» не записан: папки «%2» нет.").arg(name, folder);
     if (!folderInfo.isDir())
@@ -222,9 +231,15 @@ Result<> exportTo(Kind kind, const Sheet& s, const QString& path, const Options&
     if (const QString why = refusal(kind, s); !why.isEmpty()) return Result<>::failure(why);
     QByteArray bytes;
     switch (kind) {
-    case Kind::Pdf: bytes = pdfOf(s, options); break;
-    case Kind::Csv: bytes = csvOf(s); break;
-    case Kind::Ics: bytes = *icsOf(s, options); break;
+    case Kind::Pdf:
+        bytes = pdfOf(s, options);
+        break;
+    case Kind::Csv:
+        bytes = csvOf(s);
+        break;
+    case Kind::Ics:
+        bytes = *icsOf(s, options);
+        break;
     }
     return writeFile(path, bytes);
 }

@@ -28,7 +28,7 @@ QString suffixOf(Kind kind);
 QString filterOf(Kind kind);
 
 struct Options {
-    std::optional<QTime> remind; // the calendar's reminder time of the day
+    std::optional<QTime> remind;                  // the calendar's reminder time of the day
     QDateTime now = QDateTime::currentDateTime(); // the date of printing and DTSTAMP
 };
 

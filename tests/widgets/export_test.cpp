@@ -11,9 +11,8 @@
 #include "windows/ui/mainwindow.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QTimeEdit>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -23,6 +22,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimeEdit>
 #include <QTimer>
 #include <QtTest>
 
@@ -209,11 +209,16 @@ private slots:
     void csvField_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("field");
-        QTest::newRow("plain") << "12,5" << "12,5";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("separator") << "1;2" << "\"1;2\"";
-        QTest::newRow("quote") << "5\"" << "\"5\"\"\"";
-        QTest::newRow("line break") << "a\r\nb" << "\"a\r\nb\"";
+        QTest::newRow("plain") << "12,5"
+                               << "12,5";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("separator") << "1;2"
+                                   << "\"1;2\"";
+        QTest::newRow("quote") << "5\""
+                               << "\"5\"\"\"";
+        QTest::newRow("line break") << "a\r\nb"
+                                    << "\"a\r\nb\"";
     }
     void csvField() {
         QFETCH(QString, text);
@@ -248,7 +253,7 @@ private slots:
         QCOMPARE(rows.value(0), (QStringList{"День", "Дата", "День недели", "Неделя", "Таб."}));
         // Day 1 to day 22, the last that holds tablets.
         QCOMPARE(rows.size(), 1 + 22 + 1 + 8 + 5 + 3);
-        static const char* const weekdays[7] = {"понедельник", "вторник", "среда",  "четверг",
+        static const char* const weekdays[7] = {"понедельник", "вторник", "среда",      "четверг",
                                                 "пятница",     "суббота", "воскресенье"};
         for (int i = 0; i < 22; ++i) {
             const QStringList& r = rows[1 + i];
@@ -360,7 +365,8 @@ private slots:
         main_->t[2]->setBackColour(0x008080FF);
         const QString path = tmp_->filePath("plan.pdf");
         const Sheet sheet = sheetOf(*main_);
-        const Result<> written = printed ? printToPdf(sheet, path) : exportTo(Kind::Pdf, sheet, path);
+        const Result<> written =
+            printed ? printToPdf(sheet, path) : exportTo(Kind::Pdf, sheet, path);
         QVERIFY2(written, qPrintable(written.reason()));
 
         const auto env = QProcessEnvironment::systemEnvironment();
@@ -369,12 +375,12 @@ private slots:
 
         const Run text = run("pdftotext", {"-layout", path, "-"}, env);
         QCOMPARE(text.status, 0);
-        for (const QString& s : {QString("Таблион — план курса"), QString("Собственная схема"),
-                                 QString("Курс: 4.01.2027 – 25.01.2027"), QString("Всего: 47,5 таб."),
-                                 QString("Стоимость курса"), main_->epstab.caption(),
-                                 QString("Упаковок купить"), QString("Стоимость упаковок"),
-                                 QString("0,5"), QString("11.01–17.01"), QString("Напечатано"),
-                                 QString("Таблион, версия")})
+        for (const QString& s :
+             {QString("Таблион — план курса"), QString("Собственная схема"),
+              QString("Курс: 4.01.2027 – 25.01.2027"), QString("Всего: 47,5 таб."),
+              QString("Стоимость курса"), main_->epstab.caption(), QString("Упаковок купить"),
+              QString("Стоимость упаковок"), QString("0,5"), QString("11.01–17.01"),
+              QString("Напечатано"), QString("Таблион, версия")})
             QVERIFY2(text.out.contains(s), qPrintable(s + "\n" + text.out));
         // The week sums and the days' counts, in the rows of the grid.
         QVERIFY(text.out.contains(QRegularExpression("12\\s+14\\s+21\\s+0,5\\s+0\\s+0\\s+0\\s+0")));
@@ -431,10 +437,12 @@ private slots:
     void failedWriteKeepsTheOldFile_data() {
         QTest::addColumn<QString>("name"); // under the temporary folder
         QTest::addColumn<QString>("message");
-        QTest::newRow("no such folder") << "none/plan.csv" << "Файл «plan.csv» не записан: папки «%1/none» нет.";
+        QTest::newRow("no such folder") << "none/plan.csv"
+                                        << "Файл «plan.csv» не записан: папки «%1/none» нет.";
         QTest::newRow("folder is a file") << "old.csv/plan.csv"
                                           << "Файл «plan.csv» не записан: «%1/old.csv» — не папка.";
-        QTest::newRow("name is a folder") << "folder" << "Файл не записан: «%1/folder» — это папка.";
+        QTest::newRow("name is a folder") << "folder"
+                                          << "Файл не записан: «%1/folder» — это папка.";
     }
     void failedWriteKeepsTheOldFile() {
         QFETCH(QString, name);
@@ -470,30 +478,38 @@ private slots:
     void commandLine_data() {
         QTest::addColumn<QStringList>("args"); // %1 the temporary folder
         QTest::addColumn<int>("status");
-        QTest::addColumn<QString>("error"); // the one line on standard error
+        QTest::addColumn<QString>("error");   // the one line on standard error
         QTest::addColumn<QString>("written"); // the file that must exist afterwards, or ""
         QTest::newRow("pdf") << QStringList{"--export", "pdf", "%1/dated.met", "%1/out.pdf"} << 0
-                             << "" << "out.pdf";
+                             << ""
+                             << "out.pdf";
         QTest::newRow("csv") << QStringList{"--export", "csv", "%1/plain.met", "%1/out.csv"} << 0
-                             << "" << "out.csv";
+                             << ""
+                             << "out.csv";
         QTest::newRow("ics with a reminder")
             << QStringList{"--export", "ics", "%1/dated.met", "%1/out.ics", "--remind", "7:45"} << 0
-            << "" << "out.ics";
+            << ""
+            << "out.ics";
         QTest::newRow("no scheme")
             << QStringList{"--export", "pdf", "%1/none.met", "%1/out.pdf"} << 1
-            << "tablion: Схема не открыта: файла «none.met» нет в этой папке." << "";
+            << "tablion: Схема не открыта: файла «none.met» нет в этой папке."
+            << "";
         QTest::newRow("empty plan")
             << QStringList{"--export", "csv", "%1/empty.met", "%1/out.csv"} << 1
-            << "tablion: План пуст: в нём нет ни одной таблетки, экспортировать нечего." << "";
+            << "tablion: План пуст: в нём нет ни одной таблетки, экспортировать нечего."
+            << "";
         QTest::newRow("undated calendar")
             << QStringList{"--export", "ics", "%1/plain.met", "%1/out.ics"} << 1
-            << "tablion: Календарь не записан: у плана нет даты начала курса." << "";
+            << "tablion: Календарь не записан: у плана нет даты начала курса."
+            << "";
         QTest::newRow("out cannot be written")
             << QStringList{"--export", "pdf", "%1/plain.met", "%1/none/out.pdf"} << 1
-            << "tablion: Файл «out.pdf» не записан: папки «%1/none» нет." << "";
-        QTest::newRow("bad time")
-            << QStringList{"--export", "ics", "%1/dated.met", "%1/out.ics", "--remind", "25:00"}
-            << 1 << "tablion: неверное время напоминания «25:00»: нужно ЧЧ:ММ" << "";
+            << "tablion: Файл «out.pdf» не записан: папки «%1/none» нет."
+            << "";
+        QTest::newRow("bad time") << QStringList{"--export",   "ics",      "%1/dated.met",
+                                                 "%1/out.ics", "--remind", "25:00"}
+                                  << 1 << "tablion: неверное время напоминания «25:00»: нужно ЧЧ:ММ"
+                                  << "";
         QTest::newRow("reminder for a PDF")
             << QStringList{"--export", "pdf", "%1/dated.met", "%1/out.pdf", "--remind", "7:00"} << 1
             << "tablion: использование: tablion --export pdf|csv|ics СХЕМА.met ФАЙЛ [--remind "
@@ -541,7 +557,8 @@ private slots:
         env.remove("QT_QPA_PLATFORM");
         const Run r = run(program, args, env);
         QCOMPARE(r.status, status);
-        QCOMPARE(r.err, error.isEmpty() ? QString() : QString(error).replace("%1", tmp_->path()) + "\n");
+        QCOMPARE(r.err,
+                 error.isEmpty() ? QString() : QString(error).replace("%1", tmp_->path()) + "\n");
         const QStringList files = QDir(tmp_->path()).entryList({"out.*"}, QDir::Files);
         QCOMPARE(files, written.isEmpty() ? QStringList() : QStringList{written});
         if (written == u"out.ics") {
@@ -555,7 +572,8 @@ private slots:
     }
 
     void scenarioCommandsWriteTheFiles() {
-        const QString program = QCoreApplication::applicationDirPath() + "/../tools/tablion-scenario";
+        const QString program =
+            QCoreApplication::applicationDirPath() + "/../tools/tablion-scenario";
         QVERIFY(QFileInfo(program).isExecutable());
         const QString dir = tmp_->path();
         const QString script = QString("type t(0) 2\ntype t(1) 1\n"
@@ -573,7 +591,8 @@ private slots:
         QVERIFY2(r.status == 0, qPrintable(r.err));
         QCOMPARE(QDir(dir).entryList({"*.csv", "*.pdf", "*.ics"}, QDir::Files, QDir::Name),
                  (QStringList{"a.csv", "a.pdf", "p.pdf"}));
-        QVERIFY(readAll(tmp_->filePath("a.csv")).contains("\r\n1;;понедельник;1;2\r\n2;;вторник;1;1\r\n\r\n"));
+        QVERIFY(readAll(tmp_->filePath("a.csv"))
+                    .contains("\r\n1;;понедельник;1;2\r\n2;;вторник;1;1\r\n\r\n"));
         QVERIFY(readAll(tmp_->filePath("p.pdf")).startsWith("%PDF-"));
     }
 
@@ -582,7 +601,8 @@ private slots:
     void suggestedNames() {
         const QByteArray home = qgetenv("HOME");
         qputenv("HOME", QFile::encodeName(tmp_->path()));
-        QCOMPARE(suggestedPath(*main_, Kind::Pdf), QDir(tmp_->path()).filePath("Собственная схема.pdf"));
+        QCOMPARE(suggestedPath(*main_, Kind::Pdf),
+                 QDir(tmp_->path()).filePath("Собственная схема.pdf"));
         main_->opg.userClick();
         QCOMPARE(suggestedPath(*main_, Kind::Csv), QDir(tmp_->path()).filePath("Горка.csv"));
         QVERIFY(QDir(tmp_->path()).mkdir("schemes"));

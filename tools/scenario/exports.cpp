@@ -19,12 +19,14 @@ void addExportCommands(ScenarioRunner& runner, FrmMain& main) {
         const qsizetype sp = rest.indexOf(u' ');
         const std::optional<exporting::Kind> kind = exporting::kindOf(rest.left(sp));
         QString path = sp < 0 ? QString() : rest.mid(sp + 1);
-        if (!kind || path.isEmpty()) return QStringLiteral("'export' needs pdf, csv or ics and a path");
+        if (!kind || path.isEmpty())
+            return QStringLiteral("'export' needs pdf, csv or ics and a path");
         exporting::Options options;
         static const QRegularExpression time(QStringLiteral(" (\\d{1,2}:\\d\\d)$"));
         if (const QRegularExpressionMatch m = time.match(path); m.hasMatch()) {
             options.remind = QTime::fromString(m.captured(1), "H:mm");
-            if (!options.remind->isValid()) return QStringLiteral("'%1' is not a time").arg(m.captured(1));
+            if (!options.remind->isValid())
+                return QStringLiteral("'%1' is not a time").arg(m.captured(1));
             path.chop(m.capturedLength());
         }
         *message = exporting::exportTo(*kind, exporting::sheetOf(main), path, options).reason();

@@ -30,7 +30,7 @@
 //                       the tooltips of cell t(i) and of the header of week w + 1
 //   frmdate.loaded, frmdate.kal, frmdate.focus   the dialog and the day picked in it
 //
-// The runner tablion-scenario adds the exports (tools/scenario/main.cpp); the file chooser is the
+// The runner tablion-scenario adds the exports (tools/scenario/exports.cpp); the file chooser is the
 // only step they leave out:
 //   export pdf|csv|ics PATH [HH:MM]   writes the plan to PATH as the menu's export does, with a
 //                                     reminder at HH:MM for a calendar

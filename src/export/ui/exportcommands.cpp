@@ -50,8 +50,8 @@ QString suggestedPath(const FrmMain& main, Kind kind) {
     const bool fromFile = main.txff.selected() && !main.schemePath().isEmpty();
     const QString folder =
         fromFile ? QFileInfo(main.schemePath()).absolutePath() : QDir::homePath();
-    QString name = fromFile ? QFileInfo(main.txff.caption()).completeBaseName()
-                            : sheetOf(main).schemeName;
+    QString name =
+        fromFile ? QFileInfo(main.txff.caption()).completeBaseName() : sheetOf(main).schemeName;
     if (name.isEmpty()) name = QStringLiteral("План");
     return QDir(folder).filePath(name + u'.' + suffixOf(kind));
 }
@@ -69,8 +69,7 @@ void ExportCommands::addTo(QMenu* menu, QAction* before) {
     };
     add("print", QStringLiteral("Печать…"), [this] { print(); });
     add("exportPdf", QStringLiteral("Экспорт в PDF…"), [this] { exportFile(Kind::Pdf); });
-    add("exportCsv", QStringLiteral("Экспорт в таблицу (CSV)…"),
-        [this] { exportFile(Kind::Csv); });
+    add("exportCsv", QStringLiteral("Экспорт в таблицу (CSV)…"), [this] { exportFile(Kind::Csv); });
     add("exportIcs", QStringLiteral("Экспорт в календарь (iCalendar)…"),
         [this] { exportFile(Kind::Ics); });
 }
@@ -179,7 +178,8 @@ void ExportCommands::exportFile(Kind kind) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
 
     options.now = QDateTime::currentDateTime();
-    if (const Result<> written = exportTo(kind, sheet, dialog.selectedFiles().constFirst(), options);
+    if (const Result<> written =
+            exportTo(kind, sheet, dialog.selectedFiles().constFirst(), options);
         !written)
         tell(written.reason());
 }

@@ -4,8 +4,8 @@
 // Printing goes through QPrintPreviewDialog and printSheet, the one printing path (the scenario
 // runner prints to a PDF file through it too); the exports pick a name with QFileDialog and write
 // it with exporting::exportTo. MainWindow::addExportCommands (defined here) puts them into the
-// main window's "Файл" menu, between "Сохранить схему" and the separator above "Выход". Failures and refusals are told in a message box; nothing is written
-// then, and the plan is never changed.
+// main window's "Файл" menu, between "Сохранить схему" and the separator above "Выход". Failures
+// and refusals are told in a message box; nothing is written then, and the plan is never changed.
 #pragma once
 
 #include "export/writers.h"
