@@ -69,6 +69,7 @@ void StatusLine::setTexts(const QString& course, const QString& today, const QSt
     for (const QString* text : {&course_, &today_, &packs_})
         if (!text->isEmpty()) all << *text;
     setToolTip(all.join(u'\n'));
+    setAccessibleName(all.join(QStringLiteral("; ")));
     fit();
 }
 
