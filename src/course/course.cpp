@@ -7,6 +7,8 @@
 
 #include <QJsonArray>
 
+#include <cmath>
+
 namespace tablion {
 
 Course::Course(FrmMain& main)
@@ -53,7 +55,9 @@ QString Course::leftoverText() const {
     return packs_ ? main_.num(packs_->leftover) : QString();
 }
 QString Course::costText() const {
-    return packs_ ? main_.num(packs_->cost) : QString();
+    if (!packs_) return {};
+    // A cost beyond the range of numbers has no digits to show, as in the course cost.
+    return std::isfinite(packs_->cost) ? main_.num(packs_->cost) : QStringLiteral("—");
 }
 
 void Course::update() {
