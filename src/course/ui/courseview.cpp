@@ -157,6 +157,7 @@ CourseView::CourseView(MainWindow& window)
 
     midnight_ = new QTimer(this);
     midnight_->setSingleShot(true);
+    midnight_->setTimerType(Qt::PreciseTimer); // once a minute at most: the day turns on time
     connect(midnight_, &QTimer::timeout, this, [this] {
         course_.newDay();
         armMidnight();
