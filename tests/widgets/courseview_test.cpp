@@ -97,6 +97,10 @@ void CourseViewTest::windowGrowsByTheStatusLineOnly() {
     QCOMPARE(window->height(), window->menuBar()->height() + 342 + bar->height());
     QCOMPARE(bar->font(), client->font());
     QCOMPARE(line()->shown(), QStringList{course::noStart});
+    // A menu item's status tip never hides the line.
+    bar->showMessage("x");
+    QVERIFY(line()->isVisible());
+    bar->clearMessage();
 }
 
 void CourseViewTest::statusTextsFit_data() {
