@@ -1,5 +1,7 @@
 #include "course/calendar.h"
 
+#include "plan/limits.h"
+
 #include <cmath>
 
 namespace tablion::course {
@@ -32,7 +34,8 @@ QString fullDate(const QDate& date) {
 }
 
 std::optional<Packs> packsFor(double total, double packSize, double price, double rate) {
-    if (!(packSize >= 1) || !(total > 0) || !std::isfinite(total) || !std::isfinite(packSize))
+    if (!(packSize >= money::minPerPack) || !(total > 0) || !std::isfinite(total) ||
+        !std::isfinite(packSize))
         return std::nullopt;
     // A total a rounding error above a whole number of packs needs no pack more.
     const double ratio = total / packSize;
@@ -44,7 +47,7 @@ std::optional<Packs> packsFor(double total, double packSize, double price, doubl
     p.leftover = packs * packSize - total;
     if (std::abs(p.leftover) < 1e-9 * std::max(1.0, total)) p.leftover = 0;
     p.cost = packs * price;
-    if (rate != 0) p.cost = rate * p.cost;
+    if (rate >= money::minRate) p.cost = rate * p.cost;
     return p;
 }
 

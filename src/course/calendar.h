@@ -39,7 +39,8 @@ struct Packs {
     double cost = 0;     // whole packs × price, × rate when a rate is given
 };
 // Nothing when the pack size reads below 1 or the total is not above 0. The size, price and
-// rate are what leadingValue reads from their boxes.
+// rate are what leadingValue reads from their boxes; the rate counts from 0.1, as in the course
+// cost (plan/limits.h).
 std::optional<Packs> packsFor(double total, double packSize, double price, double rate);
 
 // ---- The status texts ----

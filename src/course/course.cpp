@@ -2,9 +2,12 @@
 
 #include "course/frmdate.h"
 #include "plan/frmmain.h"
+#include "plan/limits.h"
 #include "plan/numbertext.h"
 
 #include <QJsonArray>
+
+#include <cmath>
 
 namespace tablion {
 
@@ -52,7 +55,9 @@ QString Course::leftoverText() const {
     return packs_ ? main_.num(packs_->leftover) : QString();
 }
 QString Course::costText() const {
-    return packs_ ? main_.num(packs_->cost) : QString();
+    if (!packs_) return {};
+    // A cost beyond the range of numbers has no digits to show, as in the course cost.
+    return std::isfinite(packs_->cost) ? main_.num(packs_->cost) : QStringLiteral("—");
 }
 
 void Course::update() {
@@ -87,10 +92,11 @@ void Course::update() {
     packs_ = course::packsFor(main_.numOf(main_.tabe.caption()), leadingValue(main_.ktab.text()),
                               price, leadingValue(main_.ku.text()));
     QString packsText;
-    // Without a price there is nothing to pay for: the packs are counted all the same.
+    // Without a price (below 0.1, as the course cost takes it) there is nothing to pay for: the
+    // packs are counted all the same.
     if (packs_)
-        packsText =
-            course::packsText(packs_->packs, leftoverText(), price != 0 ? costText() : QString());
+        packsText = course::packsText(packs_->packs, leftoverText(),
+                                      price >= money::minPrice ? costText() : QString());
 
     if (courseText == courseText_ && todayText == todayText_ && packsText == packsText_) return;
     courseText_ = courseText;
