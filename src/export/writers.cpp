@@ -188,8 +188,6 @@ QString refusal(Kind kind, const Sheet& s) {
     return {};
 }
 
-namespace {
-
 // Why the file at path was not written, asked only once a write has failed; opened tells a folder
 // that takes no new file from a write that broke off.
 QString writeFailure(const QString& path, bool opened) {
@@ -212,8 +210,6 @@ QString writeFailure(const QString& path, bool opened) {
                           "недоступен.%3")
         .arg(name, folder, kept);
 }
-
-} // namespace
 
 Result<> writeFile(const QString& path, const QByteArray& bytes) {
     bool opened = false;

@@ -55,5 +55,8 @@ Result<> exportTo(Kind kind, const Sheet& sheet, const QString& path, const Opti
 
 // Writes bytes to path through QSaveFile.
 Result<> writeFile(const QString& path, const QByteArray& bytes);
+// Why the file at path was not written, asked once a write has failed; opened tells a folder
+// that takes no new file from a write that broke off.
+QString writeFailure(const QString& path, bool opened);
 
 } // namespace tablion::exporting

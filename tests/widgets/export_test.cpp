@@ -456,7 +456,30 @@ private slots:
         QCOMPARE(main_->tabe.caption(), "47,5");
     }
 
+    void failedPrintKeepsTheOldFile() {
+        typePlan(*main_);
+        QVERIFY(writeAll(tmp_->filePath("old.pdf"), "old"));
+        QCOMPARE(printToPdf(sheetOf(*main_), tmp_->filePath("none/plan.pdf")).reason(),
+                 QString("Файл «plan.pdf» не записан: папки «%1/none» нет.").arg(tmp_->path()));
+        QVERIFY(QDir(tmp_->path()).mkdir("folder"));
+        QCOMPARE(printToPdf(sheetOf(*main_), tmp_->filePath("folder")).reason(),
+                 QString("Файл не записан: «%1/folder» — это папка.").arg(tmp_->path()));
+        // Printed over an old file, the file is replaced whole and keeps its permissions; nothing
+        // else is left beside it.
+        const QFile::Permissions permissions = QFile::permissions(tmp_->filePath("old.pdf"));
+        QVERIFY(printToPdf(sheetOf(*main_), tmp_->filePath("old.pdf")));
+        QVERIFY(readAll(tmp_->filePath("old.pdf")).startsWith("%PDF-"));
+        QCOMPARE(QFile::permissions(tmp_->filePath("old.pdf")), permissions);
+        QCOMPARE(QDir(tmp_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old.pdf"});
+    }
+
+    void fullDiskKeepsTheOldFile_data() {
+        QTest::addColumn<bool>("printed"); // through the printing path
+        QTest::newRow("PDF writer") << false;
+        QTest::newRow("printer") << true;
+    }
     void fullDiskKeepsTheOldFile() {
+        QFETCH(bool, printed);
         typePlan(*main_);
         const QString path = tmp_->filePath("plan.pdf");
         const QByteArray old(100, 'x');
@@ -464,13 +487,15 @@ private slots:
         {
             WriteLimit limit(1000);
             QVERIFY(limit.ok());
-            QCOMPARE(exportTo(Kind::Pdf, sheetOf(*main_), path).reason(),
-                     QString("Файл «plan.pdf» не записан в папку «%1»: не хватило места или диск "
-                             "недоступен. Прежний файл не изменён.")
-                         .arg(tmp_->path()));
+            const Sheet sheet = sheetOf(*main_);
+            QCOMPARE(
+                (printed ? printToPdf(sheet, path) : exportTo(Kind::Pdf, sheet, path)).reason(),
+                QString("Файл «plan.pdf» не записан в папку «%1»: не хватило места или диск "
+                        "недоступен. Прежний файл не изменён.")
+                    .arg(tmp_->path()));
         }
         QCOMPARE(readAll(path), old);
-        QCOMPARE(QDir(tmp_->path()).entryList(QDir::Files), QStringList{"plan.pdf"});
+        QCOMPARE(QDir(tmp_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"plan.pdf"});
     }
 
     // ---- The command line and the scenario runner ----
@@ -621,9 +646,9 @@ private slots:
         QStringList texts;
         for (const QAction* a : window.menu("f")->actions())
             texts << (a->isSeparator() ? QString("-") : a->text());
-        QCOMPARE(texts, (QStringList{"Открыть схему", "Сохранить схему", "-", "Печать…",
-                                     "Экспорт в PDF…", "Экспорт в таблицу (CSV)…",
-                                     "Экспорт в календарь (iCalendar)…", "-", "Выход"}));
+        QCOMPARE(texts, (QStringList{"Открыть схему", "Сохранить схему", "-", "Выход", "-",
+                                     "Печать…", "Экспорт в PDF…", "Экспорт в таблицу (CSV)…",
+                                     "Экспорт в календарь (iCalendar)…"}));
         QAction* csv = window.menu("f")->findChild<QAction*>("exportCsv");
         QVERIFY(csv);
 

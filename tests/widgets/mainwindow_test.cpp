@@ -334,12 +334,12 @@ void MainWindowTest::menuTree_data() {
                           << QStringList{"Открыть схему",
                                          "Сохранить схему",
                                          "-",
+                                         "Выход",
+                                         "-",
                                          "Печать…",
                                          "Экспорт в PDF…",
                                          "Экспорт в таблицу (CSV)…",
-                                         "Экспорт в календарь (iCalendar)…",
-                                         "-",
-                                         "Выход"};
+                                         "Экспорт в календарь (iCalendar)…"};
     QTest::newRow("Дополнительно")
         << "do" << QStringList{"Выделить табы на пике",   "-",
                                "Выделить:  понедельники", indent + "вторники",
@@ -863,8 +863,12 @@ void MainWindowTest::numberTooWideEvenNarrowIsCutWithATooltip_data() {
     QTest::addColumn<QString>("cost");
     QTest::addColumn<QString>("tail"); // what the cut text ends with
     // Every day 99 (5544 tablets), a price of 999999 for one tablet.
-    QTest::newRow("ten digits") << "" << "5543994456" << "…";
-    QTest::newRow("exponent") << "999999" << "5,54398891200554E+15" << "…E+15";
+    QTest::newRow("ten digits") << ""
+                                << "5543994456"
+                                << "…";
+    QTest::newRow("exponent") << "999999"
+                              << "5,54398891200554E+15"
+                              << "…E+15";
 }
 
 void MainWindowTest::numberTooWideEvenNarrowIsCutWithATooltip() {

@@ -21,6 +21,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTemporaryFile>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
@@ -34,16 +35,27 @@ void printSheet(QPrinter& printer, const Sheet& sheet, const QDateTime& printed)
 Result<> printToPdf(const Sheet& sheet, const QString& path) {
     if (const QString why = refusal(Kind::Pdf, sheet); !why.isEmpty())
         return Result<>::failure(why);
+    // The printer writes its file as it goes: it prints into a file of its own beside the old
+    // one, whose whole page then goes to path as every export does, so that a failure keeps the
+    // old file byte for byte.
+    const QFileInfo target(path);
+    if (target.isDir()) return Result<>::failure(writeFailure(path, false));
+    QTemporaryFile printed(target.absolutePath() + QStringLiteral("/.tablion-XXXXXX.pdf"));
+    if (!printed.open()) return Result<>::failure(writeFailure(path, false));
+
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
+    printer.setOutputFileName(printed.fileName());
     printer.setDocName(pageTitle());
-    printer.setCreator(QStringLiteral("Таблион"));
+    printer.setCreator(QStringLiteral("Таблион " TABLION_VERSION));
     printSheet(printer, sheet, QDateTime::currentDateTime());
-    if (printer.printerState() == QPrinter::Error || !QFileInfo(path).isFile())
-        return Result<>::failure(
-            QStringLiteral("План не напечатан в файл «%1».").arg(QDir::toNativeSeparators(path)));
-    return {};
+
+    // A write that broke off leaves a page without its end.
+    const QByteArray bytes = printed.readAll();
+    if (printer.printerState() == QPrinter::Error || !bytes.startsWith("%PDF-") ||
+        !bytes.trimmed().endsWith("%%EOF"))
+        return Result<>::failure(writeFailure(path, true));
+    return writeFile(path, bytes);
 }
 
 QString suggestedPath(const FrmMain& main, Kind kind) {
@@ -59,11 +71,10 @@ QString suggestedPath(const FrmMain& main, Kind kind) {
 ExportCommands::ExportCommands(MainWindow& window)
     : QObject(&window), main_(window.state()), window_(&window) {}
 
-void ExportCommands::addTo(QMenu* menu, QAction* before) {
-    menu->insertSeparator(before)->setObjectName("exportSeparator");
-    auto add = [this, menu, before](const char* name, const QString& text, auto action) {
-        auto* a = new QAction(text, menu);
-        menu->insertAction(before, a);
+void ExportCommands::addTo(QMenu* menu) {
+    menu->addSeparator()->setObjectName("exportSeparator");
+    auto add = [this, menu](const char* name, const QString& text, auto action) {
+        auto* a = menu->addAction(text);
         a->setObjectName(QString::fromLatin1(name));
         connect(a, &QAction::triggered, this, action);
     };
@@ -189,12 +200,8 @@ void ExportCommands::exportFile(Kind kind) {
 namespace tablion {
 
 void MainWindow::addExportCommands() {
-    QMenu* file = menu("f");
-    if (!file) return;
-    QAction* before = nullptr;
-    for (QAction* a : file->actions())
-        if (a->objectName() == u"e1(0)") before = a;
-    (new exporting::ExportCommands(*this))->addTo(file, before);
+    // After the items of "Файл", behind a separator of their own.
+    if (QMenu* file = menu("f")) (new exporting::ExportCommands(*this))->addTo(file);
 }
 
 } // namespace tablion
