@@ -6,6 +6,7 @@
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QTextOption>
 
 #include <algorithm>
 #include <cmath>
@@ -44,8 +45,24 @@ public:
     }
     void text(double x, double y, double w, double h, int flags, const QString& s,
               const QColor& colour = Qt::black) {
+        // Nothing is ever cut off: a text is laid out to fit its place.
         painter_.setPen(colour);
-        painter_.drawText(rect(x, y, w, h), flags, s);
+        painter_.drawText(rect(x, y, w, h), flags | Qt::TextDontClip, s);
+    }
+    // The width of s in the current font.
+    double width(const QString& s) const {
+        return QFontMetricsF(painter_.font(), painter_.device()).horizontalAdvance(s) / unit_;
+    }
+    // Text in lines of width w, broken between words or, in a word too long for a line,
+    // anywhere, and centred in a height of at least lineHeight; returns the height it takes.
+    double wrapped(double x, double y, double w, double lineHeight, const QString& s) {
+        QTextOption option(Qt::AlignLeft | Qt::AlignVCenter);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        const double needed = painter_.boundingRect(rect(x, y, w, 1000), s, option).height();
+        const double h = std::max(lineHeight, needed / unit_);
+        painter_.setPen(Qt::black);
+        painter_.drawText(rect(x, y, w, h), s, option);
+        return h;
     }
     void fill(double x, double y, double w, double h, const QColor& colour) {
         painter_.fillRect(rect(x, y, w, h), colour);
@@ -155,13 +172,20 @@ double paintMoney(Page& p, const Sheet& s, double top) {
     p.font(12, true);
     p.text(0, top, p.width(), 18, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Стоимость"));
     const double rowsTop = top + 20, rowHeight = 16, half = p.width() / 2;
+    const double columnWidth = half * 0.92, gap = 8;
     auto column = [&](const std::vector<std::pair<QString, QString>>& rows, double x) {
         for (size_t k = 0; k < rows.size(); ++k) {
             const double y = rowsTop + double(k) * rowHeight;
             p.font(10);
-            p.text(x, y, half * 0.62, rowHeight, Qt::AlignLeft | Qt::AlignVCenter, rows[k].first);
+            const double labelWidth = p.width(rows[k].first);
+            p.text(x, y, labelWidth, rowHeight, Qt::AlignLeft | Qt::AlignVCenter, rows[k].first);
+            // A figure too long for the rest of the row (a cost in the exponent form) is set
+            // smaller rather than cut.
+            const double room = columnWidth - labelWidth - gap;
             p.font(10, true);
-            p.text(x + half * 0.62, y, half * 0.3, rowHeight, Qt::AlignRight | Qt::AlignVCenter,
+            if (const double w = p.width(rows[k].second); w > room)
+                p.font(std::max(6.0, 10 * room / w), true);
+            p.text(x + columnWidth - room, y, room, rowHeight, Qt::AlignRight | Qt::AlignVCenter,
                    rows[k].second);
         }
     };
@@ -181,9 +205,14 @@ double paintChart(Page& p, const Sheet& s, double top, double height) {
     double peak = 0;
     for (double v : s.values)
         peak = std::max(peak, v);
-    // The scale runs to a whole number of tablets, with a line at each whole step that fits.
-    const double scaleTop = std::max(1.0, std::ceil(peak));
-    const int step = int(std::ceil(scaleTop / 8));
+    // The scale has a line at every step of 1, 2 or 5 tablets times a power of ten, at most
+    // eight steps of them, and ends on a line.
+    int step = 1;
+    for (const int candidate : {1, 2, 5, 10, 20, 50, 100, 200, 500}) {
+        step = candidate;
+        if (peak / step <= 8) break;
+    }
+    const double scaleTop = std::max(1.0, step * std::ceil(peak / step));
     p.font(7);
     for (int k = 0; k <= int(scaleTop); k += step) {
         const double y = boxTop + boxHeight - k / scaleTop * boxHeight;
@@ -230,9 +259,9 @@ void paintSheet(QPagedPaintDevice& device, const Sheet& s, const QDateTime& prin
     p.font(20, true);
     p.text(0, 0, p.width(), 28, Qt::AlignLeft | Qt::AlignVCenter, pageTitle());
     p.font(12);
-    p.text(0, 30, p.width(), 18, Qt::AlignLeft | Qt::AlignVCenter,
-           QStringLiteral("Схема: %1").arg(s.schemeName));
-    double y = 50;
+    // A file's name can be longer than the page is wide: it goes on in more lines.
+    double y =
+        30 + p.wrapped(0, 30, p.width(), 18, QStringLiteral("Схема: %1").arg(s.schemeName)) + 2;
     if (!s.courseDates.isEmpty()) {
         p.text(0, y, p.width(), 18, Qt::AlignLeft | Qt::AlignVCenter, s.courseDates);
         y += 20;

@@ -187,6 +187,36 @@ std::optional<QList<Event>> parseIcs(const QByteArray& bytes) {
     return events;
 }
 
+// The words of a PDF's first page with their boxes, in points, as pdftotext -bbox finds them.
+struct Word {
+    QRectF box;
+    QString text;
+};
+struct Words {
+    QSizeF page;
+    QList<Word> words;
+};
+
+Words wordsOf(const QString& pdf) {
+    QProcess p;
+    p.start("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
+    Words result;
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) return result;
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression page(R"re(<page width="([\d.]+)" height="([\d.]+)")re");
+    static const QRegularExpression word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" )re"
+                                         R"re(xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    if (const QRegularExpressionMatch m = page.match(html); m.hasMatch())
+        result.page = QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
+    for (QRegularExpressionMatchIterator it = word.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        result.words << Word{QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                    QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())),
+                             m.captured(5)};
+    }
+    return result;
+}
+
 } // namespace
 
 class ExportTest : public QObject {
@@ -409,6 +439,61 @@ private slots:
         // A4 at 100 dpi, one page, with something painted on it.
         QCOMPARE(page.size(), QSize(827, 1170));
         QVERIFY(page.pixelColor(page.width() / 2, page.height() / 3) != QColor(Qt::black));
+    }
+
+    // Every text of the page within its margins and clear of every other, for the longest texts
+    // a plan can hold: every cell full, the money boxes full and a cost in the exponent form, a
+    // file's name longer than a line, with spaces and without.
+    void pageTextsStayInsideAndApart_data() {
+        QTest::addColumn<QString>("scheme"); // a file to open, or "" for the own scheme
+        QTest::newRow("longest figures") << "";
+        QTest::newRow("long name") << QString("Курс на восемь недель для подготовки к "
+                                              "соревнованиям по пауэрлифтингу весной, "
+                                              "вариант второй с разгрузкой.met");
+        QTest::newRow("long name, one word") << QString(200, 'x') + ".met";
+    }
+    void pageTextsStayInsideAndApart() {
+        QFETCH(QString, scheme);
+        if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+            QSKIP("poppler-utils is not installed (tools/deps.sh test)");
+        if (!scheme.isEmpty()) {
+            QByteArray line;
+            for (int i = 0; i < 56; ++i)
+                line += "99#";
+            QVERIFY(writeAll(tmp_->filePath(scheme), line + "999999#1\r\n"));
+            QVERIFY(main_->openScheme(tmp_->filePath(scheme)));
+        } else {
+            for (auto& cell : main_->t)
+                cell->userEdit("99", 2);
+        }
+        main_->cen.userEdit("999999", 6);
+        main_->ktab.userEdit("1", 1);
+        main_->ku.userEdit("999999", 6);
+        main_->course().setStart(QDate(2027, 12, 29));
+        QVERIFY(main_->epstab.caption().contains('E'));
+        const QString path = tmp_->filePath("page.pdf");
+        QVERIFY(exportTo(Kind::Pdf, sheetOf(*main_), path));
+
+        const Words words = wordsOf(path);
+        QCOMPARE(words.page, QSizeF(595, 842));
+        QVERIFY(words.words.size() > 150);
+        const double margin = 15 / 25.4 * 72 - 0.5;
+        const QRectF inside(margin, margin, 595 - 2 * margin, 842 - 2 * margin);
+        QString all;
+        for (qsizetype i = 0; i < words.words.size(); ++i) {
+            const Word& a = words.words[i];
+            all += a.text;
+            QVERIFY2(inside.contains(a.box), qPrintable(a.text));
+            for (qsizetype j = i + 1; j < words.words.size(); ++j) {
+                const Word& b = words.words[j];
+                QVERIFY2(!a.box.adjusted(0.1, 0.1, -0.1, -0.1).intersects(b.box),
+                         qPrintable(a.text + " / " + b.text));
+            }
+        }
+        // The name and the cost are there whole.
+        QVERIFY(all.contains(QString(scheme).remove(' ')));
+        QVERIFY(all.contains(main_->epstab.caption()));
+        QVERIFY(all.contains(main_->course().costText()));
     }
 
     // ---- Failures ----
