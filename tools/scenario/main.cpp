@@ -6,14 +6,23 @@
 #include "desktop/recent.h"
 #include "plan/frmmain.h"
 
-#include <QGuiApplication>
+#include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QTemporaryDir>
 
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    // Whatever a run keeps stays in its own folder: the settings, and the runtime folder Qt's
+    // platform asks for when the session gives none.
+    QTemporaryDir tmp;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && QDir(tmp.path()).mkdir("runtime")) {
+        QFile::setPermissions(tmp.filePath("runtime"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(tmp.filePath("runtime")));
+    }
     // The exports paint text: an application with fonts, on no screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
@@ -53,7 +62,6 @@ int main(int argc, char** argv) {
     }
     QTextStream script(&file);
 
-    QTemporaryDir tmp;
     // Whatever a run remembers stays in its own folder, never in the user's settings.
     tablion::desktop::keepSettingsIn(tmp.filePath("settings"));
     tablion::FrmMain main{QLocale(localeName)};
