@@ -4,6 +4,7 @@
 // without a display, the scenario commands and the menu commands with Qt's file dialog.
 #include "course/course.h"
 #include "course/frmdate.h"
+#include "desktop/recent.h"
 #include "export/commandline.h"
 #include "export/ui/exportcommands.h"
 #include "export/writers.h"
@@ -223,6 +224,11 @@ class ExportTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() {
+        // The file dialog keeps its history in the settings: in a folder of this run's own.
+        QVERIFY(settings_.isValid());
+        desktop::keepSettingsIn(settings_.path());
+    }
     void init() {
         tmp_ = std::make_unique<QTemporaryDir>();
         QVERIFY(tmp_->isValid());
@@ -852,6 +858,7 @@ private slots:
     }
 
 private:
+    QTemporaryDir settings_;
     std::unique_ptr<QTemporaryDir> tmp_;
     std::unique_ptr<FrmMain> main_;
 };
