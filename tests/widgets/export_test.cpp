@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -791,6 +793,32 @@ private slots:
         QCOMPARE(filter, "Таблица CSV (*.csv)");
         const QByteArray written = readAll(tmp_->filePath("schemes/выгрузка.csv"));
         QVERIFY2(written.contains("1;;понедельник;1;3\r\n2;;вторник;1;2\r\n"), written.constData());
+    }
+
+    void menuPrintShowsThePageAndCancelDoesNothing() {
+        MainWindow window(QLocale("ru_RU"));
+        window.setTimersLive(false);
+        window.start();
+        FrmMain& s = window.state();
+        s.t[0]->userEdit("2", 1);
+        s.course().setStart(QDate(2027, 1, 6));
+        const QJsonObject before = s.dump();
+        int pages = -1;
+        QString title;
+        QTimer::singleShot(0, &window, [&] {
+            auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+            if (!preview) return;
+            title = preview->windowTitle();
+            if (auto* widget = preview->findChild<QPrintPreviewWidget*>()) {
+                widget->updatePreview();
+                pages = widget->pageCount();
+            }
+            preview->reject();
+        });
+        window.menu("f")->findChild<QAction*>("print")->trigger();
+        QCOMPARE(title, "Печать плана");
+        QCOMPARE(pages, 1);
+        QCOMPARE(s.dump(), before);
     }
 
     void menuCalendarAsksDateAndReminder() {
