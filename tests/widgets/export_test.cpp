@@ -395,9 +395,10 @@ private slots:
     }
     void pdfIsCheckedReadAndRendered() {
         QFETCH(bool, printed);
+        // The checkers come with the tests' packages: missing, the PDF goes unchecked, a failure.
         for (const char* tool : {"qpdf", "pdftotext", "pdffonts", "pdfimages", "pdftoppm"})
-            if (QStandardPaths::findExecutable(tool).isEmpty())
-                QSKIP("qpdf and poppler-utils are not installed (tools/deps.sh)");
+            QVERIFY2(!QStandardPaths::findExecutable(tool).isEmpty(),
+                     qPrintable(QString("%1 is missing: bash tools/deps.sh test").arg(tool)));
         typePlan(*main_);
         main_->course().setStart(QDate(2027, 1, 6));
         main_->t[2]->setBackColour(0x008080FF);
@@ -462,8 +463,8 @@ private slots:
     }
     void pageTextsStayInsideAndApart() {
         QFETCH(QString, scheme);
-        if (QStandardPaths::findExecutable("pdftotext").isEmpty())
-            QSKIP("poppler-utils is not installed (tools/deps.sh test)");
+        QVERIFY2(!QStandardPaths::findExecutable("pdftotext").isEmpty(),
+                 "pdftotext is missing: bash tools/deps.sh test");
         if (!scheme.isEmpty()) {
             QByteArray line;
             for (int i = 0; i < 56; ++i)
