@@ -796,6 +796,38 @@ private slots:
         QVERIFY2(written.contains("1;;понедельник;1;3\r\n2;;вторник;1;2\r\n"), written.constData());
     }
 
+    // A failure from the menu names the file as typed, not as markup.
+    void menuFailureShowsTheNameAsTyped() {
+        MainWindow window(QLocale("ru_RU"));
+        window.setTimersLive(false);
+        window.start();
+        window.state().t[0]->userEdit("2", 1);
+        const QString name = "<b>big &amp; bold.csv";
+        QString told;
+        Qt::TextFormat format = Qt::AutoText;
+        QTimer::singleShot(0, &window, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            QTimer::singleShot(0, &window, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box) return;
+                told = box->text();
+                format = box->textFormat();
+                box->accept();
+            });
+            dialog->selectFile(tmp_->filePath(name));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        {
+            // The disk is full: the export fails and names the file.
+            WriteLimit limit(50);
+            QVERIFY(limit.ok());
+            window.menu("f")->findChild<QAction*>("exportCsv")->trigger();
+        }
+        QVERIFY2(told.startsWith(QString("Файл «%1» не записан").arg(name)), qPrintable(told));
+        QCOMPARE(format, Qt::PlainText);
+    }
+
     void menuPrintShowsThePageAndCancelDoesNothing() {
         MainWindow window(QLocale("ru_RU"));
         window.setTimersLive(false);

@@ -89,6 +89,8 @@ void ExportCommands::tell(const QString& text) {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Таблион"), text, QMessageBox::Ok,
                     window_);
     box.setObjectName("exportMessage");
+    // A failure names the file and its folder: they show as typed, never as markup.
+    box.setTextFormat(Qt::PlainText);
     box.button(QMessageBox::Ok)->setText(QStringLiteral("ОК"));
     box.exec();
 }
