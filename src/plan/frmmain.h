@@ -11,6 +11,7 @@
 //   schemes/highlight.cpp the "Дополнительно" menu
 //   files/filescheme.cpp  the scheme file commands, the file scheme, savef and opf
 //   windows/forms.cpp     the splash and about windows, "Выход"
+//   plan/names.cpp        what a screen reader calls each control
 // The widgets of windows/ui mirror this state through its Observer; nothing here knows them.
 #pragma once
 
@@ -36,6 +37,10 @@ public:
     void open();
     // Unloads the window: the program ends.
     void unload();
+    // A system close of the window (its close box, the window manager): the program ends, and a
+    // splash still shown closes with it. While the about window or the scheme file dialog is
+    // open the close is refused; false then.
+    bool userClose();
 
     const QLocale& locale() const { return locale_; }
 
@@ -109,6 +114,8 @@ public:
     QString num(double x) const;             // numberText in this window's locale
     double numOf(const QString& text) const; // numberOf in this window's locale
     bool flag(const QString& tagText) const { return tagText == u"1"; }
+    // The chart in words, for a screen reader: the course total and the highest bar.
+    QString chartSummary() const;
     void clearCells(int first, int last);
     void nol() { clearCells(0, 55); }
     void cancelAllMarks();
@@ -156,6 +163,7 @@ public:
 
 private:
     void wire();
+    void nameControls(); // plan/names.cpp
     std::array<CheckBox*, 3> presets() { return {&ch1, &ch2, &ch3}; }
 
     QLocale locale_;

@@ -1,6 +1,9 @@
-// Qt's own texts, such as the context menu of a text box, speak Russian like the program.
+// What look::setUpApplication sets up for the whole program: Qt's own texts, such as the context
+// menu of a text box, speak Russian like the program, and the windows carry the desktop entry's id.
 #include "windows/ui/look.h"
 
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QtTest>
@@ -19,6 +22,15 @@ private slots:
                 texts << action->text().remove(u'&').section(u'\t', 0, 0);
         QVERIFY2(texts.contains("Копировать"), qPrintable(texts.join(", ")));
         QVERIFY2(texts.contains("Вставить"), qPrintable(texts.join(", ")));
+    }
+
+    void windowsCarryTheDesktopEntrysId() {
+        tablion::look::setUpApplication();
+        QCOMPARE(QGuiApplication::desktopFileName(), tablion::look::desktopEntryId);
+        // The id is the name of the entry the package installs.
+        const QString entry = QFINDTESTDATA("../../dist/" + tablion::look::desktopEntryId +
+                                            ".desktop");
+        QVERIFY2(QFileInfo(entry).isFile(), qPrintable(entry));
     }
 };
 

@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -56,6 +57,7 @@ public:
     void reject() override;
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -145,6 +147,11 @@ void SvDialog::build() {
     connect(file_, &QListWidget::itemClicked, this, pickFile);
     connect(file_, &QListWidget::currentItemChanged, this,
             [pickFile](QListWidgetItem* item, QListWidgetItem*) { pickFile(item); });
+    // In open mode a double click on a file opens it: the click has picked it, then the
+    // confirming button is pressed.
+    connect(file_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        if (attached_ && item && form_.openMode()) form_.Save.userClick();
+    });
 
     lfa_ = new QLabel(form_.lfa.caption(), this);
     lfa_->setObjectName(form_.lfa.name());
@@ -168,7 +175,7 @@ void SvDialog::build() {
     canc_ = new QPushButton(this);
     canc_->setObjectName(form_.canc.name());
     canc_->setGeometry(twipRect(240, 2640, 1095, 375));
-    canc_->setAutoDefault(false);
+    canc_->setAutoDefault(true);
     connect(canc_, &QPushButton::clicked, this, [this] {
         if (attached_) form_.canc.userClick();
     });
@@ -176,7 +183,9 @@ void SvDialog::build() {
     save_ = new QPushButton(this);
     save_->setObjectName(form_.Save.name());
     save_->setGeometry(twipRect(2040, 2640, 1095, 375));
-    save_->setAutoDefault(false);
+    // The confirming button is the default one: Enter presses it (from the name box, say).
+    save_->setAutoDefault(true);
+    save_->setDefault(true);
     connect(save_, &QPushButton::clicked, this, [this] {
         if (attached_) form_.Save.userClick();
     });
@@ -189,6 +198,11 @@ void SvDialog::build() {
     palette.setColor(QPalette::WindowText, QColor(0xB0, 0x00, 0x00));
     message_->setPalette(palette);
     message_->hide();
+
+    lfa_->setBuddy(svfile_); // a screen reader says which box the caption belongs to
+    for (QWidget* w : std::initializer_list<QWidget*>{drv_, dir_, file_, svfile_})
+        if (const Control* c = form_.control(w->objectName()); c && !c->accessibleName.isEmpty())
+            w->setAccessibleName(c->accessibleName);
 
     // The name box sits over the left edge of the ".MET" label, as designed.
     svfile_->raise();
@@ -321,6 +335,16 @@ void SvDialog::reject() {
         form_.canc.userClick();
     else
         QDialog::reject();
+}
+
+void SvDialog::keyPressEvent(QKeyEvent* event) {
+    // Enter in the directory list has entered the folder; it does not confirm as well.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (focusWidget() == dir_ || dir_->isAncestorOf(focusWidget()))) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void SvDialog::closeEvent(QCloseEvent* event) {

@@ -5,6 +5,7 @@
 #include "windows/ui/splashwindow.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 
@@ -38,6 +39,8 @@ AboutWindow::AboutWindow(FrmAbout& form, QWidget* mainWindow)
     txabout_->setFont(look::font(9.75, true));
     txabout_->setToolTip(QStringLiteral("Несколько слов о программе..."));
     txabout_->raise();
+    img_->setAccessibleName(form.Img.accessibleName);
+    txabout_->setAccessibleName(form.txabout.accessibleName);
 
     form.setObserver(this);
     syncText();
@@ -78,6 +81,16 @@ void AboutWindow::mouseReleaseEvent(QMouseEvent* event) {
                        rect().contains(event->position().toPoint());
     pressed_ = false;
     if (click && form_) form_->userClick();
+}
+
+void AboutWindow::keyPressEvent(QKeyEvent* event) {
+    // Escape closes it as a click on its background does.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (form_) form_->userClick();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void AboutWindow::closeEvent(QCloseEvent* event) {

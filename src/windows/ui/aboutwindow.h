@@ -1,6 +1,6 @@
 // The about window frmabout on screen: a picture and a short read-only text. A click on the
-// picture or on the window closes it. MainWindow makes it when frmabout loads and deletes it when
-// frmabout unloads; it mirrors the form through its Observer until then.
+// picture or on the window, or Escape, closes it. MainWindow makes it when frmabout loads and
+// deletes it when frmabout unloads; it mirrors the form through its Observer until then.
 #pragma once
 
 #include "windows/forms.h"
@@ -31,6 +31,7 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -4,6 +4,7 @@
 #include "files/ui/svdialog.h"
 #include "windows/forms.h"
 #include "windows/ui/aboutwindow.h"
+#include "windows/ui/accessible.h"
 #include "windows/ui/chartwidget.h"
 #include "windows/ui/look.h"
 #include "windows/ui/numberlabel.h"
@@ -67,6 +68,7 @@ struct Counting {
 } // namespace
 
 MainWindow::MainWindow(const QLocale& locale) : state_(locale) {
+    accessible::install();
     setObjectName("frmmain");
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -83,9 +85,9 @@ MainWindow::MainWindow(const QLocale& locale) : state_(locale) {
     tim_->setInterval(state_.tim.interval());
     connect(tim_, &QTimer::timeout, this, [this] { state_.tim.tick(); });
 
-    // The client area keeps its designed size below the menu bar; a larger window shows more of
-    // the face and moves nothing.
-    resize(look::px(clientWidth), look::px(clientHeight) + menuBar()->sizeHint().height());
+    // The layout is fixed, so the window is too: the client area at its designed size below the
+    // menu bar, with no maximise button and no resizing that would cut controls off.
+    setFixedSize(look::px(clientWidth), look::px(clientHeight) + menuBar()->sizeHint().height());
 
     state_.setObserver(this);
     applyAll();
@@ -154,6 +156,7 @@ void MainWindow::bind(Control& control, QWidget* widget) {
         kind = Kind::Chart;
     views_[&control] = {widget, kind};
     controls_[widget] = &control;
+    if (!control.accessibleName.isEmpty()) widget->setAccessibleName(control.accessibleName);
     if (control.focusable())
         widget->installEventFilter(this);
     else
@@ -235,6 +238,11 @@ void MainWindow::applyValue(Control& control) {
     Counting writing(applying_);
     for (Prop prop : {Prop::Text, Prop::Checked, Prop::Selected, Prop::Value})
         apply(control, prop);
+    // A click on an option button unchecks the group's other buttons on screen by itself: they
+    // show the state again, whatever it made of the click.
+    if (dynamic_cast<OptionButton*>(&control))
+        for (OptionButton* option : {&state_.opn, &state_.opv, &state_.opg, &state_.txff})
+            apply(*option, Prop::Selected);
 }
 
 void MainWindow::apply(Control& control, Prop prop) {
@@ -281,8 +289,12 @@ void MainWindow::apply(Control& control, Prop prop) {
         auto* button = static_cast<QRadioButton*>(widget);
         if (prop == Prop::Selected) {
             if (button->isChecked() != option.selected()) {
+                // The options are one exclusive group on screen, and such a group never lets
+                // its checked button go; the state may leave none selected.
                 QSignalBlocker block(button);
+                button->setAutoExclusive(option.selected());
                 button->setChecked(option.selected());
+                button->setAutoExclusive(true);
             }
             updateOptionStops();
         } else if (prop == Prop::Caption && button->text() != option.caption()) {
@@ -445,6 +457,7 @@ void MainWindow::subFormLoaded(Form& form) {
             splash_ = new SplashWindow(static_cast<FrmStart&>(form), this, timersLive_);
             splash_->show();
             splash_->raise();
+            splash_->activateWindow();
         } else if (name == u"frmabout") {
             about_ = new AboutWindow(static_cast<FrmAbout&>(form), this);
             about_->show();
@@ -539,15 +552,15 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (state_.loaded()) {
-        // While another window of the program is open this one takes no input, not even a
-        // close.
-        if (!state_.enabled()) {
+        // While the about window or the scheme file dialog is open this one takes no input, not
+        // even a close; the splash closes with it.
+        inCloseEvent_ = true;
+        const bool closed = state_.userClose();
+        inCloseEvent_ = false;
+        if (!closed) {
             event->ignore();
             return;
         }
-        inCloseEvent_ = true;
-        state_.unload();
-        inCloseEvent_ = false;
     }
     event->accept();
 }

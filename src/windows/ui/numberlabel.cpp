@@ -2,6 +2,8 @@
 
 #include "windows/ui/look.h"
 
+#include <QAccessible>
+
 namespace tablion {
 
 NumberLabel::NumberLabel(const QFont& font, QWidget* parent)
@@ -36,6 +38,8 @@ void NumberLabel::setNumber(const QString& text) {
         setFont(narrow ? *narrowFont_ : regular_);
     }
     setText(text);
+    QAccessibleValueChangeEvent event(this, text);
+    QAccessible::updateAccessibility(&event);
 }
 
 } // namespace tablion

@@ -4,6 +4,7 @@
 #include "windows/ui/look.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
 
@@ -24,6 +25,10 @@ SplashWindow::SplashWindow(FrmStart& form, QWidget* mainWindow, bool liveTimer)
     img0_->onClick = [this] {
         if (form_) form_->img0.userClick();
     };
+    // It takes the keyboard while it is shown, so that a key can close it.
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(form.img0.accessibleName);
+    img0_->setAccessibleName(form.img0.accessibleName);
 
     tm_->setInterval(form.tm.interval());
     connect(tm_, &QTimer::timeout, this, [this] {
@@ -65,6 +70,26 @@ void SplashWindow::mouseReleaseEvent(QMouseEvent* event) {
     // A click on the strip the picture leaves uncovered is a click on the window.
     if (form_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         form_->userClick();
+}
+
+void SplashWindow::keyPressEvent(QKeyEvent* event) {
+    // A key closes it as a click on the picture does; a modifier pressed alone (the start of
+    // Alt+Tab, say) does not.
+    switch (event->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+        QWidget::keyPressEvent(event);
+        return;
+    default:
+        break;
+    }
+    if (form_) form_->img0.userClick();
+    event->accept();
 }
 
 void SplashWindow::closeEvent(QCloseEvent* event) {

@@ -1,6 +1,6 @@
 // The splash window frmstart on screen: a borderless picture in the middle of the screen that
-// closes after 9.5 seconds or on a click. MainWindow makes it when frmstart loads and deletes it
-// when frmstart unloads; it mirrors the form through its Observer until then.
+// closes after 9.5 seconds, on a click or on a key. MainWindow makes it when frmstart loads and
+// deletes it when frmstart unloads; it mirrors the form through its Observer until then.
 #pragma once
 
 #include "windows/forms.h"
@@ -31,6 +31,7 @@ public:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
