@@ -3,7 +3,9 @@
 // fits it, the scheme options one group of radio buttons, and the numbers and the chart told in
 // words.
 #include "windows/forms.h"
+#include "windows/ui/aboutwindow.h"
 #include "windows/ui/mainwindow.h"
+#include "windows/ui/splashwindow.h"
 
 #include <QAccessible>
 #include <QApplication>
