@@ -8,6 +8,8 @@
 //   focus NAME          moves the input focus into a control
 //   scroll NAME N       moves a scroll bar
 //   tick NAME           a timer elapses once
+//   close NAME          the system closes a window (its close box): frmmain, frmsv, frmabout,
+//                       frmstart
 //   pick NAME VALUE     picks VALUE in a list
 //   dump                prints the whole state as one line of JSON
 //   expect PATH JSON    stops with status 1 unless the state at PATH equals JSON, where PATH
