@@ -68,6 +68,7 @@ private slots:
     void shortcutsRunTheirCommands_data();
     void shortcutsRunTheirCommands();
     void shortcutsWaitWhileAnotherWindowIsOpen();
+    void keyClosesTheSplash_data();
     void keyClosesTheSplash();
     void windowHasAFixedSize();
     void controlsAtDesignedPlaces_data();
@@ -796,7 +797,17 @@ void MainWindowTest::shortcutsWaitWhileAnotherWindowIsOpen() {
     QVERIFY(state().frmabout());
 }
 
+void MainWindowTest::keyClosesTheSplash_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("Space") << int(Qt::Key_Space);
+    QTest::newRow("Escape") << int(Qt::Key_Escape);
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("Tab") << int(Qt::Key_Tab);
+    QTest::newRow("a digit") << int(Qt::Key_5);
+}
+
 void MainWindowTest::keyClosesTheSplash() {
+    QFETCH(int, key);
     QVERIFY(open(true));
     QTRY_VERIFY(window->splashWindow() != nullptr);
     SplashWindow* splash = window->splashWindow();
@@ -807,7 +818,7 @@ void MainWindowTest::keyClosesTheSplash() {
     QCOMPARE(window->splashWindow(), splash);
     QVERIFY(state().frmstart());
     // Any other key closes it, as a click on its picture does.
-    QTest::keyClick(splash, Qt::Key_Space);
+    QTest::keyClick(splash, Qt::Key(key));
     QVERIFY(window->splashWindow() == nullptr);
     QVERIFY(!splash->isVisible());
     QVERIFY(!state().frmstart());

@@ -32,6 +32,7 @@ public:
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool) override { return false; } // Tab is a key like any other
     void closeEvent(QCloseEvent* event) override;
 
 private:
