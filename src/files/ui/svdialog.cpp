@@ -5,10 +5,10 @@
 #include "files/ui/svdialog.h"
 
 #include "files/frmsv.h"
+#include "windows/ui/formwindow.h"
 #include "windows/ui/look.h"
 #include "windows/ui/mainwindow.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
@@ -48,19 +48,15 @@ protected:
     void drawBranches(QPainter*, const QRect&, const QModelIndex&) const override {}
 };
 
-class SvDialog : public QDialog, public Observer {
+class SvDialog : public FormWindow<QDialog> {
 public:
     SvDialog(FrmSv& form, QWidget* mainWindow);
-
-    void controlChanged(Control& control, Prop prop) override;
-    void formChanged(Form& form, Prop prop) override;
 
     void reject() override;
 
 protected:
+    void mirror(Control& control, Prop prop) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     void build();
@@ -70,8 +66,8 @@ private:
     void syncName();
     void syncMessage();
 
-    FrmSv& form_;
-    bool attached_ = true; // the form is loaded and this window mirrors it
+    FrmSv& form_; // valid while attached() is true
+    bool attached() const { return form() != nullptr; }
 
     QComboBox* drv_ = nullptr;
     QTreeWidget* dir_ = nullptr;
@@ -85,17 +81,14 @@ private:
 };
 
 SvDialog::SvDialog(FrmSv& form, QWidget* mainWindow)
-    : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : FormWindow(form, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       form_(form) {
-    setObjectName(form.name());
     setFont(dialogFont(false));
     setSizeGripEnabled(false);
-    setWindowIcon(look::icon()); // decoded once for every window
     build();
 
-    form_.setObserver(this);
-    setWindowTitle(form_.caption());
+    attach();
     syncDrives();
     syncDir();
     syncFiles();
@@ -104,11 +97,7 @@ SvDialog::SvDialog(FrmSv& form, QWidget* mainWindow)
     save_->setText(form_.Save.caption());
     canc_->setText(form_.canc.caption());
 
-    // The main window is disabled while the dialog is loaded; the dialog itself takes input.
-    setEnabled(true);
-
-    // Centred on the screen the main window is on.
-    look::centreOnScreen(this, mainWindow);
+    showOver(mainWindow, true);
 }
 
 void SvDialog::build() {
@@ -120,10 +109,10 @@ void SvDialog::build() {
     drv_->setGeometry(twipRect(120, 120, 1455, 315));
     drv_->setIconSize(QSize(14, 14));
     connect(drv_, &QComboBox::activated, this, [this](int index) {
-        if (!attached_ || index < 0) return;
+        if (!attached() || index < 0) return;
         form_.drv.userPick(drv_->itemData(index).toString());
         // A drive that could not be read was put back: show the one in use.
-        if (attached_) syncDrives();
+        if (attached()) syncDrives();
     });
 
     dir_ = new FolderTree(this);
@@ -136,14 +125,14 @@ void SvDialog::build() {
     dir_->setIndentation(10);
     dir_->setIconSize(QSize(14, 14));
     connect(dir_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item, int) {
-        if (attached_ && item) form_.dir.userPick(item->data(0, Qt::UserRole).toString());
+        if (attached() && item) form_.dir.userPick(item->data(0, Qt::UserRole).toString());
     });
 
     file_ = new QListWidget(this);
     file_->setObjectName(form_.File.name());
     file_->setGeometry(twipRect(3600, 480, 1695, 1650));
     auto pickFile = [this](QListWidgetItem* item) {
-        if (attached_ && item) form_.File.userPick(item->text());
+        if (attached() && item) form_.File.userPick(item->text());
     };
     connect(file_, &QListWidget::itemClicked, this, pickFile);
     connect(file_, &QListWidget::currentItemChanged, this,
@@ -151,7 +140,7 @@ void SvDialog::build() {
     // In open mode a double click on a file opens it: the click has picked it, then the
     // confirming button is pressed.
     connect(file_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-        if (attached_ && item && form_.openMode()) form_.Save.userClick();
+        if (attached() && item && form_.openMode()) form_.Save.userClick();
     });
 
     lfa_ = new QLabel(form_.lfa.caption(), this);
@@ -170,26 +159,24 @@ void SvDialog::build() {
     svfile_->setGeometry(twipRect(1560, 2280, 1935, 285));
     svfile_->setTextMargins(0, 0, 0, 0);
     connect(svfile_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (attached_) form_.svfile.userEdit(text, svfile_->cursorPosition());
+        if (attached()) form_.svfile.userEdit(text, svfile_->cursorPosition());
     });
 
-    canc_ = new QPushButton(this);
-    canc_->setObjectName(form_.canc.name());
-    canc_->setGeometry(twipRect(240, 2640, 1095, 375));
-    canc_->setAutoDefault(true);
-    connect(canc_, &QPushButton::clicked, this, [this] {
-        if (attached_) form_.canc.userClick();
-    });
-
-    save_ = new QPushButton(this);
-    save_->setObjectName(form_.Save.name());
-    save_->setGeometry(twipRect(2040, 2640, 1095, 375));
-    // The confirming button is the default one: Enter presses it (from the name box, say).
-    save_->setAutoDefault(true);
+    auto makeButton = [this](Button& button, QRect rect) {
+        auto* push = new QPushButton(this);
+        push->setObjectName(button.name());
+        push->setGeometry(rect);
+        push->setAutoDefault(true);
+        connect(push, &QPushButton::clicked, this, [this, &button] {
+            if (attached()) button.userClick();
+        });
+        return push;
+    };
+    canc_ = makeButton(form_.canc, twipRect(240, 2640, 1095, 375));
+    save_ = makeButton(form_.Save, twipRect(2040, 2640, 1095, 375));
+    // The confirming button is the default one: Enter presses it (from the name box, say). A
+    // focused button is pressed by Enter itself.
     save_->setDefault(true);
-    connect(save_, &QPushButton::clicked, this, [this] {
-        if (attached_) form_.Save.userClick();
-    });
 
     message_ = new QLabel(this);
     message_->setObjectName(form_.message.name());
@@ -302,7 +289,7 @@ void SvDialog::syncMessage() {
     if (this->height() < height) resize(width(), height);
 }
 
-void SvDialog::controlChanged(Control& control, Prop prop) {
+void SvDialog::mirror(Control& control, Prop prop) {
     if (&control == &form_.drv)
         syncDrives();
     else if (&control == &form_.dir)
@@ -319,20 +306,9 @@ void SvDialog::controlChanged(Control& control, Prop prop) {
         canc_->setText(form_.canc.caption());
 }
 
-void SvDialog::formChanged(Form& form, Prop prop) {
-    if (&form != &form_) return;
-    if (prop == Prop::Caption && windowTitle() != form_.caption()) setWindowTitle(form_.caption());
-    if (prop == Prop::Loaded && !form_.loaded()) {
-        // The form is gone for this window: stop mirroring it; the main window deletes us.
-        attached_ = false;
-        form_.setObserver(nullptr);
-        hide();
-    }
-}
-
 void SvDialog::reject() {
     // Escape and the system menu's close act as "Отмена".
-    if (attached_)
+    if (attached())
         form_.canc.userClick();
     else
         QDialog::reject();
@@ -345,18 +321,7 @@ void SvDialog::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    QDialog::keyPressEvent(event);
-}
-
-void SvDialog::closeEvent(QCloseEvent* event) {
-    if (attached_) form_.unload();
-    event->accept();
-}
-
-void SvDialog::changeEvent(QEvent* event) {
-    // Disabling the main window disables its child windows too; this one must stay usable.
-    if (event->type() == QEvent::EnabledChange && attached_ && !isEnabled()) setEnabled(true);
-    QDialog::changeEvent(event);
+    FormWindow::keyPressEvent(event);
 }
 
 } // namespace
@@ -369,10 +334,7 @@ void MainWindow::addSvDialog() {
 QWidget* MainWindow::svDialog() const { return windowOf(state_.frmsv()); }
 
 QWidget* createSvDialog(FrmSv& form, QWidget* mainWindow) {
-    auto* dialog = new SvDialog(form, mainWindow);
-    dialog->show();
-    dialog->activateWindow();
-    return dialog;
+    return new SvDialog(form, mainWindow);
 }
 
 } // namespace tablion
