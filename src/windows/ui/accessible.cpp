@@ -21,8 +21,9 @@ public:
 
     QString text(QAccessible::Text t) const override {
         const auto* label = static_cast<const NumberLabel*>(widget());
-        if (t == QAccessible::Value) return label->text();
-        if (t == QAccessible::Name && label->accessibleName().isEmpty()) return label->text();
+        // The whole number, also where the label shows it cut short.
+        if (t == QAccessible::Value) return label->number();
+        if (t == QAccessible::Name && label->accessibleName().isEmpty()) return label->number();
         return QAccessibleWidget::text(t);
     }
 };
