@@ -9,6 +9,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QStyleFactory>
@@ -264,6 +265,11 @@ void AccessibilityTest::numbersAndChartAreToldInWords() {
     // The highest bar: the first day of the highest.
     QCOMPARE(of(state().Pic)->text(QAccessible::Description),
              QString("Всего таблеток: 13. Самый высокий столбик: 5 таб., 11-й день."));
+    // A number too wide for its label, cut short on the screen, is heard whole.
+    const QString wide = QStringLiteral("1,23456789012345E+15");
+    state().epstab.setCaption(wide);
+    QVERIFY(static_cast<QLabel*>(window->widgetOf(state().epstab))->text() != wide);
+    QCOMPARE(of(state().epstab)->text(QAccessible::Value), wide);
     state().cal.userClick();
     QCOMPARE(of(state().Pic)->text(QAccessible::Description),
              QString("Всего таблеток: 0. Столбиков нет."));
