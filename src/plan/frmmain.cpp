@@ -50,6 +50,7 @@ FrmMain::FrmMain(const QLocale& locale) : Form("frmmain"), locale_(locale) {
 
     nameControls();
     wire();
+    makeCourse();
 }
 
 FrmMain::~FrmMain() = default;
@@ -206,6 +207,7 @@ QJsonObject FrmMain::dump() const {
                                     std::pair{"frmsv", frmsv_.base()}})
         o[key] = form ? form->dump() : Form::dumpUnloaded();
     o["timRunning"] = tim.running();
+    dumpCourse(o);
     return o;
 }
 

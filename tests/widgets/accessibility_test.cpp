@@ -2,6 +2,8 @@
 // from its top, every control the keyboard reaches named uniquely in Russian with the role that
 // fits it, the scheme options one group of radio buttons, and the numbers and the chart told in
 // words.
+#include "course/course.h"
+#include "course/frmdate.h"
 #include "windows/forms.h"
 #include "windows/ui/aboutwindow.h"
 #include "windows/ui/mainwindow.h"
@@ -81,7 +83,9 @@ QAccessible::Role AccessibilityTest::expectedRole(const QString& name) {
         {"vs", QAccessible::ScrollBar},    {"Pic", QAccessible::Chart},
         {"drv", QAccessible::ComboBox},    {"dir", QAccessible::Tree},
         {"File", QAccessible::List},       {"canc", QAccessible::Button},
-        {"Save", QAccessible::Button},     {"frmstart", QAccessible::Window}};
+        {"Save", QAccessible::Button},     {"frmstart", QAccessible::Window},
+        {"kal", QAccessible::Table},       {"ok", QAccessible::Button},
+        {"bez", QAccessible::Button},      {"otm", QAccessible::Button}};
     static const QStringList boxes{"cen", "ktab", "ku", "txtmax", "dlmax", "svfile", "txabout"};
     if (name.startsWith("t(") || boxes.contains(name)) return QAccessible::EditableText;
     return roles.value(name, QAccessible::NoRole);
@@ -100,6 +104,7 @@ void AccessibilityTest::everyFocusableControlIsNamed_data() {
     QTest::newRow("the scheme file dialog") << "dialog" << 6;
     QTest::newRow("the about window") << "about" << 1;
     QTest::newRow("the splash") << "splash" << 1;
+    QTest::newRow("the course's start date dialog") << "date" << 4;
 }
 
 void AccessibilityTest::everyFocusableControlIsNamed() {
@@ -120,6 +125,9 @@ void AccessibilityTest::everyFocusableControlIsNamed() {
     } else if (shown == "about") {
         window->actionOf(state().abo)->trigger();
         top = window->aboutWindow();
+    } else if (shown == "date") {
+        window->actionOf(state().course().dnk)->trigger();
+        top = window->windowOf(state().course().frmdate());
     } else if (shown == "splash") {
         state().tim.tick();
         top = window->splashWindow();

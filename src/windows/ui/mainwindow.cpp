@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStatusBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -73,6 +74,7 @@ MainWindow::MainWindow(const QLocale& locale) : state_(locale) {
     setCentralWidget(buildSurface());
     centralWidget()->installEventFilter(this); // for its first paint
     buildMenus();
+    addCourseView(); // its menu item is bound with the others below
     buildFocusOrder();
     addSplashWindow();
     addAboutWindow();
@@ -83,8 +85,10 @@ MainWindow::MainWindow(const QLocale& locale) : state_(locale) {
     connect(tim_, &QTimer::timeout, this, [this] { state_.tim.tick(); });
 
     // The layout is fixed, so the window is too: the client area at its designed size below the
-    // menu bar, with no maximise button and no resizing that would cut controls off.
-    setFixedSize(look::px(clientWidth), look::px(clientHeight) + menuBar()->sizeHint().height());
+    // menu bar and above the status line, with no maximise button and no resizing that would cut
+    // controls off.
+    setFixedSize(look::px(clientWidth), look::px(clientHeight) + menuBar()->sizeHint().height() +
+                                            statusBar()->sizeHint().height());
 
     state_.setObserver(this);
     applyAll();
