@@ -69,23 +69,36 @@ void AccessibilityTest::focusable(QAccessibleInterface* root, QList<QAccessibleI
     if (!root || !root->isValid()) return;
     const QAccessible::State state = root->state();
     if (state.invisible) return;
-    if (state.focusable) found << root;
+    // A widget that hands its focus to another (the calendar to its table of days) is no stop of
+    // its own: the one it hands it to is, and is found under it.
+    const auto* widget = qobject_cast<const QWidget*>(root->object());
+    if (state.focusable && !(widget && widget->focusProxy())) found << root;
     for (int i = 0; i < root->childCount(); ++i)
         focusable(root->child(i), found);
 }
 
 QAccessible::Role AccessibilityTest::expectedRole(const QString& name) {
     static const QMap<QString, QAccessible::Role> roles{
-        {"opn", QAccessible::RadioButton}, {"opv", QAccessible::RadioButton},
-        {"opg", QAccessible::RadioButton}, {"txff", QAccessible::RadioButton},
-        {"ch1", QAccessible::CheckBox},    {"ch2", QAccessible::CheckBox},
-        {"ch3", QAccessible::CheckBox},    {"vsc1", QAccessible::ScrollBar},
-        {"vs", QAccessible::ScrollBar},    {"Pic", QAccessible::Chart},
-        {"drv", QAccessible::ComboBox},    {"dir", QAccessible::Tree},
-        {"File", QAccessible::List},       {"canc", QAccessible::Button},
-        {"Save", QAccessible::Button},     {"frmstart", QAccessible::Window},
-        {"kal", QAccessible::Table},       {"ok", QAccessible::Button},
-        {"bez", QAccessible::Button},      {"otm", QAccessible::Button}};
+        {"opn", QAccessible::RadioButton},
+        {"opv", QAccessible::RadioButton},
+        {"opg", QAccessible::RadioButton},
+        {"txff", QAccessible::RadioButton},
+        {"ch1", QAccessible::CheckBox},
+        {"ch2", QAccessible::CheckBox},
+        {"ch3", QAccessible::CheckBox},
+        {"vsc1", QAccessible::ScrollBar},
+        {"vs", QAccessible::ScrollBar},
+        {"Pic", QAccessible::Chart},
+        {"drv", QAccessible::ComboBox},
+        {"dir", QAccessible::Tree},
+        {"File", QAccessible::List},
+        {"canc", QAccessible::Button},
+        {"Save", QAccessible::Button},
+        {"frmstart", QAccessible::Window},
+        {"qt_calendar_calendarview", QAccessible::Table},
+        {"ok", QAccessible::Button},
+        {"bez", QAccessible::Button},
+        {"otm", QAccessible::Button}};
     static const QStringList boxes{"cen", "ktab", "ku", "txtmax", "dlmax", "svfile", "txabout"};
     if (name.startsWith("t(") || boxes.contains(name)) return QAccessible::EditableText;
     return roles.value(name, QAccessible::NoRole);
@@ -142,9 +155,11 @@ void AccessibilityTest::everyFocusableControlIsNamed() {
     for (QAccessibleInterface* iface : found) {
         const QString name = iface->text(QAccessible::Name);
         if (!iface->object()) {
-            // An entry of a list (a folder, a file), named by what it shows.
+            // An entry of a list (a folder, a file) or a day of the calendar, named by what it
+            // shows.
             QVERIFY2(iface->role() == QAccessible::ListItem ||
-                         iface->role() == QAccessible::TreeItem,
+                         iface->role() == QAccessible::TreeItem ||
+                         iface->role() == QAccessible::Cell,
                      qPrintable(QString("role %1").arg(int(iface->role()))));
             QVERIFY(!name.trimmed().isEmpty());
             continue;
