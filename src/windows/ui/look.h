@@ -59,6 +59,9 @@ QIcon icon();
 // the id of the desktop entry (dist/io.github.tablion.Tablion.desktop).
 void setUpApplication();
 inline const QString desktopEntryId = QStringLiteral("io.github.tablion.Tablion");
+// The application's name: the folder of its settings, and on X11 the class of its windows
+// (WM_CLASS), by which task bars there match them to the desktop entry's StartupWMClass.
+inline const QString applicationName = QStringLiteral("tablion");
 // Puts Qt's own texts (context menus) into Russian; setUpApplication does it.
 void translateQtTexts();
 
