@@ -72,6 +72,7 @@ private slots:
     void keyClosesTheSplash_data();
     void keyClosesTheSplash();
     void windowHasAFixedSize();
+    void arrowsSelectTheNextOption();
     void controlsAtDesignedPlaces_data();
     void controlsAtDesignedPlaces();
     void captionsFitTheirControls_data();
@@ -864,6 +865,32 @@ void MainWindowTest::windowHasAFixedSize() {
     window->resize(size - QSize(80, 60));
     QCOMPARE(window->size(), size);
     QCOMPARE(window->centralWidget()->size(), QSize(522, 342));
+}
+
+void MainWindowTest::arrowsSelectTheNextOption() {
+    // The options are one group of radio buttons: an arrow key moves to another one (which one
+    // is the style's choice, by where they stand) and selects it, as a click does, and the screen
+    // shows what the state holds.
+    QVERIFY(open());
+    view<QRadioButton>(state().opn)->setFocus();
+    const std::array<OptionButton*, 3> options{&state().opn, &state().opv, &state().opg};
+    QSet<QString> reached;
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Left, Qt::Key_Right}) {
+        const QString from = focusName();
+        QTest::keyClick(focused(), key);
+        const QString to = focusName();
+        QVERIFY2(to != from, qPrintable(from));
+        QCOMPARE(state().focus()->name(), to);
+        for (OptionButton* option : options) {
+            QCOMPARE(option->selected(), option->name() == to);
+            QCOMPARE(view<QRadioButton>(*option)->isChecked(), option->name() == to);
+        }
+        reached << to;
+    }
+    QCOMPARE(reached, (QSet<QString>{"opn", "opv", "opg"}));
+    // Each selection ran its click: the slide has shown its presets, the wave its boxes.
+    QCOMPARE(state().ch1.visible(), state().opg.selected());
+    QCOMPARE(state().txtmax.visible(), state().opv.selected());
 }
 
 // ---- Layout ----
