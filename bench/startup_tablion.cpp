@@ -1,5 +1,5 @@
-// The program's start, as src/main.cpp makes it, quitting after the main window's first completed
-// paint.
+// The program's start, as src/main.cpp makes it, ending at the moment its first argument names
+// (see firstpaint.h): the main window's first paint, the splash's first paint, or 11 seconds.
 #include "firstpaint.h"
 
 #include "windows/ui/look.h"
@@ -7,14 +7,14 @@
 
 #include <QApplication>
 
-int main(int, char** argv) {
+int main(int argc, char** argv) {
+    const bench::Moment moment = bench::momentOf(argc, argv);
     // The program reads no command line, not even Qt's own options.
-    static int argc = 1;
-    QApplication app(argc, argv);
+    static int qtArgc = 1;
+    QApplication app(qtArgc, argv);
     tablion::look::setUpApplication();
     tablion::MainWindow window;
-    QuitAfterFirstPaint quit;
-    window.installEventFilter(&quit);
+    bench::Ending ending(moment, &window);
     window.start();
     return app.exec();
 }

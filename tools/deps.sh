@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the program and the tests need, when any is missing.
+#   tools/deps.sh [PACKAGE ...]   and these besides (bench/run.sh adds what only it needs)
 set -euo pipefail
 
 packages=(
@@ -8,6 +9,7 @@ packages=(
     fonts-paratype qt6-translations-l10n
     clang libclang-rt-14-dev
     desktop-file-utils appstream dpkg-dev file
+    "$@"
 )
 
 missing=()
