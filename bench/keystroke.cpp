@@ -1,8 +1,11 @@
 // Keystroke to screen, and the chart's repaint with tall and short bars.
 //
-// Every key press goes in where the platform puts it: QTest's key events on a QWindow enter
-// through QWindowSystemInterface::handleKeyEvent, the entry the offscreen and xcb plugins feed
-// (shortcut matching, the focus window, the focus widget, as a user's key). Nothing is repainted
+// Every key press takes the platform's key path. Under an X server (xcb, as under Xvfb) the server
+// itself makes the key (XTest), delivers it to the window with the input focus, and Qt's xcb
+// platform reads it like a user's key. Elsewhere, or when the bench was built without the XTest
+// headers, QTest's key events on a QWindow enter through QWindowSystemInterface::handleKeyEvent,
+// the entry every platform plugin feeds: shortcut matching, the focus window, the focus widget,
+// as for a user's key. The first line printed says which. Nothing is repainted
 // by hand: the clock stops once the event loop has delivered the window's update request, that
 // is once the window has repainted what the press made dirty and flushed it to the platform, as
 // it would on screen. Each side presses the same keys into the same day cell of the fullest plan
@@ -35,6 +38,10 @@
 #include <QTest>
 #include <QWindow>
 
+#ifdef BENCH_XTEST
+#include "xkeys.h"
+#endif
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -50,19 +57,36 @@ namespace {
     std::exit(1);
 }
 
-// Counts the update requests a top-level widget has been given: each is one repaint of whatever
-// was dirty in the window, ended by a flush.
-class UpdateCounter : public QObject {
-public:
-    explicit UpdateCounter(QWidget* window) : window_(window) { window->installEventFilter(this); }
-    int count() const { return count_; }
+// Whether the keys come from the X server (see xkeys.h).
+bool xKeys = false;
 
-    // Sends the key through the platform and returns once the window has been painted after it.
-    void pressAndPaint(Qt::Key key) {
-        const int before = count_;
-        QTest::keyClick(window_->windowHandle(), key);
+void sendKey(QWindow* window, Qt::Key key) {
+#ifdef BENCH_XTEST
+    if (xKeys) {
+        // The X keysyms of BackSpace and of the Latin digits.
+        bench::xKeyClick(key == Qt::Key_Backspace ? 0xff08UL : static_cast<unsigned long>(key));
+        return;
+    }
+#endif
+    QTest::keyClick(window, key);
+}
+
+// Sends keys to a window through the platform and waits for the repaint that shows each.
+class KeyPresser : public QObject {
+public:
+    KeyPresser(QWidget* window, const QLineEdit* edit) : window_(window), edit_(edit) {
+        window->installEventFilter(this);
+    }
+
+    // Sends the key and returns once the window has been repainted with the edit showing the
+    // text expected: a repaint for something else, such as the caret's blink, does not count,
+    // nor one before the key arrived (from the X server it comes asynchronously).
+    void pressAndPaint(Qt::Key key, const QString& expected) {
+        expected_ = expected;
+        painted_ = false;
+        sendKey(window_->windowHandle(), key);
         const QDeadlineTimer deadline(1000);
-        while (count_ == before) {
+        while (!painted_) {
             if (deadline.hasExpired()) fail("a key press left the window unpainted");
             QCoreApplication::processEvents();
         }
@@ -70,13 +94,18 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == window_ && event->type() == QEvent::UpdateRequest) ++count_;
+        // The update request repaints whatever is dirty in the window and flushes it.
+        if (watched == window_ && event->type() == QEvent::UpdateRequest &&
+            edit_->text() == expected_)
+            painted_ = true;
         return false;
     }
 
 private:
     QWidget* window_;
-    int count_ = 0;
+    const QLineEdit* edit_;
+    QString expected_;
+    bool painted_ = false;
 };
 
 void makeActive(QWidget* window) {
@@ -116,7 +145,7 @@ public:
         chart_ = window_.findChild<QWidget*>("Pic");
         if (!edit_ || !lastWeek_ || !total_ || !cost_ || !chart_) fail("widgets not found");
         waitUntilShown(&window_);
-        updates_ = std::make_unique<UpdateCounter>(&window_);
+        keys_ = std::make_unique<KeyPresser>(&window_, edit_);
     }
 
     MainWindow& window() { return window_; }
@@ -132,13 +161,13 @@ public:
         edit_->setFocus(Qt::MouseFocusReason);
         edit_->end(false);
         QCoreApplication::processEvents();
-        const QString full = edit_->text();
-        key_ = Qt::Key(full.back().toLatin1());
+        full_ = edit_->text();
+        key_ = Qt::Key(full_.back().toLatin1());
         programPress(Qt::Key_Backspace);
         after_[0] = shown();
         programPress(key_);
         after_[1] = shown();
-        if (after_[1].cell != full || after_[0].total == after_[1].total)
+        if (after_[1].cell != full_ || after_[0].total == after_[1].total)
             fail("the key presses did not reach the plan");
     }
 
@@ -178,7 +207,12 @@ public:
     }
 
 private:
-    void programPress(Qt::Key key) { updates_->pressAndPaint(key); }
+    // The cell's text once the key has been handled: Backspace erases the last character, the
+    // other key types it back.
+    QString expected(Qt::Key key) const {
+        return key == Qt::Key_Backspace ? full_.chopped(1) : full_;
+    }
+    void programPress(Qt::Key key) { keys_->pressAndPaint(key, expected(key)); }
     void directPress(Qt::Key key, const Texts& texts) {
         // The labels and the chart are marked dirty first, so that the one repaint the key
         // press brings paints them with the cell, as it does for the program.
@@ -187,7 +221,7 @@ private:
         cost_->setText(texts.cost);
         chart_->update();
         const QSignalBlocker block(edit_);
-        updates_->pressAndPaint(key);
+        keys_->pressAndPaint(key, expected(key));
     }
     Texts shown() const {
         return {edit_->text(), lastWeek_->text(), total_->text(), cost_->text()};
@@ -199,7 +233,8 @@ private:
     QLabel* total_ = nullptr;
     QLabel* cost_ = nullptr;
     QWidget* chart_ = nullptr;
-    std::unique_ptr<UpdateCounter> updates_;
+    std::unique_ptr<KeyPresser> keys_;
+    QString full_;
     Qt::Key key_ = Qt::Key_9;
     Texts after_[2];
 };
@@ -222,12 +257,12 @@ public:
         window_.move(mainWindow->pos());
         window_.show();
         waitUntilShown(&window_);
-        updates_ = std::make_unique<UpdateCounter>(&window_);
+        keys_ = std::make_unique<KeyPresser>(&window_, edit_);
         makeActive(&window_);
-        // As a click would put it there: the program follows the focus the user moves.
         edit_->setFocus(Qt::MouseFocusReason);
         edit_->end(false);
-        key_ = Qt::Key(model->text().back().toLatin1());
+        full_ = model->text();
+        key_ = Qt::Key(full_.back().toLatin1());
     }
 
     Q_NEVER_INLINE double presses(int n) {
@@ -235,8 +270,8 @@ public:
         QElapsedTimer clock;
         clock.start();
         for (int k = 0; k < n; ++k) {
-            updates_->pressAndPaint(Qt::Key_Backspace);
-            updates_->pressAndPaint(key_);
+            keys_->pressAndPaint(Qt::Key_Backspace, full_.chopped(1));
+            keys_->pressAndPaint(key_, full_);
         }
         return double(clock.nsecsElapsed()) / (2 * n);
     }
@@ -246,7 +281,8 @@ public:
 private:
     QWidget window_;
     QLineEdit* edit_ = nullptr;
-    std::unique_ptr<UpdateCounter> updates_;
+    std::unique_ptr<KeyPresser> keys_;
+    QString full_;
     Qt::Key key_ = Qt::Key_9;
 };
 
@@ -270,6 +306,9 @@ int main(int argc, char** argv) {
     static int qtArgc = 1;
     QApplication app(qtArgc, argv);
     look::setUpApplication();
+#ifdef BENCH_XTEST
+    xKeys = QGuiApplication::platformName() == u"xcb" && bench::openXKeys();
+#endif
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 41;
     const int presses = argc > 2 ? std::max(1, std::atoi(argv[2])) : 40;
 
@@ -311,8 +350,9 @@ int main(int argc, char** argv) {
     if (!program.directShowsTheSame())
         fail("the direct side does not show what the program shows");
 
-    std::printf("platform: %s; medians of %d rounds of %d presses\n",
-                qPrintable(QGuiApplication::platformName()), rounds, 2 * presses);
+    std::printf("platform: %s, keys through %s; medians of %d rounds of %d presses\n",
+                qPrintable(QGuiApplication::platformName()),
+                xKeys ? "the X server (XTest)" : "QWindowSystemInterface", rounds, 2 * presses);
     std::printf("key press to painted window: program %.1f us, bare cell %.1f us, same widgets "
                 "with the texts set directly %.1f us\n",
                 median(p) / 1e3, median(b) / 1e3, median(d) / 1e3);

@@ -5,9 +5,9 @@
 # of every run are gathered again at the end.
 #   bash bench/run.sh [offscreen] [xvfb]   (both by default)
 # offscreen runs them under Qt's offscreen platform; xvfb under a real X server held in memory
-# (Xvfb, through xvfb-run, with Qt's xcb platform): key presses, window mapping, exposure and the
-# flush of each picture then go through X as on a desktop. Xvfb is installed here when missing:
-# only the benchmarks need it.
+# (Xvfb, through xvfb-run, with Qt's xcb platform): the X server makes the key presses (XTest), and
+# window mapping, exposure and the flush of each picture go through X as on a desktop. Xvfb and
+# the XTest headers are installed here when missing: only the benchmarks need them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,7 +21,7 @@ for p in "${platforms[@]}"; do
 done
 
 extra=()
-[[ " ${platforms[*]} " == *" xvfb "* ]] && extra=(xvfb xauth qt6-qpa-plugins)
+[[ " ${platforms[*]} " == *" xvfb "* ]] && extra=(xvfb xauth qt6-qpa-plugins libxtst-dev)
 bash tools/deps.sh "${extra[@]}"
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTABLION_BENCH=ON >/dev/null
 cmake --build build-bench --target bench-keystroke bench-startup bench-files
