@@ -374,8 +374,7 @@ void MainWindow::applyColours() {
 
 void MainWindow::updateOptionStops() {
     // The four options are one stop of the Tab key: the selected one, or each while none is.
-    const std::array<OptionButton*, 4> options = {&state_.opn, &state_.opv, &state_.opg,
-                                                  &state_.txff};
+    const std::vector<OptionButton*>& options = state_.schemeOptions();
     const bool any = std::any_of(options.begin(), options.end(),
                                  [](const OptionButton* o) { return o->selected(); });
     for (OptionButton* option : options)
@@ -506,11 +505,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
                          : key == Qt::Key_Up || key == Qt::Key_Left  ? -1
                                                                      : 0;
         if (option && step != 0) {
-            const std::array<OptionButton*, 4> group{&state_.opg, &state_.opv, &state_.opn,
-                                                     &state_.txff};
+            const std::vector<OptionButton*>& group = state_.schemeOptions();
+            const int n = int(group.size());
             const int at = int(std::find(group.begin(), group.end(), option) - group.begin());
-            for (int k = 1; k < 4; ++k) {
-                OptionButton* next = group[(at + 4 + step * k) % 4];
+            for (int k = 1; k < n; ++k) {
+                OptionButton* next = group[(at + n + step * k) % n];
                 if (next->visible() && next->enabled()) {
                     forward(watched, *next, [next] { next->userClick(); });
                     break;
