@@ -112,15 +112,15 @@ int main(int argc, char** argv) {
     FrmMain main(QLocale("ru_RU"));
     main.open();
     fill(main, 0);
-    QString error;
-    if (!main.savef(path, &error)) fail(qPrintable("save failed: " + error));
+    if (const Result<> saved = main.savef(path); !saved)
+        fail(qPrintable("save failed: " + saved.reason()));
     const QByteArray bytes = readAll(path);
 
     auto programTrips = [&](int n) {
         QElapsedTimer clock;
         clock.start();
         for (int k = 0; k < n; ++k) {
-            main.savef(path, &error);
+            if (!main.savef(path)) fail("a save failed");
             main.txff.tag = path;
             main.opf();
         }
@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
         return double(clock.nsecsElapsed()) / n;
     };
 
-    std::vector<double> p, s, q, bySaveFile, byPlain;
+    std::vector<double> p, s, q, own, bySaveFile, byPlain;
     const int rounds = std::clamp(trips / 20, 1, 50);
     const int perRound = std::max(1, trips / rounds);
     for (int r = 0; r < rounds; ++r) {
@@ -161,6 +161,7 @@ int main(int argc, char** argv) {
         p.push_back(pr);
         s.push_back(sr);
         q.push_back(qr);
+        own.push_back(pr - sr);
         bySaveFile.push_back(pr / sr);
         byPlain.push_back(pr / qr);
     }
@@ -175,7 +176,8 @@ int main(int argc, char** argv) {
     FrmMain& shown = window.state();
     for (int i = 0; i < 2; ++i) {
         fill(main, i);
-        if (!main.savef(dir.filePath(names[i]), &error)) fail(qPrintable("save failed: " + error));
+        if (const Result<> saved = main.savef(dir.filePath(names[i])); !saved)
+            fail(qPrintable("save failed: " + saved.reason()));
     }
     UpdateCounter updates(&window);
     auto openOnce = [&](const QString& name) {
@@ -215,6 +217,10 @@ int main(int argc, char** argv) {
                 "bytes, %d trips)\n",
                 median(p) / 1e3, median(s) / 1e3, median(q) / 1e3, int(bytes.size()),
                 rounds * perRound);
+    // The sync's wait varies with the disk's other work and can hide the program's own part of a
+    // round trip in the ratio; the difference shows it.
+    std::printf("the program's own work on top of QSaveFile + QFile: %.1f us a round trip\n",
+                median(own) / 1e3);
     std::printf("open through the dialog, Открыть to the painted window: %.2f ms (median of %d)\n",
                 median(openTimes) / 1e6, opens);
     std::printf("files ratio against plain QFile (what the atomic save costs): %.3f (for "
