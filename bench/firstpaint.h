@@ -40,10 +40,10 @@ inline void reportAndExit() {
     getrusage(RUSAGE_SELF, &usage);
     const long long cpu = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000000LL +
                           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1000LL;
-    std::printf("%lld %lld\n",
-                static_cast<long long>(
-                    std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()),
-                cpu);
+    std::printf(
+        "%lld %lld\n",
+        static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()),
+        cpu);
     std::fflush(stdout);
     QCoreApplication::exit(0);
 }
@@ -64,8 +64,8 @@ protected:
             return QObject::eventFilter(watched, event);
         const QWidget* window = static_cast<QWidget*>(watched)->window();
         if (window == main_) mainPainted_ = true;
-        const bool wanted = moment_ == Moment::Paint ? window == main_
-                                                     : mainPainted_ && window != main_;
+        const bool wanted =
+            moment_ == Moment::Paint ? window == main_ : mainPainted_ && window != main_;
         if (wanted) {
             // The paint event is delivered after this filter, and the window's children are
             // painted after it: the posted call runs once the whole picture has been made and

@@ -1,16 +1,16 @@
 // Keystroke to screen, and the chart's repaint with tall and short bars.
 //
-// Every key press takes the platform's key path. Under an X server (xcb, as under Xvfb) the server
-// itself makes the key (XTest), delivers it to the window with the input focus, and Qt's xcb
-// platform reads it like a user's key. Elsewhere, or when the bench was built without the XTest
-// headers, QTest's key events on a QWindow enter through QWindowSystemInterface::handleKeyEvent,
-// the entry every platform plugin feeds: shortcut matching, the focus window, the focus widget,
-// as for a user's key. The first line printed says which. Nothing is repainted
-// by hand: the clock stops once the event loop has delivered the window's update request, that
-// is once the window has repainted what the press made dirty and flushed it to the platform, as
-// it would on screen. Each side presses the same keys into the same day cell of the fullest plan
-// (all 56 cells "99", all money boxes filled), t(55), with the caret at its end: Backspace, then
-// '9' again.
+// Every key press takes the platform's key path. Under an X server (xcb, as under Xvfb) the
+// server itself makes the key (XTest), delivers it to the window with the input focus, and Qt's
+// xcb platform reads it like a user's key. Elsewhere, or when the bench was built without the
+// XTest headers, QTest's key events on a QWindow enter through
+// QWindowSystemInterface::handleKeyEvent, the entry every platform plugin feeds: shortcut
+// matching, the focus window, the focus widget, as for a user's key. The first line printed says
+// which. Nothing is repainted by hand: the clock stops once the event loop has delivered the
+// window's update request with the key's text in the cell, that is once the window has repainted
+// what the press made dirty and flushed it to the platform, as it would on screen. Each side
+// presses the same keys into the same day cell of the fullest plan (all 56 cells "99", all money
+// boxes filled), t(55), with the caret at its end: Backspace, then '9' again.
 //   program  the whole chain: the line edit's key handling, the cell's Change, the recalculation,
 //            the cost, the observer writing the week sum, the total, the cost and the chart into
 //            their widgets; then the repaint of the cell, those labels and the chart.
@@ -316,7 +316,8 @@ int main(int argc, char** argv) {
     Program program("99");
     program.prepareKeys();
     BareCell bare(&program.window(), program.edit());
-    if (bare.text() != program.edit()->text()) fail("the bare cell does not start as the program's");
+    if (bare.text() != program.edit()->text())
+        fail("the bare cell does not start as the program's");
 
     Program chart("13");
     chart.window().move(program.window().pos());
@@ -347,8 +348,7 @@ int main(int argc, char** argv) {
         sameWidgets.push_back(pr / dr);
         height.push_back(tr / lr);
     }
-    if (!program.directShowsTheSame())
-        fail("the direct side does not show what the program shows");
+    if (!program.directShowsTheSame()) fail("the direct side does not show what the program shows");
 
     std::printf("platform: %s, keys through %s; medians of %d rounds of %d presses\n",
                 qPrintable(QGuiApplication::platformName()),
