@@ -218,6 +218,7 @@ public:
     void tim_Timer();
 
 private:
+    void moneyChange(TextBox& box); // cen_Change and ku_Change
     friend class FrmSv; // its Save hands the file it has read over to opf (openedFile_)
     void wire();
 

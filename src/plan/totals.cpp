@@ -26,10 +26,11 @@ void FrmMain::calc() {
     tabe.setCaption(num(running));
 
     // The height is worked out as v * 600 / 10, which rounds as the chart always has.
-    Pic.clear();
-    for (int i = 0; i < 56; ++i)
-        Pic.drawLineStack(barWidth * i, barWidth * i + barWidth,
-                          baseLine - v[i] * (barScale * 10) / 10, baseLine);
+    Pic.redraw([&] {
+        for (int i = 0; i < 56; ++i)
+            Pic.drawLineStack(barWidth * i, barWidth * i + barWidth,
+                              baseLine - v[i] * (barScale * 10) / 10, baseLine);
+    });
 
     ek();
 
@@ -70,19 +71,16 @@ void commaToPoint(TextBox& box) {
 
 } // namespace
 
-void FrmMain::cen_Change() {
-    if (leadingValue(cen.text()) < 0.1)
+// The price and the rate alike: below 0.1 the text is left as typed and the cost as it was.
+void FrmMain::moneyChange(TextBox& box) {
+    if (leadingValue(box.text()) < 0.1)
         return;
-    commaToPoint(cen);
+    commaToPoint(box);
     ek();
 }
 
-void FrmMain::ku_Change() {
-    if (leadingValue(ku.text()) < 0.1)
-        return;
-    commaToPoint(ku);
-    ek();
-}
+void FrmMain::cen_Change() { moneyChange(cen); }
+void FrmMain::ku_Change() { moneyChange(ku); }
 
 void FrmMain::ktab_Change() {
     if (leadingValue(ktab.text()) < 1)

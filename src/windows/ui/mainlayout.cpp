@@ -197,14 +197,14 @@ void MainWindow::buildControls(QWidget* surface) {
     }
 
     for (int k = 0; k < 8; ++k) {
-        QLabel* sum =
+        NumberLabel* sum =
             makeNumber(surface, s.e[k]->name(), s.e[k]->caption(),
                        twipRect(720 + 480 * k, 3960, 375, 375), 12, 0x00C00000, Qt::AlignHCenter);
         look::setBackground(sum, 0x00FFC0C0);
         bind(*s.e[k], sum);
     }
-    QLabel* tabe = makeNumber(surface, "tabe", s.tabe.caption(), twipRect(4800, 3900, 735, 495), 18,
-                              0x00008000, Qt::AlignLeft);
+    NumberLabel* tabe = makeNumber(surface, "tabe", s.tabe.caption(),
+                                   twipRect(4800, 3900, 735, 495), 18, 0x00008000, Qt::AlignLeft);
     tabe->setToolTip(QStringLiteral("Общее кол-во таб на курс"));
     bind(s.tabe, tabe);
 
@@ -266,8 +266,9 @@ void MainWindow::buildControls(QWidget* surface) {
     QLineEdit* ku = makeBox(surface, s.ku, twipRect(2880, 4680, 735, 315), 8.25, true, false);
     ku->setToolTip(QStringLiteral("Курс $, Э...и др."));
     bind(s.ku, ku);
-    QLabel* epstab = makeNumber(surface, "epstab", s.epstab.caption(),
-                                twipRect(4800, 4560, 1215, 300), 13.5, 0x00008000, Qt::AlignLeft);
+    NumberLabel* epstab =
+        makeNumber(surface, "epstab", s.epstab.caption(), twipRect(4800, 4560, 1215, 300), 13.5,
+                   0x00008000, Qt::AlignLeft);
     epstab->setToolTip(QStringLiteral("Сумма затрат на курс"));
     bind(s.epstab, epstab);
 }
