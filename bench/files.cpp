@@ -10,12 +10,15 @@
 // All sides work on one folder, in alternating rounds, so that all see the same disk; the
 // medians drop the rounds a burst of other writes spoils.
 //
-// Open path: the main window on screen, the scheme dialog opened by "Открыть схему" in the
+// Open path: the main window on screen as the program makes it (with the recent schemes it
+// remembers, in settings of the run's own), the scheme dialog opened by "Открыть схему" in the
 // folder of two saved plans with the other plan picked; the clock runs from the click on the
 // dialog's "Открыть" (a mouse press and release through the platform) until the main window has
 // repainted what the opened plan changed. Each open picks the other plan, so every one changes
 // the plan shown.
 //   bench-files [TRIPS [OPENS]]   (1000 round trips, 41 opens by default)
+#include "desktop/recent.h"
+#include "desktop/ui/integration.h"
 #include "files/frmsv.h"
 #include "plan/frmmain.h"
 #include "windows/ui/look.h"
@@ -103,6 +106,10 @@ int main(int argc, char** argv) {
     qputenv("HOME", QFile::encodeName(dir.filePath("home")));
     static int qtArgc = 1;
     QApplication app(qtArgc, argv);
+    // The settings, where the program remembers the schemes it opened, are the run's own.
+    QCoreApplication::setOrganizationName(QStringLiteral("Tablion"));
+    QCoreApplication::setApplicationName(QStringLiteral("tablion"));
+    desktop::keepSettingsIn(dir.filePath("settings"));
     look::setUpApplication();
 
     // ---- Round trip ----
@@ -170,6 +177,7 @@ int main(int argc, char** argv) {
     // ---- Open path ----
     const QString names[2] = {QStringLiteral("a.met"), QStringLiteral("b.met")};
     MainWindow window(QLocale("ru_RU"));
+    desktop::integrate(window); // as the program's window: an open is remembered
     window.setTimersLive(false);
     window.start();
     if (!QTest::qWaitForWindowExposed(&window)) fail("the main window was never shown");

@@ -20,9 +20,11 @@ for p in "${platforms[@]}"; do
     esac
 done
 
-extra=()
-[[ " ${platforms[*]} " == *" xvfb "* ]] && extra=(xvfb xauth qt6-qpa-plugins libxtst-dev)
-bash tools/deps.sh "${extra[@]}"
+if [[ " ${platforms[*]} " == *" xvfb "* ]]; then
+    bash tools/deps.sh bench
+else
+    bash tools/deps.sh
+fi
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTABLION_BENCH=ON >/dev/null
 cmake --build build-bench --target bench-keystroke bench-startup bench-files
 

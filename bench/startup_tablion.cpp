@@ -1,19 +1,28 @@
-// The program's start, as src/main.cpp makes it, ending at the moment its first argument names
-// (see firstpaint.h): the main window's first paint, the splash's first paint, or 11 seconds.
+// The program's start, as src/main.cpp makes it (desktop/ui/program.cpp), ending at the moment
+// its first argument names (see firstpaint.h): the main window's first paint, the splash's first
+// paint, or 11 seconds. The argument is the bench's, so Qt is not shown it.
 #include "firstpaint.h"
 
+#include "desktop/recent.h"
+#include "desktop/ui/integration.h"
 #include "windows/ui/look.h"
 #include "windows/ui/mainwindow.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 
 int main(int argc, char** argv) {
     const bench::Moment moment = bench::momentOf(argc, argv);
-    // The program reads no command line, not even Qt's own options.
     static int qtArgc = 1;
     QApplication app(qtArgc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Tablion"));
+    QCoreApplication::setApplicationName(QStringLiteral("tablion"));
+    // The settings the start reads are a run's own, not the user's.
+    QTemporaryDir settings;
+    tablion::desktop::keepSettingsIn(settings.path());
     tablion::look::setUpApplication();
     tablion::MainWindow window;
+    tablion::desktop::integrate(window);
     bench::Ending ending(moment, &window);
     window.start();
     return app.exec();
