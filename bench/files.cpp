@@ -15,12 +15,14 @@
 // folder of two saved plans with the other plan picked; the clock runs from the click on the
 // dialog's "Открыть" (a mouse press and release through the platform) until the main window has
 // repainted what the opened plan changed. Each open picks the other plan, so every one changes
-// the plan shown.
+// the plan shown. A second clock runs from "Открыть схему" until the dialog has painted itself:
+// what making (or showing again) and listing the dialog costs each time.
 //   bench-files [TRIPS [OPENS]]   (1000 round trips, 41 opens by default)
 #include "desktop/recent.h"
 #include "desktop/ui/integration.h"
 #include "files/frmsv.h"
 #include "plan/frmmain.h"
+#include "quiet.h"
 #include "windows/ui/look.h"
 #include "windows/ui/mainwindow.h"
 
@@ -86,6 +88,31 @@ private:
     int count_ = 0;
 };
 
+// Notes the windows whose own paint event came, in turn. A window's paint event comes as its
+// whole picture is made, children after it, and that ends before the event loop hands out
+// anything else.
+class WindowPaints : public QObject {
+public:
+    WindowPaints() { qApp->installEventFilter(this); }
+    std::size_t mark() const { return painted_.size(); }
+    // Whether the window has been painted since the mark.
+    bool since(std::size_t mark, const QWidget* window) const {
+        return window &&
+               std::find(painted_.begin() + mark, painted_.end(), window) != painted_.end();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->isWindow())
+            painted_.push_back(watched);
+        return false;
+    }
+
+private:
+    std::vector<const QObject*> painted_;
+};
+
 QPushButton* visibleButton(const char* name) {
     for (QWidget* w : QApplication::allWidgets())
         if (auto* b = qobject_cast<QPushButton*>(w); b && b->objectName() == name && b->isVisible())
@@ -106,6 +133,7 @@ int main(int argc, char** argv) {
     qputenv("HOME", QFile::encodeName(dir.filePath("home")));
     static int qtArgc = 1;
     QApplication app(qtArgc, argv);
+    bench::dropPlatformNotes();
     // The settings, where the program remembers the schemes it opened, are the run's own.
     QCoreApplication::setOrganizationName(QStringLiteral("Tablion"));
     QCoreApplication::setApplicationName(QStringLiteral("tablion"));
@@ -188,8 +216,19 @@ int main(int argc, char** argv) {
             fail(qPrintable("save failed: " + saved.reason()));
     }
     UpdateCounter updates(&window);
+    WindowPaints paints;
+    std::vector<double> showTimes, openTimes;
     auto openOnce = [&](const QString& name) {
+        QElapsedTimer shownClock;
+        shownClock.start();
+        const std::size_t mark = paints.mark();
         shown.op.userClick();
+        const QDeadlineTimer shownBy(2000);
+        while (!paints.since(mark, window.windowOf(shown.frmsv()))) {
+            if (shownBy.hasExpired()) fail("the scheme dialog was never painted");
+            QCoreApplication::processEvents();
+        }
+        showTimes.push_back(double(shownClock.nsecsElapsed()));
         QCoreApplication::processEvents();
         FrmSv* sv = shown.frmsv();
         if (!sv || !sv->dir.userPick(dir.path()) || !sv->File.userPick(name))
@@ -210,14 +249,14 @@ int main(int argc, char** argv) {
             if (deadline.hasExpired()) fail("the open left the main window unpainted");
             QCoreApplication::processEvents();
         }
-        const double ns = double(clock.nsecsElapsed());
+        openTimes.push_back(double(clock.nsecsElapsed()));
         if (shown.txff.caption() != name) fail("the dialog did not open the scheme");
-        return ns;
     };
     openOnce(names[1]); // warm up
-    std::vector<double> openTimes;
+    showTimes.clear();
+    openTimes.clear();
     for (int k = 0; k < opens; ++k)
-        openTimes.push_back(openOnce(names[k % 2]));
+        openOnce(names[k % 2]);
     if (shown.t[0]->text() != QString::number(10 + (opens - 1) % 2))
         fail("the opened plan is not shown");
 
@@ -229,6 +268,8 @@ int main(int argc, char** argv) {
     // round trip in the ratio; the difference shows it.
     std::printf("the program's own work on top of QSaveFile + QFile: %.1f us a round trip\n",
                 median(own) / 1e3);
+    std::printf("Открыть схему to the dialog painted: %.2f ms (median of %d)\n",
+                median(showTimes) / 1e6, opens);
     std::printf("open through the dialog, Открыть to the painted window: %.2f ms (median of %d)\n",
                 median(openTimes) / 1e6, opens);
     std::printf("files ratio against plain QFile (what the atomic save costs): %.3f (for "

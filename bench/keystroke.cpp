@@ -26,6 +26,7 @@
 //   bench-keystroke [ROUNDS [PRESSES]]   (41 rounds of 2 x 40 presses by default)
 // Under QT_QPA_PLATFORM=offscreen unless the environment names another platform (xcb under
 // Xvfb: see bench/run.sh).
+#include "quiet.h"
 #include "windows/ui/look.h"
 #include "windows/ui/mainwindow.h"
 
@@ -305,6 +306,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     static int qtArgc = 1;
     QApplication app(qtArgc, argv);
+    bench::dropPlatformNotes();
     look::setUpApplication();
 #ifdef BENCH_XTEST
     xKeys = QGuiApplication::platformName() == u"xcb" && bench::openXKeys();

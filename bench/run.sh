@@ -42,9 +42,9 @@ for p in "${platforms[@]}"; do
             QT_QPA_PLATFORM=offscreen "$bin/bench-$b" | tee -a "$log"
         done
     else
-        # One X server for both; its screen is a common desktop's, at 24 bits a pixel.
+        # One X server for all; its screen is a common desktop's, at 24 bits a pixel.
         QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" \
-            bash -c 'for b in keystroke startup; do
+            bash -c 'for b in keystroke startup files; do
                          echo "== $b (xvfb)"
                          "$0/bench-$b" || exit 1
                      done' "$bin" | tee -a "$log"
