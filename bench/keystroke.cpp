@@ -20,7 +20,8 @@
 //   direct   for comparison: the program's own window with the line edit's signals blocked, so
 //            that it edits its text as before but none of the program's logic runs; the week
 //            sum, the total and the cost are given the same final texts directly and the chart
-//            is marked dirty: what the same widgets cost Qt anyway.
+//            is marked dirty: what the same widgets cost Qt anyway. program / direct is what the
+//            program's logic adds; direct / bare what the repaint of those widgets costs.
 // The chart's own repaint (Pic, repainted at once) is timed with a plan of tall bars against a
 // plan of short ones: a tall bar must cost no more to paint than a short one.
 //   bench-keystroke [ROUNDS [PRESSES]]   (41 rounds of 2 x 40 presses by default)
@@ -332,7 +333,7 @@ int main(int argc, char** argv) {
 
     // The sides take turns in short rounds, and each ratio is taken within its round, so that a
     // change in the machine's load falls on both sides of it.
-    std::vector<double> p, b, d, tall, low, keystroke, sameWidgets, height;
+    std::vector<double> p, b, d, tall, low, keystroke, sameWidgets, widgetsOnly, height;
     for (int r = 0; r < rounds; ++r) {
         const double pr = program.programPresses(presses);
         const double br = bare.presses(presses);
@@ -348,6 +349,7 @@ int main(int argc, char** argv) {
         low.push_back(lr);
         keystroke.push_back(pr / br);
         sameWidgets.push_back(pr / dr);
+        widgetsOnly.push_back(dr / br);
         height.push_back(tr / lr);
     }
     if (!program.directShowsTheSame()) fail("the direct side does not show what the program shows");
@@ -360,9 +362,14 @@ int main(int argc, char** argv) {
                 median(p) / 1e3, median(b) / 1e3, median(d) / 1e3);
     std::printf("chart repaint: tall bars %.1f us, short bars %.1f us\n", median(tall) / 1e3,
                 median(low) / 1e3);
+    // The keystroke ratio is the product of these two: what the program's logic adds to the
+    // repaint of its widgets, and what that repaint costs against the bare cell's.
     std::printf("keystroke against the same widgets with the texts set directly: %.3f (for "
                 "comparison)\n",
                 median(sameWidgets));
+    std::printf("same widgets with the texts set directly against the bare cell: %.3f (for "
+                "comparison)\n",
+                median(widgetsOnly));
     std::printf("bar height ratio (chart repaint, tall / short bars): %.3f (target <= 1.1)\n",
                 median(height));
     std::printf("keystroke ratio (program / bare cell): %.3f (target <= 1.6)\n", median(keystroke));
