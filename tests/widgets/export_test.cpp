@@ -896,7 +896,8 @@ private slots:
             auto* check = dialog->findChild<QCheckBox*>("remind");
             auto* time = dialog->findChild<QTimeEdit*>("remindTime");
             if (!check || !time) return;
-            offAtFirst = !check->isChecked() && !time->isEnabled();
+            offAtFirst = !check->isChecked() && !time->isEnabled() &&
+                         time->accessibleName() == "Время напоминания";
             check->click();
             time->setTime(QTime(7, 15));
             QTimer::singleShot(0, &window, [&] {

@@ -125,6 +125,7 @@ bool ExportCommands::askReminder(std::optional<QTime>* remind) {
     check->setObjectName("remind");
     auto* time = new QTimeEdit(QTime(8, 0));
     time->setObjectName("remindTime");
+    time->setAccessibleName(QStringLiteral("Время напоминания")); // for screen readers
     time->setDisplayFormat("HH:mm");
     time->setEnabled(false);
     connect(check, &QCheckBox::toggled, time, &QWidget::setEnabled);
