@@ -740,9 +740,9 @@ private slots:
         QStringList texts;
         for (const QAction* a : window.menu("f")->actions())
             texts << (a->isSeparator() ? QString("-") : a->text());
-        QCOMPARE(texts, (QStringList{"Открыть схему", "Сохранить схему", "-", "Выход", "-",
-                                     "Печать…", "Экспорт в PDF…", "Экспорт в таблицу (CSV)…",
-                                     "Экспорт в календарь (iCalendar)…"}));
+        QCOMPARE(texts, (QStringList{"Открыть схему", "Сохранить схему", "-", "Печать…",
+                                     "Экспорт в PDF…", "Экспорт в таблицу (CSV)…",
+                                     "Экспорт в календарь (iCalendar)…", "-", "Выход"}));
         QAction* csv = window.menu("f")->findChild<QAction*>("exportCsv");
         QVERIFY(csv);
 
@@ -828,10 +828,18 @@ private slots:
         QCOMPARE(format, Qt::PlainText);
     }
 
+    void menuPrintShowsThePageAndCancelDoesNothing_data() {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("the menu item") << false;
+        QTest::newRow("Ctrl+P in a day cell") << true;
+    }
+
     void menuPrintShowsThePageAndCancelDoesNothing() {
+        QFETCH(bool, byKey);
         MainWindow window(QLocale("ru_RU"));
         window.setTimersLive(false);
         window.start();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
         FrmMain& s = window.state();
         s.t[0]->userEdit("2", 1);
         s.course().setStart(QDate(2027, 1, 6));
@@ -848,7 +856,10 @@ private slots:
             }
             preview->reject();
         });
-        window.menu("f")->findChild<QAction*>("print")->trigger();
+        if (byKey)
+            QTest::keySequence(window.widgetOf(*s.t[0]), QKeySequence(Qt::CTRL | Qt::Key_P));
+        else
+            window.menu("f")->findChild<QAction*>("print")->trigger();
         QCOMPARE(title, "Печать плана");
         QCOMPARE(pages, 1);
         QCOMPARE(s.dump(), before);

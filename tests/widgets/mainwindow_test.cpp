@@ -341,12 +341,12 @@ void MainWindowTest::menuTree_data() {
                           << QStringList{"Открыть схему",
                                          "Сохранить схему",
                                          "-",
-                                         "Выход",
-                                         "-",
                                          "Печать…",
                                          "Экспорт в PDF…",
                                          "Экспорт в таблицу (CSV)…",
-                                         "Экспорт в календарь (iCalendar)…"};
+                                         "Экспорт в календарь (iCalendar)…",
+                                         "-",
+                                         "Выход"};
     QTest::newRow("Дополнительно")
         << "do" << QStringList{"Выделить табы на пике",   "-",
                                "Выделить:  понедельники", indent + "вторники",
@@ -368,11 +368,13 @@ void MainWindowTest::menuTree() {
     QVERIFY(open());
     const QList<QAction*> actions =
         menu.isEmpty() ? window->menuBar()->actions() : window->menu(menu)->actions();
-    // The file commands, the end and the help have the desktop's usual keys; nothing else.
+    // The file commands, printing, the end and the help have the desktop's usual keys; nothing
+    // else.
     const QMap<QString, QKeySequence> keys{{"op", QKeySequence(Qt::CTRL | Qt::Key_O)},
                                            {"sv", QKeySequence(Qt::CTRL | Qt::Key_S)},
                                            {"ex", QKeySequence(Qt::CTRL | Qt::Key_Q)},
-                                           {"abo", QKeySequence(Qt::Key_F1)}};
+                                           {"abo", QKeySequence(Qt::Key_F1)},
+                                           {"print", QKeySequence(Qt::CTRL | Qt::Key_P)}};
     QStringList texts;
     for (QAction* a : actions) {
         texts << (a->isSeparator() ? QString("-") : a->text());

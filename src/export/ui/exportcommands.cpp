@@ -71,18 +71,23 @@ QString suggestedPath(const FrmMain& main, Kind kind) {
 ExportCommands::ExportCommands(MainWindow& window)
     : QObject(&window), main_(window.state()), window_(&window) {}
 
-void ExportCommands::addTo(QMenu* menu) {
-    menu->addSeparator()->setObjectName("exportSeparator");
-    auto add = [this, menu](const char* name, const QString& text, auto action) {
-        auto* a = menu->addAction(text);
+void ExportCommands::addTo(QMenu* menu, QAction* before) {
+    // The file commands' separator stays above them; their own sets them off from "Выход".
+    auto add = [this, menu, before](const char* name, const QString& text, auto action) {
+        auto* a = new QAction(text, menu);
         a->setObjectName(QString::fromLatin1(name));
+        menu->insertAction(before, a);
         connect(a, &QAction::triggered, this, action);
+        return a;
     };
-    add("print", QStringLiteral("Печать…"), [this] { print(); });
+    add("print", QStringLiteral("Печать…"), [this] {
+        print();
+    })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     add("exportPdf", QStringLiteral("Экспорт в PDF…"), [this] { exportFile(Kind::Pdf); });
     add("exportCsv", QStringLiteral("Экспорт в таблицу (CSV)…"), [this] { exportFile(Kind::Csv); });
     add("exportIcs", QStringLiteral("Экспорт в календарь (iCalendar)…"),
         [this] { exportFile(Kind::Ics); });
+    menu->insertSeparator(before)->setObjectName("exportSeparator");
 }
 
 void ExportCommands::tell(const QString& text) {
@@ -203,8 +208,9 @@ void ExportCommands::exportFile(Kind kind) {
 namespace tablion {
 
 void MainWindow::addExportCommands() {
-    // After the items of "Файл", behind a separator of their own.
-    if (QMenu* file = menu("f")) (new exporting::ExportCommands(*this))->addTo(file);
+    // Between "Сохранить схему" and "Выход", set off by separators.
+    if (QMenu* file = menu("f"))
+        (new exporting::ExportCommands(*this))->addTo(file, actionOf(state_.ex));
 }
 
 } // namespace tablion

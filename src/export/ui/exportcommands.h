@@ -3,8 +3,8 @@
 //
 // Printing goes through QPrintPreviewDialog and printSheet, the one printing path (the scenario
 // runner prints to a PDF file through it too); the exports pick a name with QFileDialog and write
-// it with exporting::exportTo. MainWindow::addExportCommands (defined here) puts them after the
-// items of the main window's "Файл" menu, behind a separator of their own. Failures
+// it with exporting::exportTo. MainWindow::addExportCommands (defined here) puts them in the main
+// window's "Файл" menu between "Сохранить схему" and "Выход", set off by separators. Failures
 // and refusals are told in a message box; nothing is written then, and the plan is never changed.
 #pragma once
 
@@ -12,6 +12,7 @@
 
 #include <QObject>
 
+class QAction;
 class QMenu;
 class QPrinter;
 class QWidget;
@@ -36,8 +37,8 @@ class ExportCommands : public QObject {
 public:
     explicit ExportCommands(MainWindow& window);
 
-    // Puts a separator and the four commands at the end of the menu.
-    void addTo(QMenu* menu);
+    // Puts the four commands and a separator into the menu before the given item.
+    void addTo(QMenu* menu, QAction* before);
 
     void print();
     void exportFile(Kind kind);
