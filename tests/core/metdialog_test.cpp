@@ -2,6 +2,7 @@
 // what picking in them does, and how it stays usable when a drive or folder cannot be read.
 #include "files/frmsv.h"
 #include "plan/frmmain.h"
+#include "support/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,17 +14,13 @@
 #include <unistd.h>
 
 using namespace tablion;
+using namespace tablion::test;
 
 namespace {
 
 void touch(const QString& path) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
-}
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
 // A scheme line whose first day holds day.

@@ -5,29 +5,19 @@
 #include "files/metfile.h"
 #include "files/metline.h"
 #include "plan/frmmain.h"
+#include "support/files.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace tablion;
+using namespace tablion::test;
 
 namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 QStringList cells(const FrmMain& m) {
     QStringList list;
@@ -43,29 +33,6 @@ QByteArray line(const QList<QByteArray>& days, const QByteArray& money) {
         s += (i < days.size() ? days[i] : QByteArray("0")) + '#';
     return s + money + "\r\n";
 }
-
-// While it lives, no file of this process grows beyond the given size: a write past it fails
-// as on a full disk.
-class WriteLimit {
-public:
-    explicit WriteLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        signal_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        ok_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~WriteLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, signal_);
-    }
-    bool ok() const { return ok_; }
-
-private:
-    rlimit saved_{};
-    void (*signal_)(int) = SIG_DFL;
-    bool ok_ = false;
-};
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "files/metline.h"
 #include "plan/frmmain.h"
 #include "plan/numbertext.h"
+#include "support/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,30 +25,7 @@
 #include <unistd.h>
 
 using namespace tablion;
-
-namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray native(const QString& path) {
-    return QFile::encodeName(path);
-}
-
-struct stat statOf(const QString& path, bool follow = true) {
-    struct stat st {};
-    if ((follow ? ::stat : ::lstat)(native(path).constData(), &st) != 0) st.st_mode = 0;
-    return st;
-}
-
-} // namespace
+using namespace tablion::test;
 
 class SafeSaveTest : public QObject {
     Q_OBJECT

@@ -9,6 +9,7 @@
 #include "export/ui/exportcommands.h"
 #include "export/writers.h"
 #include "plan/frmmain.h"
+#include "support/files.h"
 #include "windows/ui/mainwindow.h"
 
 #include <QAction>
@@ -31,10 +32,8 @@
 
 #include <libical/ical.h>
 
-#include <csignal>
-#include <sys/resource.h>
-
 using namespace tablion;
+using namespace tablion::test;
 using namespace tablion::exporting;
 
 namespace {
@@ -111,39 +110,6 @@ Run run(const QString& program, const QStringList& args, const QProcessEnvironme
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
 }
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-// While it lives, no file of this process grows beyond the given size: a write past it fails
-// as on a full disk.
-class WriteLimit {
-public:
-    explicit WriteLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        signal_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        ok_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~WriteLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, signal_);
-    }
-    bool ok() const { return ok_; }
-
-private:
-    rlimit saved_{};
-    void (*signal_)(int) = SIG_DFL;
-    bool ok_ = false;
-};
 
 // The events of a calendar as libical reads them.
 struct Event {
