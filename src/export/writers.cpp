@@ -4,9 +4,7 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QFileInfo>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <libical/ical.h>
 
@@ -188,39 +186,57 @@ QString refusal(Kind kind, const Sheet& s) {
     return {};
 }
 
-// Why the file at path was not written, asked only once a write has failed; opened tells a folder
-// that takes no new file from a write that broke off.
-QString writeFailure(const QString& path, bool opened) {
-    const QFileInfo info(path);
-    const QString name = info.fileName();
-    const QString folder = info.absolutePath();
-    const QFileInfo folderInfo(folder);
-    const QString kept = info.exists() ? QStringLiteral(" Прежний файл не изменён.") : QString();
-    if (name.isEmpty() || info.isDir())
+namespace {
+
+// A name too long for the file system is wider than any message: it shows its first 40 and its
+// last 16 characters, where the extension is, with "…" between, and no character of two code
+// units is cut.
+QString shortened(const QString& name) {
+    if (name.size() <= 60) return name;
+    qsizetype head = 40;
+    qsizetype tail = 16;
+    if (name[head - 1].isHighSurrogate()) --head;
+    if (name[name.size() - tail].isLowSurrogate()) --tail;
+    return name.left(head) + u'…' + name.right(tail);
+}
+
+} // namespace
+
+QString failureText(const files::WriteFailure& f) {
+    using files::FailureKind;
+    const QString kept = f.kept ? QStringLiteral(" Прежний файл не изменён.") : QString();
+    // A path that ends with "/" names a folder, whether it is there or not.
+    if (f.kind == FailureKind::Folder || f.name.isEmpty())
         return QStringLiteral("Файл не записан: «%1» — это папка.")
-            .arg(QDir::toNativeSeparators(path));
-    if (!folderInfo.exists())
-        return QStringLiteral("Файл «%1» не записан: папки «%2» нет.").arg(name, folder);
-    if (!folderInfo.isDir())
-        return QStringLiteral("Файл «%1» не записан: «%2» — не папка.").arg(name, folder);
-    if (!opened)
+            .arg(QDir::toNativeSeparators(f.path));
+    switch (f.kind) {
+    case FailureKind::NotRegular:
+        return QStringLiteral("Файл «%1» не записан: это не обычный файл, и заменить его нельзя.")
+            .arg(f.name);
+    case FailureKind::ReadOnly:
+        return QStringLiteral("Файл «%1» не записан: он только для чтения.%2").arg(f.name, kept);
+    case FailureKind::NameTooLong:
+        return QStringLiteral("Файл «%1» не записан: имя слишком длинное для этой файловой "
+                              "системы.")
+            .arg(shortened(f.name));
+    case FailureKind::FolderMissing:
+        return QStringLiteral("Файл «%1» не записан: папки «%2» нет.").arg(f.name, f.folder);
+    case FailureKind::NotAFolder:
+        return QStringLiteral("Файл «%1» не записан: «%2» — не папка.").arg(f.name, f.folder);
+    case FailureKind::FolderTakesNoFile:
         return QStringLiteral("Файл «%1» не записан: в папку «%2» нельзя записать.%3")
-            .arg(name, folder, kept);
+            .arg(f.name, f.folder, kept);
+    case FailureKind::Folder:
+    case FailureKind::BrokeOff:
+        break;
+    }
     return QStringLiteral("Файл «%1» не записан в папку «%2»: не хватило места или диск "
                           "недоступен.%3")
-        .arg(name, folder, kept);
+        .arg(f.name, f.folder, kept);
 }
 
 Result<> writeFile(const QString& path, const QByteArray& bytes) {
-    bool opened = false;
-    {
-        // Unbuffered, as the scheme files are written: a full disk fails the write itself, and
-        // without a commit the old file stays whole.
-        QSaveFile file(path);
-        opened = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-        if (opened && file.write(bytes) == bytes.size() && file.commit()) return {};
-    }
-    return Result<>::failure(writeFailure(path, opened));
+    return files::writeFile(path, bytes, failureText);
 }
 
 Result<> exportTo(Kind kind, const Sheet& s, const QString& path, const Options& options) {

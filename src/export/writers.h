@@ -3,12 +3,14 @@
 // csvOf: the spreadsheet, UTF-8 with a byte-order mark, ";" between fields, CR LF line ends and
 // RFC 4180 quoting. icsOf: the calendar through libical, one all-day event per day that holds
 // tablets. pdfOf: the page of export/page.h through QPdfWriter. exportTo checks the plan, makes the
-// bytes and writes them through QSaveFile, so that a failure leaves the old file as it was; the
-// menu commands, the command line and the scenario runner all go through it.
+// bytes and writes them as the scheme files are written (files/safewrite.h), so that a failure
+// leaves the old file as it was and nothing but a regular file is ever replaced; the menu
+// commands, the command line and the scenario runner all go through it.
 #pragma once
 
 #include "controls/result.h"
 #include "export/sheet.h"
+#include "files/safewrite.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -53,10 +55,9 @@ QString refusal(Kind kind, const Sheet& sheet);
 // at path, if any, is then as it was.
 Result<> exportTo(Kind kind, const Sheet& sheet, const QString& path, const Options& options = {});
 
-// Writes bytes to path through QSaveFile.
+// What an export says when its file was not written.
+QString failureText(const files::WriteFailure& failure);
+// Writes bytes to path through files::writeFile, in the words of failureText.
 Result<> writeFile(const QString& path, const QByteArray& bytes);
-// Why the file at path was not written, asked once a write has failed; opened tells a folder
-// that takes no new file from a write that broke off.
-QString writeFailure(const QString& path, bool opened);
 
 } // namespace tablion::exporting

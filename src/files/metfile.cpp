@@ -1,15 +1,12 @@
 #include "files/metfile.h"
 
 #include "files/metline.h"
+#include "files/safewrite.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
-#include <cerrno>
-#include <climits>
-#include <csignal>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,61 +16,35 @@ namespace tablion::met {
 
 namespace {
 
-// The longest name a file may have in folder.
-qsizetype nameLimit(const QString& folder) {
-    const long limit = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
-    return limit > 0 ? qsizetype(limit) : qsizetype(NAME_MAX);
-}
-
-// Why the file at path was not written; asked only once a write has failed, since a save that
-// works needs none of these looks at the disk. opened tells a folder that takes no new file
-// from a write that broke off.
-QString writeFailure(const QString& path, bool opened) {
-    const QFileInfo info(path);
-    const QString name = info.fileName();
-    const QString folder = info.absolutePath();
-    const QFileInfo folderInfo(folder);
-    // A failed write never touches the old file: if there is one, it is as it was.
-    const QString kept = info.exists() ? QStringLiteral(" Прежний файл не изменён.") : QString();
-
-    const QString limitFolder = folderInfo.isDir() ? folder : QStringLiteral("/");
-    if (QFile::encodeName(name).size() > nameLimit(limitFolder) ||
-        QFile::encodeName(path).size() >= PATH_MAX)
-        return QStringLiteral("Схема не сохранена: имя файла слишком длинное для этой файловой "
-                              "системы.");
-    if (info.isDir()) return QStringLiteral("Схема не сохранена: «%1» — это папка.").arg(name);
-    if (!folderInfo.exists())
-        return QStringLiteral("Схема не сохранена: папки «%1» нет.").arg(folder);
-    if (!folderInfo.isDir())
-        return QStringLiteral("Схема не сохранена: «%1» — не папка.").arg(folder);
-    if (!opened)
-        return QStringLiteral("Схема не сохранена: в папку «%1» нельзя записать.%2")
-            .arg(folder, kept);
-    return QStringLiteral("Схема не сохранена: файл «%1» не удалось записать.%2").arg(name, kept);
-}
-
-// Why a save must not even start: what the name leads to, after its links, is there and is
-// not a regular file (a device or a pipe would be replaced by a plain file), or a regular file
-// that is not to be written. st receives what the name leads to; *exists whether it is there.
-QString refusal(const QString& path, struct stat* st, bool* exists) {
-    const QByteArray native = QFile::encodeName(path);
-    *exists = ::stat(native.constData(), st) == 0;
-    if (!*exists) return {};
-    const QString name = QFileInfo(path).fileName();
-    if (S_ISDIR(st->st_mode))
-        return QStringLiteral("Схема не сохранена: «%1» — это папка.").arg(name);
-    if (!S_ISREG(st->st_mode))
+// What the dialog says when the scheme could not be written.
+QString saveFailure(const files::WriteFailure& f) {
+    using files::FailureKind;
+    const QString kept = f.kept ? QStringLiteral(" Прежний файл не изменён.") : QString();
+    switch (f.kind) {
+    case FailureKind::NotRegular:
         return QStringLiteral("Схема не сохранена: «%1» — не обычный файл, и заменить его "
                               "схемой нельзя.")
-            .arg(name);
-    // A file without a write permission is read-only for everybody, the superuser as well,
-    // whom the system itself would let write anything.
-    if ((st->st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
-        ::access(native.constData(), W_OK) != 0)
+            .arg(f.name);
+    case FailureKind::Folder:
+        return QStringLiteral("Схема не сохранена: «%1» — это папка.").arg(f.name);
+    case FailureKind::ReadOnly:
         return QStringLiteral("Схема не сохранена: файл «%1» только для чтения. Прежний файл не "
                               "изменён.")
-            .arg(name);
-    return {};
+            .arg(f.name);
+    case FailureKind::NameTooLong:
+        return QStringLiteral("Схема не сохранена: имя файла слишком длинное для этой файловой "
+                              "системы.");
+    case FailureKind::FolderMissing:
+        return QStringLiteral("Схема не сохранена: папки «%1» нет.").arg(f.folder);
+    case FailureKind::NotAFolder:
+        return QStringLiteral("Схема не сохранена: «%1» — не папка.").arg(f.folder);
+    case FailureKind::FolderTakesNoFile:
+        return QStringLiteral("Схема не сохранена: в папку «%1» нельзя записать.%2")
+            .arg(f.folder, kept);
+    case FailureKind::BrokeOff:
+        break;
+    }
+    return QStringLiteral("Схема не сохранена: файл «%1» не удалось записать.%2").arg(f.name, kept);
 }
 
 enum class ReadFailure { Missing, Folder, Unreadable };
@@ -143,36 +114,7 @@ Result<QByteArray> readFile(const QString& path) {
 }
 
 Result<> writeFile(const QString& path, const QByteArray& bytes) {
-    // Beyond a file-size limit the system kills the writing process unless it ignores the
-    // signal; ignored, the write fails with EFBIG and the plan stays on screen. It is set at
-    // every save, since nothing else in the program wants that signal.
-    std::signal(SIGXFSZ, SIG_IGN);
-
-    struct stat old {};
-    bool exists = false;
-    if (QString refused = refusal(path, &old, &exists); !refused.isEmpty())
-        return Result<>::failure(std::move(refused));
-
-    bool opened = false;
-    {
-        // QSaveFile writes a temporary file, syncs it and renames it over the old one; until
-        // the rename the old file stays whole, and without a commit the temporary file goes
-        // away. It refuses a name that is a folder. Unbuffered, a write that fails (a full
-        // disk) fails here: a buffered one would fail only in commit's flush, which commit
-        // ignores and renames the cut file over the old one.
-        QSaveFile file(path);
-        opened = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-        if (opened && exists) {
-            // The new file takes the place of the old one with its owner (only the superuser
-            // can give a file away) and its permission bits.
-            const int fd = int(file.handle());
-            if (::geteuid() == 0) (void)::fchown(fd, old.st_uid, old.st_gid);
-            (void)::fchmod(fd, old.st_mode & 07777);
-        }
-        if (opened && file.write(bytes) == bytes.size() && file.flush() && file.commit())
-            return {};
-    }
-    return Result<>::failure(writeFailure(path, opened));
+    return files::writeFile(path, bytes, saveFailure);
 }
 
 } // namespace tablion::met

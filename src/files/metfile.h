@@ -1,7 +1,7 @@
 // Reading and writing scheme files on disk, for FrmMain::savef and FrmMain::opf.
 //
 // A read takes a bounded number of bytes and never waits on anything that is not a regular
-// file; a write replaces the file atomically, so a failed write leaves the old file whole.
+// file; a write goes through files/safewrite.h, so a failed write leaves the old file whole.
 // Each result carries the reason of a failure as a Russian text for the dialog.
 #pragma once
 
@@ -16,8 +16,8 @@ namespace tablion::met {
 // scheme there could not be opened.
 Result<QByteArray> readFile(const QString& path);
 
-// Writes bytes to path through a temporary file that replaces it, or says why the file was not
-// written.
+// Writes bytes to path through a temporary file that replaces it (files::writeFile), or says why
+// the scheme was not saved.
 Result<> writeFile(const QString& path, const QByteArray& bytes);
 
 } // namespace tablion::met

@@ -32,6 +32,8 @@
 
 #include <libical/ical.h>
 
+#include <sys/stat.h>
+
 using namespace tablion;
 using namespace tablion::test;
 using namespace tablion::exporting;
@@ -514,6 +516,69 @@ private slots:
                  message.arg(tmp_->path()));
         QCOMPARE(readAll(tmp_->filePath("old.csv")), "old");
         QCOMPARE(main_->tabe.caption(), "47,5");
+    }
+
+    // A write that must not even start leaves what the name leads to as it was, whichever
+    // export writes it or the printing path, and nothing beside it.
+    void refusedWriteTouchesNothing_data() {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("message");
+        const QString notAFile =
+            "Файл «plan.out» не записан: это не обычный файл, и заменить его нельзя.";
+        QTest::newRow("link to a pipe") << "link to pipe" << notAFile;
+        QTest::newRow("pipe") << "pipe" << notAFile;
+        QTest::newRow("read-only file")
+            << "read-only"
+            << "Файл «plan.out» не записан: он только для чтения. Прежний файл не изменён.";
+        // The name of 256 characters shows its first 40 and its last 16.
+        QTest::newRow("name too long")
+            << "long name"
+            << "Файл «" + QString(40, u'a') + "…" + QString(12, u'a') +
+                   ".out» не записан: имя слишком длинное для этой файловой системы.";
+    }
+    void refusedWriteTouchesNothing() {
+        QFETCH(QString, what);
+        QFETCH(QString, message);
+        typePlan(*main_);
+        main_->course().setStart(QDate(2027, 1, 6));
+        QVERIFY(QDir(tmp_->path()).mkdir("other"));
+        const QString name = what == "long name" ? QString(252, u'a') + ".out" : "plan.out";
+        const QString path = tmp_->filePath(name);
+        const QString pipe = tmp_->filePath("other/pipe");
+        if (what == "pipe") QCOMPARE(::mkfifo(native(path).constData(), 0600), 0);
+        if (what == "link to pipe") {
+            QCOMPARE(::mkfifo(native(pipe).constData(), 0600), 0);
+            QVERIFY(QFile::link(pipe, path));
+        }
+        if (what == "read-only") {
+            QVERIFY(writeAll(path, "old"));
+            QCOMPARE(::chmod(native(path).constData(), 0444), 0);
+        }
+        const QString real = what == "link to pipe" ? pipe : path;
+        auto entries = [this] {
+            const auto filter =
+                QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+            return QDir(tmp_->path()).entryList(filter) +
+                   QDir(tmp_->filePath("other")).entryList(filter);
+        };
+        const QStringList there = entries();
+        const struct stat before = statOf(real);
+        const mode_t nameMode = statOf(path, false).st_mode;
+
+        const Sheet sheet = sheetOf(*main_);
+        for (const QString writer : {"pdf", "csv", "ics", "print"}) {
+            const Result<> written = writer == "print" ? printToPdf(sheet, path)
+                                                       : exportTo(*kindOf(writer), sheet, path);
+            QCOMPARE(written.reason(), message);
+            const struct stat after = statOf(real);
+            QCOMPARE(after.st_mode, before.st_mode);
+            QCOMPARE(after.st_ino, before.st_ino);
+            QCOMPARE(after.st_size, before.st_size);
+            QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+            QCOMPARE(statOf(path, false).st_mode, nameMode); // a link stays a link
+            QCOMPARE(entries(), there);
+        }
+        if (what == "read-only") QCOMPARE(readAll(path), "old");
     }
 
     void failedPrintKeepsTheOldFile() {

@@ -3,6 +3,7 @@
 #include "course/course.h"
 #include "course/frmdate.h"
 #include "export/page.h"
+#include "files/safewrite.h"
 #include "plan/frmmain.h"
 #include "windows/ui/mainwindow.h"
 
@@ -38,10 +39,11 @@ Result<> printToPdf(const Sheet& sheet, const QString& path) {
     // The printer writes its file as it goes: it prints into a file of its own beside the old
     // one, whose whole page then goes to path as every export does, so that a failure keeps the
     // old file byte for byte.
-    const QFileInfo target(path);
-    if (target.isDir()) return Result<>::failure(writeFailure(path, false));
-    QTemporaryFile printed(target.absolutePath() + QStringLiteral("/.tablion-XXXXXX.pdf"));
-    if (!printed.open()) return Result<>::failure(writeFailure(path, false));
+    // A file the write would refuse (a pipe, a read-only file) is refused before anything is
+    // printed.
+    if (Result<> refused = files::checkTarget(path, failureText); !refused) return refused;
+    QTemporaryFile printed(QFileInfo(path).absolutePath() + QStringLiteral("/.tablion-XXXXXX.pdf"));
+    if (!printed.open()) return Result<>::failure(failureText(files::failureOf(path, false)));
 
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -54,7 +56,7 @@ Result<> printToPdf(const Sheet& sheet, const QString& path) {
     const QByteArray bytes = printed.readAll();
     if (printer.printerState() == QPrinter::Error || !bytes.startsWith("%PDF-") ||
         !bytes.trimmed().endsWith("%%EOF"))
-        return Result<>::failure(writeFailure(path, true));
+        return Result<>::failure(failureText(files::failureOf(path, true)));
     return writeFile(path, bytes);
 }
 
