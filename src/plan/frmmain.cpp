@@ -142,6 +142,7 @@ void FrmMain::loadFrmStart() {
     if (frmstart())
         return;
     frmstart_ = std::make_unique<FrmStart>(*this);
+    frmstart_->setUserActionHook(userActionHook()); // one history for every window
     frmstart_->load();
 }
 
@@ -154,6 +155,7 @@ void FrmMain::loadFrmAbout() {
     if (frmabout())
         return;
     frmabout_ = std::make_unique<FrmAbout>(*this);
+    frmabout_->setUserActionHook(userActionHook()); // one history for every window
     frmabout_->load();
 }
 
@@ -165,6 +167,7 @@ void FrmMain::unloadFrmAbout() {
 FrmSv& FrmMain::loadFrmSv() {
     if (!frmsv()) {
         frmsv_ = std::make_unique<FrmSv>(*this);
+        frmsv_->setUserActionHook(userActionHook()); // one history for every window
         frmsv_->load();
     }
     return *frmsv_;

@@ -1,12 +1,16 @@
 #include "scenario.h"
 
 #include "files/frmsv.h"
+#include "history/keeper.h"
 #include "plan/frmmain.h"
 #include "windows/forms.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QDir>
+#include <QEventLoop>
+#include <QTimer>
 
 namespace tablion {
 
@@ -47,8 +51,28 @@ QString compact(const QJsonValue& v) {
 
 } // namespace
 
-ScenarioRunner::ScenarioRunner(FrmMain& main, QString tmpDir)
-    : main_(main), tmpDir_(std::move(tmpDir)) {}
+ScenarioRunner::ScenarioRunner(FrmMain& main, QString tmpDir, Keeper* keeper)
+    : main_(main), tmpDir_(std::move(tmpDir)), keeper_(keeper) {
+    if (!keeper_) {
+        const QString state = tmpDir_.isEmpty() ? QString() : QDir(tmpDir_).filePath("state");
+        ownKeeper_ = std::make_unique<Keeper>(main_, state);
+        keeper_ = ownKeeper_.get();
+    }
+}
+
+ScenarioRunner::~ScenarioRunner() = default;
+
+QJsonObject ScenarioRunner::dump() const {
+    QJsonObject o = main_.dump();
+    History& history = keeper_->history();
+    o["modified"] = history.modified();
+    o["undo"] = history.undoName();
+    o["redo"] = history.redoName();
+    o["title"] = keeper_->title();
+    o["question"] = keeper_->pending() ? keeper_->pending()->text : QString();
+    o["recovery"] = keeper_->recovery() && keeper_->recovery()->exists();
+    return o;
+}
 
 QJsonValue ScenarioRunner::at(const QJsonValue& root, const QString& path, bool* found) {
     QJsonValue v = root;
@@ -99,8 +123,39 @@ QString ScenarioRunner::runLine(const QString& rawLine, QTextStream& out, bool* 
     const QString rest = sp1 < 0 ? QString() : line.mid(sp1 + 1);
 
     if (command == u"dump") {
-        out << QJsonDocument(main_.dump()).toJson(QJsonDocument::Compact) << '\n';
+        out << QJsonDocument(dump()).toJson(QJsonDocument::Compact) << '\n';
         out.flush();
+        return {};
+    }
+    if (command == u"undo" || command == u"redo") {
+        if (!rest.trimmed().isEmpty()) return QStringLiteral("'%1' takes nothing more").arg(command);
+        if (command == u"undo")
+            keeper_->history().undo();
+        else
+            keeper_->history().redo();
+        if (afterCommand) afterCommand();
+        return {};
+    }
+    if (command == u"answer") {
+        if (!keeper_->pending()) return QStringLiteral("no question is asked");
+        if (!keeper_->answer(rest.trimmed()))
+            return QStringLiteral("the question has no button '%1'").arg(rest.trimmed());
+        if (afterCommand) afterCommand();
+        return {};
+    }
+    if (command == u"state") {
+        if (rest.trimmed().isEmpty()) return QStringLiteral("'state' needs a folder");
+        keeper_->useStateFolder(rest.trimmed());
+        keeper_->checkRecovery();
+        return {};
+    }
+    if (command == u"wait") {
+        bool ok = false;
+        const int ms = rest.trimmed().toInt(&ok);
+        if (!ok || ms < 0) return QStringLiteral("'%1' is not a number of milliseconds").arg(rest);
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
         return {};
     }
 
@@ -112,7 +167,7 @@ QString ScenarioRunner::runLine(const QString& rawLine, QTextStream& out, bool* 
 
     if (command == u"expect") {
         bool found = false;
-        const QJsonValue actual = at(main_.dump(), name, &found);
+        const QJsonValue actual = at(dump(), name, &found);
         if (!found)
             return QStringLiteral("no state at '%1'").arg(name);
         QJsonParseError error{};
