@@ -1,4 +1,5 @@
 // Таблион: a planner and cost calculator for a course of tablets.
+#include "history/ui/keeperwindow.h"
 #include "windows/ui/look.h"
 #include "windows/ui/mainwindow.h"
 
@@ -10,6 +11,7 @@ int main(int, char** argv) {
     QApplication app(argc, argv);
     tablion::look::setUpApplication();
     tablion::MainWindow window;
+    tablion::KeeperWindow keeper(window); // undo, the question before unsaved work is dropped
     window.start();
     return app.exec();
 }
