@@ -27,6 +27,7 @@ const QString Keeper::recoveryQuestion =
 
 Keeper::Keeper(FrmMain& main, const QString& stateFolder) : main_(main), history_(main) {
     if (!stateFolder.isEmpty()) recovery_ = std::make_unique<Recovery>(stateFolder);
+    unasked_ = recovery_ && recovery_->exists();
     writeTimer_.setSingleShot(true);
     writeTimer_.setInterval(writeDelayMs);
     connect(&writeTimer_, &QTimer::timeout, this, &Keeper::flush);
@@ -52,6 +53,7 @@ void Keeper::useStateFolder(const QString& folder) {
     writeTimer_.stop();
     recovery_.reset();
     if (!folder.isEmpty()) recovery_ = std::make_unique<Recovery>(folder);
+    unasked_ = recovery_ && recovery_->exists();
     changed();
 }
 
@@ -139,13 +141,13 @@ void Keeper::end() {
 
 void Keeper::cleanExit() {
     writeTimer_.stop();
-    if (recovery_) recovery_->remove();
+    if (recovery_ && !unasked_) recovery_->remove();
 }
 
 // ---- Recovery ----
 
 void Keeper::changed() {
-    if (recovery_) {
+    if (recovery_ && !unasked_) {
         if (!history_.modified()) {
             writeTimer_.stop();
             recovery_->remove();
@@ -158,7 +160,7 @@ void Keeper::changed() {
 
 void Keeper::flush() {
     writeTimer_.stop();
-    if (recovery_ && history_.modified()) recovery_->write(recoveryContent());
+    if (recovery_ && !unasked_ && history_.modified()) recovery_->write(recoveryContent());
 }
 
 QJsonObject Keeper::recoveryContent() const {
@@ -198,14 +200,17 @@ bool Keeper::checkRecovery() {
     };
     if (!content || !valid(*content)) {
         recovery_->moveAside();
+        unasked_ = false;
+        changed();
         return false;
     }
     const QJsonObject plan = *content;
     ask({recoveryQuestion, {"Восстановить", "Не восстанавливать"}}, [this, plan](int choice) {
+        unasked_ = false;
         if (choice == 0)
             restore(plan);
-        else if (recovery_)
-            recovery_->remove();
+        else
+            changed(); // the plan shown is what is kept: the file goes unless it is modified
     });
     return true;
 }

@@ -7,7 +7,8 @@
 //     once the plan is saved. "Не сохранять" ends it; "Отмена" keeps it.
 //   - While the plan is modified it is written to the recovery file, at most once a second, on
 //     a timer, never on the keystroke's own path; an unmodified plan has no recovery file.
-//   - checkRecovery, at start after the splash, asks about a file a program that died left.
+//   - checkRecovery, at start after the splash, asks about a file a program that died left;
+//     until it has asked, that file is neither written over nor removed.
 //
 // Questions are asked through onQuestion (the window shows a message box later, the scenario
 // runner waits for an "answer" command) and stay pending until answer() is called.
@@ -93,6 +94,9 @@ private:
     std::optional<Question> pending_;
     std::function<void(int)> then_;
     bool exitAfterSave_ = false;
+    // A recovery file a program that died left, not yet asked about: it is neither written over
+    // nor removed until it has been.
+    bool unasked_ = false;
 };
 
 } // namespace tablion
