@@ -155,7 +155,14 @@ bool FileList::userPick(const QString& value) {
 
 // ---- FrmSv ----
 
-FrmSv::FrmSv(FrmMain& main) : Form("frmsv"), main_(main) {
+// ---- Loading the dialog ----
+
+FrmSv* FrmMain::frmsv() const { return frmsv_.get(); }
+QString FrmMain::frmsvTag() const { return frmsv() ? frmsv()->tag : QStringLiteral("0"); }
+FrmSv& FrmMain::loadFrmSv() { return frmsv_.load(*this); }
+void FrmMain::unloadFrmSv() { frmsv_.unload(); }
+
+FrmSv::FrmSv(FrmMain& main) : SubForm(main, "frmsv"), main_(main) {
     tag = "0";
     setCaption("Сохранить схему...");
     drv.onChange = [this] { drv_Change(); };
@@ -169,9 +176,7 @@ FrmSv::FrmSv(FrmMain& main) : Form("frmsv"), main_(main) {
     setTabOrder({&drv, &dir, &File, &svfile, &canc, &Save});
 }
 
-void FrmSv::load() {
-    setLoaded(true);
-    main_.setEnabled(false);
+void FrmSv::loading() {
     // The home folder stands for drive "c"; when it cannot be read, the root does.
     drv.setDrive(DriveList::home());
     if (!dir.setPath(drv.drive())) {
@@ -180,15 +185,6 @@ void FrmSv::load() {
     }
     File.setPath(dir.path());
     setFocus(&svfile);
-    if (main_.observer()) main_.observer()->formChanged(*this, Prop::Loaded);
-}
-
-void FrmSv::unload() {
-    if (!loaded()) return;
-    setLoaded(false);
-    main_.setEnabled(true);
-    if (observer()) observer()->formChanged(*this, Prop::Loaded);
-    if (main_.observer()) main_.observer()->formChanged(*this, Prop::Loaded);
 }
 
 void FrmSv::drv_Change() {

@@ -2,12 +2,12 @@
 //
 // Its tag says which command runs ("1" open, otherwise save). The user picks a drive (drv), a
 // folder (dir) and a scheme file (File), or types a name (svfile), and confirms with Save. FrmMain
-// loads it (loadFrmSv) and unloads it; while it is loaded the main window is disabled. A save or
+// loads it (loadFrmSv, defined in frmsv.cpp) and unloads it; while it is loaded the main window is disabled. A save or
 // open that fails leaves the dialog open with the reason in message. The handlers that touch the
 // plan (Save) live with the file scheme in files/filescheme.cpp; files/ui/svdialog.* shows it.
 #pragma once
 
-#include "plan/controls.h"
+#include "controls/subform.h"
 
 #include <functional>
 
@@ -89,11 +89,9 @@ private:
     QString picked_;
 };
 
-class FrmSv : public Form {
+class FrmSv : public SubForm {
 public:
     explicit FrmSv(FrmMain& main);
-    void load();
-    void unload();
 
     DriveList drv{*this, "drv"};
     DirList dir{*this, "dir"};
@@ -117,6 +115,8 @@ public:
     void Save_Click(); // files/filescheme.cpp
 
 private:
+    void loading() override;
+
     FrmMain& main_;
     QString shownDrive_; // the drive whose folder dir shows
 };

@@ -8,7 +8,7 @@
 // again: the cells come back as they were.
 #pragma once
 
-#include "plan/controls.h"
+#include "controls/controls.h"
 
 #include <QJsonValue>
 

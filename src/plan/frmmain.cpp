@@ -1,8 +1,6 @@
 #include "plan/frmmain.h"
 
-#include "files/frmsv.h"
 #include "plan/numbertext.h"
-#include "windows/forms.h"
 
 #include <QJsonArray>
 
@@ -126,58 +124,6 @@ void FrmMain::hideSlidePresets() {
         box->setVisible(false);
 }
 
-// ---- The other windows ----
-
-FrmStart* FrmMain::frmstart() const {
-    return frmstart_ && frmstart_->loaded() ? frmstart_.get() : nullptr;
-}
-FrmAbout* FrmMain::frmabout() const {
-    return frmabout_ && frmabout_->loaded() ? frmabout_.get() : nullptr;
-}
-FrmSv* FrmMain::frmsv() const { return frmsv_ && frmsv_->loaded() ? frmsv_.get() : nullptr; }
-
-QString FrmMain::frmsvTag() const { return frmsv() ? frmsv()->tag : QStringLiteral("0"); }
-
-void FrmMain::loadFrmStart() {
-    if (frmstart())
-        return;
-    frmstart_ = std::make_unique<FrmStart>(*this);
-    frmstart_->setUserActionHook(userActionHook()); // one history for every window
-    frmstart_->load();
-}
-
-void FrmMain::unloadFrmStart() {
-    if (FrmStart* form = frmstart())
-        form->unload();
-}
-
-void FrmMain::loadFrmAbout() {
-    if (frmabout())
-        return;
-    frmabout_ = std::make_unique<FrmAbout>(*this);
-    frmabout_->setUserActionHook(userActionHook()); // one history for every window
-    frmabout_->load();
-}
-
-void FrmMain::unloadFrmAbout() {
-    if (FrmAbout* form = frmabout())
-        form->unload();
-}
-
-FrmSv& FrmMain::loadFrmSv() {
-    if (!frmsv()) {
-        frmsv_ = std::make_unique<FrmSv>(*this);
-        frmsv_->setUserActionHook(userActionHook()); // one history for every window
-        frmsv_->load();
-    }
-    return *frmsv_;
-}
-
-void FrmMain::unloadFrmSv() {
-    if (FrmSv* form = frmsv())
-        form->unload();
-}
-
 // ---- The state as JSON ----
 
 QJsonObject FrmMain::dump() const {
@@ -226,7 +172,7 @@ QJsonObject FrmMain::dump() const {
     tags["opg"] = opg.tag;
     tags["txff"] = txff.tag;
     tags["tim"] = tim.tag;
-    tags["tm"] = frmstart() ? frmstart()->tm.tag : QStringLiteral("1");
+    tags["tm"] = frmstartTimerTag();
     tags["frmsv"] = frmsvTag();
     o["tag"] = tags;
     o["txffCaption"] = txff.caption();
@@ -245,9 +191,10 @@ QJsonObject FrmMain::dump() const {
     }
     o["chart"] = chart;
     o["frmmain"] = QJsonObject{{"enabled", enabled()}, {"loaded", loaded()}};
-    o["frmstart"] = frmstart() ? frmstart()->dump() : Form::dumpUnloaded();
-    o["frmabout"] = frmabout() ? frmabout()->dump() : Form::dumpUnloaded();
-    o["frmsv"] = frmsv() ? frmsv()->dump() : Form::dumpUnloaded();
+    for (const auto& [key, form] : {std::pair{"frmstart", frmstart_.base()},
+                                    std::pair{"frmabout", frmabout_.base()},
+                                    std::pair{"frmsv", frmsv_.base()}})
+        o[key] = form ? form->dump() : Form::dumpUnloaded();
     o["timRunning"] = tim.running();
     return o;
 }

@@ -10,11 +10,15 @@
 //   schemes/wave.cpp      the wave ("Волна")
 //   schemes/highlight.cpp the "Дополнительно" menu
 //   files/filescheme.cpp  the scheme file commands, the file scheme, savef and opf
-//   windows/forms.cpp     the splash and about windows, "Выход"
+//   files/frmsv.cpp       loading the scheme file dialog (frmsv, loadFrmSv, unloadFrmSv)
+//   windows/forms.cpp     the splash and about windows and their loading, "Выход"
+// Each other window is loaded in its own files, so nothing here includes them: a window added
+// later declares its slot and accessors below and defines them beside its form.
 // The widgets of windows/ui mirror this state through its Observer; nothing here knows them.
 #pragma once
 
-#include "plan/controls.h"
+#include "controls/controls.h"
+#include "controls/subform.h"
 
 #include <QLocale>
 
@@ -89,11 +93,14 @@ public:
     std::array<MenuItem*, 7> weekdayItems() { return {&vpn, &vvt, &vsr, &vch, &vpt, &vsb, &vvv}; }
 
     // ---- The other windows, loaded on first use and unloaded when closed ----
+    // Defined in the window's own files (see the map above).
     FrmStart* frmstart() const; // nullptr while not loaded
     FrmAbout* frmabout() const;
     FrmSv* frmsv() const;
     // The tag of frmsv: its mode, "1" open, otherwise save ("0" while not loaded).
     QString frmsvTag() const;
+    // The tag of the splash's timer tm ("1" while the splash is not loaded).
+    QString frmstartTimerTag() const;
 
     void loadFrmStart();
     void unloadFrmStart();
@@ -160,10 +167,9 @@ private:
 
     QLocale locale_;
     std::vector<OptionButton*> schemes_;
-    // A window closed from inside its own handler stays alive until it is loaded again.
-    std::unique_ptr<FrmStart> frmstart_;
-    std::unique_ptr<FrmAbout> frmabout_;
-    std::unique_ptr<FrmSv> frmsv_;
+    FormSlot<FrmStart> frmstart_;
+    FormSlot<FrmAbout> frmabout_;
+    FormSlot<FrmSv> frmsv_;
 };
 
 } // namespace tablion

@@ -17,19 +17,24 @@ void FrmMain::tim_Timer() {
 
 void FrmMain::abo_Click() { loadFrmAbout(); }
 
+// ---- Loading the splash and about windows ----
+
+FrmStart* FrmMain::frmstart() const { return frmstart_.get(); }
+FrmAbout* FrmMain::frmabout() const { return frmabout_.get(); }
+void FrmMain::loadFrmStart() { frmstart_.load(*this); }
+void FrmMain::unloadFrmStart() { frmstart_.unload(); }
+void FrmMain::loadFrmAbout() { frmabout_.load(*this); }
+void FrmMain::unloadFrmAbout() { frmabout_.unload(); }
+QString FrmMain::frmstartTimerTag() const {
+    return frmstart() ? frmstart()->tm.tag : QStringLiteral("1");
+}
+
 // ---- Splash ----
 
-FrmStart::FrmStart(FrmMain& main) : Form("frmstart"), main_(main) {
+FrmStart::FrmStart(FrmMain& main) : SubForm(main, "frmstart"), main_(main) {
     tm.tag = "1";
     img0.onClick = [this] { unload(); };
     tm.onTimer = [this] { tm_Timer(); };
-}
-
-void FrmStart::load() {
-    setLoaded(true);
-    main_.setEnabled(false);
-    if (main_.observer())
-        main_.observer()->formChanged(*this, Prop::Loaded);
 }
 
 void FrmStart::tm_Timer() {
@@ -38,15 +43,9 @@ void FrmStart::tm_Timer() {
         unload();
 }
 
-void FrmStart::unload() {
-    if (!loaded())
-        return;
-    setLoaded(false);
+void FrmStart::unloading() {
     tm.setRunning(false);
-    main_.setEnabled(true);
     main_.tim.setRunning(false);
-    if (main_.observer())
-        main_.observer()->formChanged(*this, Prop::Loaded);
 }
 
 // ---- About ----
@@ -59,7 +58,7 @@ const QString FrmAbout::aboutText = QStringLiteral(
     "ответственность за последствия приема запрещенных лекарственных средств, согласно "
     "предложенным схемным решениям....                       22 июня 2004года.");
 
-FrmAbout::FrmAbout(FrmMain& main) : Form("frmabout"), main_(main) {
+FrmAbout::FrmAbout(FrmMain& main) : SubForm(main, "frmabout"), main_(main) {
     setCaption("О программе - Таблион (версия 1.0)");
     txabout.readOnly = true;
     Img.onClick = [this] { unload(); };
@@ -69,22 +68,7 @@ FrmAbout::FrmAbout(FrmMain& main) : Form("frmabout"), main_(main) {
     };
 }
 
-void FrmAbout::load() {
-    setLoaded(true);
-    main_.setEnabled(false);
-    txabout.setText(aboutText);
-    if (main_.observer())
-        main_.observer()->formChanged(*this, Prop::Loaded);
-}
-
-void FrmAbout::unload() {
-    if (!loaded())
-        return;
-    setLoaded(false);
-    main_.setEnabled(true);
-    if (main_.observer())
-        main_.observer()->formChanged(*this, Prop::Loaded);
-}
+void FrmAbout::loading() { txabout.setText(aboutText); }
 
 QJsonObject FrmAbout::dump() const {
     return QJsonObject{{"loaded", loaded()}, {"text", txabout.text()}};

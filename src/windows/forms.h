@@ -1,34 +1,31 @@
 // The splash window frmstart and the about window frmabout, headless.
 //
-// FrmMain loads them (loadFrmStart, loadFrmAbout) and keeps them; each disables the main window
-// while it is loaded and enables it again when it unloads. The widgets of windows/ui show them.
+// FrmMain loads them (loadFrmStart, loadFrmAbout; defined in forms.cpp) and keeps them; as every
+// SubForm, each disables the main window while it is loaded. The widgets of windows/ui show them.
 #pragma once
 
-#include "plan/controls.h"
+#include "controls/subform.h"
 
 namespace tablion {
 
 class FrmMain;
 
-class FrmStart : public Form {
+class FrmStart : public SubForm {
 public:
     explicit FrmStart(FrmMain& main);
-    void load();
-    void unload();
 
     Picture img0{*this, "img0", false}; // the splash picture; a click closes the window
     Timer tm{*this, "tm", 500};         // closes the window; tag: tick counter
 
 private:
+    void unloading() override;
     void tm_Timer();
     FrmMain& main_;
 };
 
-class FrmAbout : public Form {
+class FrmAbout : public SubForm {
 public:
     explicit FrmAbout(FrmMain& main);
-    void load();
-    void unload();
 
     Picture Img{*this, "Img", false};        // the about picture
     TextBox txabout{*this, "txabout", 0};   // read-only, several lines
@@ -38,6 +35,7 @@ public:
     static const QString aboutText;
 
 private:
+    void loading() override;
     FrmMain& main_;
 };
 

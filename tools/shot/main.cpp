@@ -8,6 +8,8 @@
 // offscreen; --scale N draws at N device pixels per pixel.
 #include "scenario.h"
 
+#include "files/frmsv.h"
+#include "windows/forms.h"
 #include "windows/ui/look.h"
 #include "windows/ui/mainwindow.h"
 
@@ -102,7 +104,12 @@ int main(int argc, char** argv) {
     if (status != 0) return status;
     QCoreApplication::processEvents();
 
-    QWidget* shown = window.windowOf(QString::fromStdString(windowName));
+    const tablion::FrmMain& state = window.state();
+    const tablion::Form* form = &state;
+    if (windowName == "frmabout") form = state.frmabout();
+    if (windowName == "frmstart") form = state.frmstart();
+    if (windowName == "frmsv") form = state.frmsv();
+    QWidget* shown = window.windowOf(form);
     if (!shown || !shown->isVisible()) {
         err << "window " << QString::fromStdString(windowName) << " is not open\n";
         return 2;

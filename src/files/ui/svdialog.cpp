@@ -6,6 +6,7 @@
 
 #include "files/frmsv.h"
 #include "windows/ui/look.h"
+#include "windows/ui/mainwindow.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -335,6 +336,13 @@ void SvDialog::changeEvent(QEvent* event) {
 }
 
 } // namespace
+
+void MainWindow::addSvDialog() {
+    addWindow([this] { return state_.frmsv(); },
+              [this](Form& form) { return createSvDialog(static_cast<FrmSv&>(form), this); });
+}
+
+QWidget* MainWindow::svDialog() const { return windowOf(state_.frmsv()); }
 
 QWidget* createSvDialog(FrmSv& form, QWidget* mainWindow) {
     auto* dialog = new SvDialog(form, mainWindow);

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "history/keeper.h"
-#include "plan/controls.h"
+#include "controls/controls.h"
 
 #include <QObject>
 

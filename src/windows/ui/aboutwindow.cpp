@@ -2,13 +2,28 @@
 
 #include "windows/ui/imagewidget.h"
 #include "windows/ui/look.h"
-#include "windows/ui/splashwindow.h"
+#include "windows/ui/mainwindow.h"
 
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 
 namespace tablion {
+
+void MainWindow::addAboutWindow() {
+    addWindow([this] { return state_.frmabout(); },
+              [this](Form& form) {
+                  auto* about = new AboutWindow(static_cast<FrmAbout&>(form), this);
+                  about->show();
+                  about->raise();
+                  about->activateWindow();
+                  return about;
+              });
+}
+
+AboutWindow* MainWindow::aboutWindow() const {
+    return static_cast<AboutWindow*>(windowOf(state_.frmabout()));
+}
 
 AboutWindow::AboutWindow(FrmAbout& form, QWidget* mainWindow)
     : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -65,6 +80,7 @@ void AboutWindow::controlChanged(Control& control, Prop prop) {
 }
 
 void AboutWindow::formChanged(Form& form, Prop prop) {
+    if (prop == Prop::Loaded && !form.loaded()) detach();
     if (form_ && &form == form_ && prop == Prop::Caption) setWindowTitle(form_->caption());
 }
 

@@ -3,7 +3,7 @@
 // of them. Used by MainWindow.
 #pragma once
 
-#include "plan/controls.h"
+#include "controls/controls.h"
 
 #include <QColor>
 #include <QFrame>

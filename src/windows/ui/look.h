@@ -7,7 +7,7 @@
 // the window is scaled.
 #pragma once
 
-#include "plan/controls.h"
+#include "controls/controls.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,13 +1,8 @@
 #include "windows/ui/mainwindow.h"
 
-#include "files/frmsv.h"
-#include "files/ui/svdialog.h"
-#include "windows/forms.h"
-#include "windows/ui/aboutwindow.h"
 #include "windows/ui/chartwidget.h"
 #include "windows/ui/look.h"
 #include "windows/ui/numberlabel.h"
-#include "windows/ui/splashwindow.h"
 #include "windows/ui/wrapcheckbox.h"
 
 #include <QAbstractButton>
@@ -78,6 +73,9 @@ MainWindow::MainWindow(const QLocale& locale) : state_(locale) {
     buildMenus();
     buildFocusOrder();
     connectUser();
+    addSplashWindow();
+    addAboutWindow();
+    addSvDialog();
 
     tim_ = new QTimer(this);
     tim_->setInterval(state_.tim.interval());
@@ -93,11 +91,10 @@ MainWindow::MainWindow(const QLocale& locale) : state_(locale) {
 
 MainWindow::~MainWindow() {
     state_.setObserver(nullptr);
-    // The other windows mirror forms that die with the state, so they go first: the splash and
-    // about windows are top-level windows of their own, the scheme file dialog is a child.
-    delete splash_.data();
-    delete about_.data();
-    delete sv_.data();
+    // The other windows mirror forms that die with the state, so they go first: each is a
+    // top-level window of its own.
+    for (Secondary& entry : secondaries_)
+        delete entry.window.data();
 }
 
 void MainWindow::start() {
@@ -130,12 +127,17 @@ QMenu* MainWindow::menu(const QString& name) const {
     return it == menus_.end() ? nullptr : it->second;
 }
 
-QWidget* MainWindow::windowOf(const QString& formName) const {
-    if (formName == u"frmmain") return const_cast<MainWindow*>(this);
-    if (formName == u"frmstart") return splash_;
-    if (formName == u"frmabout") return about_;
-    if (formName == u"frmsv") return sv_;
+QWidget* MainWindow::windowOf(const Form* form) const {
+    if (!form) return nullptr;
+    if (form == &state_) return const_cast<MainWindow*>(this);
+    for (const Secondary& entry : secondaries_)
+        if (entry.form == form) return entry.window;
     return nullptr;
+}
+
+void MainWindow::addWindow(std::function<const Form*()> loadedForm,
+                           std::function<QWidget*(Form&)> make) {
+    secondaries_.push_back({std::move(loadedForm), std::move(make), nullptr, nullptr});
 }
 
 // ---- Binding ----
@@ -438,43 +440,26 @@ void MainWindow::formChanged(Form& form, Prop prop) {
 }
 
 void MainWindow::subFormLoaded(Form& form) {
-    const bool loaded = form.loaded();
-    const QString& name = form.name();
-    if (loaded) {
-        if (name == u"frmstart") {
-            splash_ = new SplashWindow(static_cast<FrmStart&>(form), this, timersLive_);
-            splash_->show();
-            splash_->raise();
-        } else if (name == u"frmabout") {
-            about_ = new AboutWindow(static_cast<FrmAbout&>(form), this);
-            about_->show();
-            about_->raise();
-            about_->activateWindow();
-        } else if (name == u"frmsv") {
-            sv_ = createSvDialog(static_cast<FrmSv&>(form), this);
-        }
+    if (form.loaded()) {
+        for (Secondary& entry : secondaries_)
+            if (entry.loadedForm() == &form) {
+                entry.form = &form;
+                entry.window = entry.make(form);
+            }
         return;
     }
 
-    // The form is gone for its window: the window stops mirroring it, vanishes at once, and is
-    // deleted once the event that closed it (often its own click) has been handled.
+    // The form is gone for its window: the window has stopped mirroring it and vanishes at
+    // once, and is deleted once the event that closed it (often its own click) has been handled.
     form.setObserver(nullptr);
-    QWidget* window = nullptr;
-    if (name == u"frmstart" && splash_) {
-        splash_->detach();
-        window = splash_;
-        splash_ = nullptr;
-    } else if (name == u"frmabout" && about_) {
-        about_->detach();
-        window = about_;
-        about_ = nullptr;
-    } else if (name == u"frmsv" && sv_) {
-        window = sv_;
-        sv_ = nullptr;
-    }
-    if (window) {
-        window->hide();
-        window->deleteLater();
+    for (Secondary& entry : secondaries_) {
+        if (entry.form != &form) continue;
+        if (QWidget* window = entry.window) {
+            window->hide();
+            window->deleteLater();
+        }
+        entry.form = nullptr;
+        entry.window = nullptr;
     }
     if (isVisible() && state_.enabled()) activateWindow();
 }

@@ -8,13 +8,12 @@
 // what the state holds (a check box the state refused, a price box whose comma became a point).
 // Focus moves the state makes are made on screen after the user's action has returned.
 //
-// The controls are placed by mainlayout.cpp; the other windows are made and deleted here when
-// their forms load and unload: SplashWindow, AboutWindow and the scheme file dialog.
+// The controls are placed by mainlayout.cpp. The other windows are made when their forms load and
+// deleted when they unload; each says in its own file which form it shows and how it is made
+// (addSplashWindow, addAboutWindow, addSvDialog), so this file knows none of them but by name.
 #pragma once
 
 #include "plan/frmmain.h"
-#include "windows/ui/aboutwindow.h"
-#include "windows/ui/splashwindow.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -22,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <unordered_map>
+#include <vector>
 
 class QAction;
 class QLineEdit;
@@ -29,6 +29,9 @@ class QMenu;
 class QTimer;
 
 namespace tablion {
+
+class AboutWindow;
+class SplashWindow;
 
 class MainWindow : public QMainWindow, public Observer {
     Q_OBJECT
@@ -53,11 +56,11 @@ public:
     QMenu* menu(const QString& name) const;
     QTimer* timer() const { return tim_; }
 
-    // The window showing a form while it is loaded: "frmmain", "frmstart", "frmabout", "frmsv".
-    QWidget* windowOf(const QString& formName) const;
-    SplashWindow* splashWindow() const { return splash_; }
-    AboutWindow* aboutWindow() const { return about_; }
-    QWidget* svDialog() const { return sv_; }
+    // The window showing a form while it is loaded (this one for frmmain); nullptr otherwise.
+    QWidget* windowOf(const Form* form) const;
+    SplashWindow* splashWindow() const; // splashwindow.cpp
+    AboutWindow* aboutWindow() const;   // aboutwindow.cpp
+    QWidget* svDialog() const;          // files/ui/svdialog.cpp
 
     void controlChanged(Control& control, Prop prop) override;
     void formChanged(Form& form, Prop prop) override;
@@ -100,6 +103,20 @@ private:
     void syncTimer();
     void updateOptionStops();
     void subFormLoaded(Form& form);
+
+    // ---- The other windows ----
+    // A secondary window: the form it shows while that is loaded, and how its window is made.
+    struct Secondary {
+        std::function<const Form*()> loadedForm;
+        std::function<QWidget*(Form&)> make; // makes and shows the window
+        const Form* form = nullptr;          // the form the window shows
+        QPointer<QWidget> window;
+    };
+    void addWindow(std::function<const Form*()> loadedForm, std::function<QWidget*(Form&)> make);
+    // Each window's entry is added in that window's own file.
+    void addSplashWindow(); // windows/ui/splashwindow.cpp
+    void addAboutWindow();  // windows/ui/aboutwindow.cpp
+    void addSvDialog();     // files/ui/svdialog.cpp
     void endProgram();
     void afterFirstPaint();
 
@@ -118,9 +135,7 @@ private:
     bool inCloseEvent_ = false;
     bool painted_ = false; // the client area has been painted once
 
-    QPointer<SplashWindow> splash_;
-    QPointer<AboutWindow> about_;
-    QPointer<QWidget> sv_;
+    std::vector<Secondary> secondaries_;
 };
 
 } // namespace tablion

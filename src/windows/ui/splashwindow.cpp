@@ -2,12 +2,27 @@
 
 #include "windows/ui/imagewidget.h"
 #include "windows/ui/look.h"
+#include "windows/ui/mainwindow.h"
 
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QTimer>
 
 namespace tablion {
+
+void MainWindow::addSplashWindow() {
+    addWindow([this] { return state_.frmstart(); },
+              [this](Form& form) {
+                  auto* splash = new SplashWindow(static_cast<FrmStart&>(form), this, timersLive_);
+                  splash->show();
+                  splash->raise();
+                  return splash;
+              });
+}
+
+SplashWindow* MainWindow::splashWindow() const {
+    return static_cast<SplashWindow*>(windowOf(state_.frmstart()));
+}
 
 SplashWindow::SplashWindow(FrmStart& form, QWidget* mainWindow, bool liveTimer)
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint), form_(&form),
@@ -59,7 +74,9 @@ void SplashWindow::controlChanged(Control& control, Prop prop) {
     if (form_ && &control == &form_->tm && prop == Prop::Interval) syncTimer();
 }
 
-void SplashWindow::formChanged(Form&, Prop) {}
+void SplashWindow::formChanged(Form& form, Prop prop) {
+    if (prop == Prop::Loaded && !form.loaded()) detach();
+}
 
 void SplashWindow::mouseReleaseEvent(QMouseEvent* event) {
     // A click on the strip the picture leaves uncovered is a click on the window.

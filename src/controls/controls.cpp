@@ -1,4 +1,4 @@
-#include "plan/controls.h"
+#include "controls/controls.h"
 
 #include <algorithm>
 #include <cmath>
