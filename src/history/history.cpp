@@ -23,6 +23,7 @@ History::History(FrmMain& main, int limit) : main_(main), limit_(std::max(limit,
     current_ = snapshot();
     clean_ = content(current_);
     main_.setUserActionHook(this);
+    registerFeatureState(*this);
 }
 
 History::~History() {
@@ -125,6 +126,11 @@ void History::changed() {
 QString History::nameOf(Form& form, Control* control, UserAction action) const {
     if (auto* sv = dynamic_cast<FrmSv*>(&form))
         return sv->openMode() ? QStringLiteral("Открыть схему") : QStringLiteral("Сохранить схему");
+    // Another window's buttons: the step is what the window is for ("Дата начала курса").
+    if (&form != &main_) {
+        const QString caption = QString(form.caption()).remove(u'…').remove("...").trimmed();
+        return caption.isEmpty() ? QStringLiteral("Изменение") : caption;
+    }
     if (!control) return QStringLiteral("Изменение");
     if (action == UserAction::Focus) {
         // Entering a cell of a generated plan makes it the user's own.

@@ -24,6 +24,10 @@
 namespace tablion {
 
 class FrmMain;
+class History;
+
+// Registers the state of other features that belongs to the plan (history/extras.cpp).
+void registerFeatureState(History& history);
 
 class History : public UserActionHook {
 public:
