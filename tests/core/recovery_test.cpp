@@ -1,6 +1,7 @@
 // The recovery file: written on a timer while the plan is modified, gone when nothing would be
 // lost, found again after the program was killed, one per running program, and a damaged one
 // kept aside. The programs killed here are tablion-scenario runs on the same core.
+#include "files/frmsv.h"
 #include "history/keeper.h"
 #include "plan/frmmain.h"
 
@@ -52,6 +53,7 @@ private slots:
     void writtenAtMostOnceASecond();
     void goneWhenNothingWouldBeLost_data();
     void goneWhenNothingWouldBeLost();
+    void saveThatFailsKeepsTheProgram();
 };
 
 void RecoveryTest::killedProgramsPlanComesBack() {
@@ -186,6 +188,27 @@ void RecoveryTest::goneWhenNothingWouldBeLost() {
     }
     QVERIFY(!keeper.recovery()->exists());
     QCOMPARE(main.loaded(), how == u"undo");
+}
+
+void RecoveryTest::saveThatFailsKeepsTheProgram() {
+    QTemporaryDir state, schemes;
+    FrmMain main;
+    main.open();
+    Keeper keeper(main, state.path());
+    main.txff.tag = QDir(schemes.path()).filePath("gone/plan.met"); // its folder is not there
+    main.t[0]->userEdit("6", 1);
+    main.ex.userClick();
+    QVERIFY(keeper.answer("Сохранить"));
+    // The scheme dialog opens with the reason; nothing is dropped.
+    QVERIFY(main.loaded());
+    QVERIFY(main.frmsv());
+    QVERIFY(!main.frmsv()->message.caption().isEmpty());
+    QCOMPARE(main.t[0]->text(), QString("6"));
+    QVERIFY(keeper.history().modified());
+    main.frmsv()->canc.userClick();
+    QVERIFY(main.loaded());
+    keeper.flush();
+    QVERIFY(keeper.recovery()->exists());
 }
 
 QTEST_GUILESS_MAIN(RecoveryTest)

@@ -2,6 +2,7 @@
 // title with its modified mark, the question on the close box and "Выход", and the recovery
 // question at start.
 #include "files/frmsv.h"
+#include "windows/forms.h"
 #include "history/ui/keeperwindow.h"
 #include "windows/ui/mainwindow.h"
 
@@ -40,6 +41,7 @@ private slots:
     void undoAndRedoFollowTheSteps();
     void keysInsideABoxReachThePlanHistory_data();
     void keysInsideABoxReachThePlanHistory();
+    void contextMenuUndoIsThePlanHistory();
     void titleShowsFileAndMark();
     void closeBoxAsks_data();
     void closeBoxAsks();
@@ -147,6 +149,23 @@ void KeeperWindowTest::keysInsideABoxReachThePlanHistory() {
     QCOMPARE(state().tabe.caption(), QString("48"));
 }
 
+void KeeperWindowTest::contextMenuUndoIsThePlanHistory() {
+    open(tmp.filePath("state"));
+    QTest::keyClicks(cell(0), "3");
+    QTest::keyClicks(cell(1), "4");
+    QMenu* menu = keeper->contextMenu(cell(1));
+    QAction* undo = menu->findChild<QAction*>("edit-undo");
+    QAction* redo = menu->findChild<QAction*>("edit-redo");
+    QVERIFY(undo && redo);
+    QVERIFY(undo->isEnabled());
+    QVERIFY(!redo->isEnabled());
+    undo->trigger();
+    QCOMPARE(cell(1)->text(), QString());
+    QCOMPARE(state().t[1]->text(), QString());
+    QCOMPARE(cell(0)->text(), QString("3"));
+    delete menu;
+}
+
 void KeeperWindowTest::titleShowsFileAndMark() {
     open(tmp.filePath("state"));
     const QString program = state().caption();
@@ -219,7 +238,13 @@ void KeeperWindowTest::recoveryIsOfferedAtStart() {
     open(folder);
     answer = "Восстановить";
     asked.clear();
-    keeper->checkRecovery();
+    // Asked once the splash has gone, not before.
+    state().tim.tick();
+    state().tim.tick();
+    QVERIFY(state().frmstart());
+    QTest::qWait(20);
+    QVERIFY(asked.isEmpty());
+    state().unloadFrmStart();
     QTRY_COMPARE(cell(4)->text(), QString("9"));
     QCOMPARE(asked, QStringList{"Программа была закрыта без сохранения. Восстановить схему?"});
     QVERIFY(window->isWindowModified());

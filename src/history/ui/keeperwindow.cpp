@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -139,6 +140,21 @@ int KeeperWindow::askInBox(const Question& question) {
     return it == buttons.end() ? int(buttons.size()) - 1 : int(it - buttons.begin());
 }
 
+QMenu* KeeperWindow::contextMenu(QLineEdit* edit) {
+    QMenu* menu = edit->createStandardContextMenu();
+    // A box that can be edited starts its menu with its undo and redo.
+    const QList<QAction*> actions = menu->actions();
+    if (edit->isReadOnly() || actions.size() < 2) return menu;
+    const std::pair<QAction*, QAction*> pairs[] = {{actions[0], undo_}, {actions[1], redo_}};
+    for (auto [action, ours] : pairs) {
+        action->disconnect();
+        action->setObjectName(ours == undo_ ? "edit-undo" : "edit-redo");
+        action->setEnabled(ours->isEnabled());
+        connect(action, &QAction::triggered, ours, &QAction::trigger);
+    }
+    return menu;
+}
+
 // ---- Events ----
 
 bool KeeperWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -150,6 +166,14 @@ bool KeeperWindow::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         return false;
+    }
+    if (event->type() == QEvent::ContextMenu) {
+        if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
+            QMenu* menu = contextMenu(edit);
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        }
     }
     if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
         const HistoryKey key = historyKey(static_cast<QKeyEvent*>(event));

@@ -5,7 +5,8 @@
 // Keeper of the window's state, puts "Правка" between "Файл" and "Дополнительно", listens to the
 // state between it and the window (a forwarding Observer), holds the close box back while a
 // question is due, and asks about a recovery file once the splash has gone. Inside a text box,
-// Ctrl+Z and Ctrl+Shift+Z (Ctrl+Y) reach the plan's history, not the box's own.
+// Ctrl+Z and Ctrl+Shift+Z (Ctrl+Y), and "Отменить" and "Повторить" of its context menu, reach
+// the plan's history, not the box's own.
 #pragma once
 
 #include "history/keeper.h"
@@ -14,6 +15,7 @@
 #include <QObject>
 
 class QAction;
+class QLineEdit;
 class QMenu;
 
 namespace tablion {
@@ -34,6 +36,8 @@ public:
     // Shows a question and returns the index of the button chosen; a message box unless a test
     // puts its own answer in.
     std::function<int(const Question&)> asker;
+    // The context menu of a box, its "Отменить" and "Повторить" those of the plan's history.
+    QMenu* contextMenu(QLineEdit* edit);
     // Asks about a recovery file now (it is asked by itself once the splash has gone).
     void checkRecovery();
 
