@@ -85,8 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // What was read, written again, reads back the same, when nothing in it is refused.
         met::Plan plan{first.days, first.cen, first.ktab, first.ku};
         const std::optional<met::Flaw> flaw = met::findFlaw(plan);
-        const std::optional<QByteArray> file = met::encode(met::line(plan));
-        require(flaw.has_value() || file.has_value(), "a plan without flaws can be written");
+        const Result<QByteArray> file = met::encode(met::line(plan));
+        require(flaw.has_value() || file.ok(), "a plan without flaws can be written");
         if (flaw && flaw->kind == met::Flaw::CodePage)
             require(!file, "a character the code page lacks is not written");
         if (!file || flaw) continue;
@@ -106,6 +106,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString any = QString::fromUtf8(bytes);
     met::Plan boxes{{}, any.left(6), {}, any.mid(6, 6)};
     if (!met::findFlaw(boxes))
-        require(met::encode(met::line(boxes)).has_value(), "a text without flaws is written");
+        require(met::encode(met::line(boxes)).ok(), "a text without flaws is written");
     return 0;
 }

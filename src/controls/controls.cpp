@@ -236,11 +236,26 @@ void MenuItem::userClick() {
 Picture::Picture(Form& form, QString name, bool focusable)
     : Control(form, std::move(name), focusable) {}
 
+void Picture::changed() {
+    if (redrawing_ == 0)
+        notify(Prop::Drawing);
+}
+
 void Picture::clear() {
     if (drawing_.empty())
         return;
     drawing_.clear();
-    notify(Prop::Drawing);
+    changed();
+}
+
+void Picture::redraw(const std::function<void()>& draw) {
+    std::vector<LineStack> before;
+    before.swap(drawing_);
+    ++redrawing_;
+    draw();
+    --redrawing_;
+    if (drawing_ != before)
+        changed();
 }
 
 void Picture::drawLineStack(int x1, int x2, double yTop, double yBottom) {
@@ -249,7 +264,7 @@ void Picture::drawLineStack(int x1, int x2, double yTop, double yBottom) {
     const double span = std::floor(yBottom - yTop);
     const int count = span >= 1e9 ? 1000000000 : int(span) + 1;
     drawing_.push_back({x1, x2, yTop, count});
-    notify(Prop::Drawing);
+    changed();
 }
 
 void Picture::userClick() {

@@ -239,6 +239,7 @@ public:
         int x1, x2;  // twips
         double yTop; // the first line drawn
         int count;   // lines at yTop, yTop + 1, ... (each one twip below the last)
+        bool operator==(const LineStack&) const = default;
     };
 
     Picture(Form& form, QString name, bool focusable);
@@ -247,12 +248,18 @@ public:
     void clear();
     // Draws a line from (x1, y) to (x2, y) for y = yTop, yTop + 1, ... while y <= yBottom.
     void drawLineStack(int x1, int x2, double yTop, double yBottom);
+    // Clears the picture and runs draw, which draws it anew: the change is reported once, when
+    // the picture came out different, rather than once for the clearing and once a stack.
+    void redraw(const std::function<void()>& draw);
     void userClick() override;
 
     std::function<void()> onClick;
 
 private:
+    void changed();
+
     std::vector<LineStack> drawing_;
+    int redrawing_ = 0; // redraw is running: changes are reported at its end
 };
 
 class Timer : public Control {

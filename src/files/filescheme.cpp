@@ -64,18 +64,18 @@ void FrmMain::op_Click() {
     FrmSv& sv = loadFrmSv();
     sv.setCaption("Открыть схему...");
     sv.Save.setCaption("Открыть");
-    sv.tag = "1";
+    sv.setOpenMode();
 }
 
 void FrmMain::sv_Click() {
     FrmSv& sv = loadFrmSv();
-    if (!txff.tag.isEmpty()) sv.svfile.setText(withoutExtension(txff.caption()));
+    if (!schemePath().isEmpty()) sv.svfile.setText(withoutExtension(txff.caption()));
 }
 
 // ---- The file scheme ----
 
 void FrmMain::txff_Click() {
-    opn.tag = "0";
+    RecalcPause pause(*this);
     epstab.setCaption("0");
     cancelAllMarks();
     hideSlidePresets();
@@ -84,10 +84,9 @@ void FrmMain::txff_Click() {
     hideWaveControls();
     opf();
     calc();
-    opn.tag = "1";
 }
 
-bool FrmMain::savef(const QString& path, QString* error) {
+Result<> FrmMain::savef(const QString& path) {
     met::Plan plan;
     plan.days.reserve(met::dayCount);
     for (const auto& cell : t)
@@ -96,43 +95,42 @@ bool FrmMain::savef(const QString& path, QString* error) {
     plan.ktab = ktab.text();
     plan.ku = ku.text();
 
-    QString problem;
-    std::optional<QByteArray> bytes;
     if (const std::optional<met::Flaw> flaw = met::findFlaw(plan))
-        problem = flawText(*flaw);
-    else if (!(bytes = met::encode(met::line(plan))))
-        problem = QStringLiteral("Схема не сохранена: текст нельзя записать в кодировке "
-                                 "Windows-1251.");
-    else
-        problem = met::writeFile(path, *bytes);
-    if (!problem.isEmpty()) {
-        if (error) *error = problem;
-        return false;
-    }
+        return Result<>::failure(flawText(*flaw));
+    const Result<QByteArray> bytes = met::encode(met::line(plan));
+    if (!bytes) return Result<>::from(bytes);
+    if (Result<> written = met::writeFile(path, *bytes); !written) return written;
 
     // The file is written: the window now shows the empty cells as the "0" they were written as.
     for (auto& cell : t)
         if (cell->text().isEmpty()) cell->setText("0");
-    return true;
+    return {};
 }
 
 void FrmMain::opf() {
-    opn.tag = "0";
-    const met::ReadResult file = met::readFile(txff.tag);
-    if (!file.ok() || file.bytes.isEmpty()) return;
-    const met::Fields fields = met::split(met::firstField(met::decode(file.bytes)));
+    setLiveRecalc(false);
+    QByteArray bytes;
+    if (openedFile_) {
+        bytes = *std::exchange(openedFile_, std::nullopt);
+    } else {
+        Result<QByteArray> file = met::readFile(schemePath());
+        if (!file) return;
+        bytes = file.take();
+    }
+    if (bytes.isEmpty()) return;
+    const met::Fields fields = met::split(met::firstField(met::decode(bytes)));
 
     for (size_t k = 0; k < fields.days.size(); ++k) {
         TextBox& cell = *t[k];
-        const QString text = met::cut(fields.days[k], met::dayLength);
+        const QString text = met::cut(fields.days[k], cell.maxLength());
         cell.setText(text);
         // What the cell keeps of its cut text is what it keeps of the whole field.
         const QString kept = met::dayText(text, locale());
         if (kept != cell.text()) cell.setText(kept);
     }
-    if (fields.cen) cen.setText(met::cut(*fields.cen, met::cenLength));
-    if (fields.ktab) ktab.setText(met::cut(*fields.ktab, met::ktabLength));
-    ku.setText(met::cut(fields.ku, met::kuLength));
+    if (fields.cen) cen.setText(met::cut(*fields.cen, cen.maxLength()));
+    if (fields.ktab) ktab.setText(met::cut(*fields.ktab, ktab.maxLength()));
+    ku.setText(met::cut(fields.ku, ku.maxLength()));
 }
 
 // ---- The dialog's confirming button ----
@@ -143,19 +141,20 @@ void FrmSv::Save_Click() {
     const QString path = dir.filePath(name);
     message.setCaption(QString());
 
+    std::optional<QByteArray> opened;
     if (!openMode()) {
-        QString error;
-        if (!main_.savef(path, &error)) {
-            message.setCaption(error);
+        if (const Result<> saved = main_.savef(path); !saved) {
+            message.setCaption(saved.reason());
             return;
         }
     } else {
-        // Only a file that can be read becomes the file scheme.
-        const met::ReadResult file = met::readFile(path);
-        if (!file.ok()) {
-            message.setCaption(met::openFailure(file.status, path));
+        // Only a file that can be read becomes the file scheme; what was read is what opens.
+        Result<QByteArray> file = met::readFile(path);
+        if (!file) {
+            message.setCaption(file.reason());
             return;
         }
+        opened = file.take();
     }
 
     svfile.setText(name);
@@ -165,8 +164,10 @@ void FrmSv::Save_Click() {
     if (openMode())
         main_.txff.deselect();
     main_.txff.setCaption(svfile.text());
-    main_.txff.tag = path;
+    main_.setSchemePath(path);
+    main_.openedFile_ = std::move(opened);
     main_.txff.select();
+    main_.openedFile_.reset();
     main_.txff.setVisible(true);
     main_.unloadFrmSv();
 }

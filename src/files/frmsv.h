@@ -103,7 +103,9 @@ public:
     Button Save{*this, "Save", "Сохранить"}; // "Открыть" in open mode
     Label message{*this, "message"};         // why the last save or open failed, or empty
 
+    // The tag: "1" for "Открыть схему", otherwise "Сохранить схему".
     bool openMode() const { return tag == u"1"; }
+    void setOpenMode() { tag = QStringLiteral("1"); }
 
     QJsonObject dump() const override;
 

@@ -34,22 +34,40 @@ QString writeFailure(const QString& path, bool opened) {
     return QStringLiteral("Схема не сохранена: файл «%1» не удалось записать.%2").arg(name, kept);
 }
 
+enum class ReadFailure { Missing, Folder, Unreadable };
+
+// What the dialog says when the scheme at path could not be opened.
+Result<QByteArray> openFailure(ReadFailure failure, const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    switch (failure) {
+    case ReadFailure::Missing:
+        return Result<QByteArray>::failure(
+            QStringLiteral("Схема не открыта: файла «%1» нет в этой папке.").arg(name));
+    case ReadFailure::Folder:
+        return Result<QByteArray>::failure(
+            QStringLiteral("Схема не открыта: «%1» — это папка, а не файл схемы.").arg(name));
+    case ReadFailure::Unreadable:
+        break;
+    }
+    return Result<QByteArray>::failure(
+        QStringLiteral("Схема не открыта: файл «%1» не удаётся прочитать.").arg(name));
+}
+
 } // namespace
 
-ReadResult readFile(const QString& path) {
-    ReadResult r;
+Result<QByteArray> readFile(const QString& path) {
     // One look at the disk tells a regular file from everything else. A pipe, a socket or a
     // device could block or never end: only regular files are opened.
     const QFileInfo info(path);
     if (!info.isFile()) {
-        r.status = !info.exists() ? ReadResult::Missing
-                   : info.isDir() ? ReadResult::Folder
-                                  : ReadResult::Unreadable;
-        return r;
+        return openFailure(!info.exists() ? ReadFailure::Missing
+                           : info.isDir() ? ReadFailure::Folder
+                                          : ReadFailure::Unreadable,
+                           path);
     }
-    r.status = ReadResult::Unreadable;
+    const Result<QByteArray> unreadable = openFailure(ReadFailure::Unreadable, path);
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return r;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return unreadable;
 
     // The buffer fits the file as it was seen, with one byte more to meet its end; it grows
     // only for a file that grows meanwhile (or tells no size), never beyond readLimit.
@@ -57,35 +75,18 @@ ReadResult readFile(const QString& path) {
     qsizetype have = 0;
     for (;;) {
         const qint64 got = file.read(bytes.data() + have, bytes.size() - have);
-        if (got < 0) return r;
+        if (got < 0) return unreadable;
         have += got;
         // A read ends short only at the end of the file.
         if (have < bytes.size() || have == readLimit) break;
         bytes.resize(std::min<qsizetype>(2 * have, readLimit));
     }
-    if (file.error() != QFileDevice::NoError) return r;
+    if (file.error() != QFileDevice::NoError) return unreadable;
     bytes.truncate(have);
-    r.status = ReadResult::Ok;
-    r.bytes = std::move(bytes);
-    return r;
+    return bytes;
 }
 
-QString openFailure(ReadResult::Status status, const QString& path) {
-    const QString name = QFileInfo(path).fileName();
-    switch (status) {
-    case ReadResult::Ok:
-        return {};
-    case ReadResult::Missing:
-        return QStringLiteral("Схема не открыта: файла «%1» нет в этой папке.").arg(name);
-    case ReadResult::Folder:
-        return QStringLiteral("Схема не открыта: «%1» — это папка, а не файл схемы.").arg(name);
-    case ReadResult::Unreadable:
-        break;
-    }
-    return QStringLiteral("Схема не открыта: файл «%1» не удаётся прочитать.").arg(name);
-}
-
-QString writeFile(const QString& path, const QByteArray& bytes) {
+Result<> writeFile(const QString& path, const QByteArray& bytes) {
     bool opened = false;
     {
         // QSaveFile writes a temporary file, syncs it and renames it over the old one; until
@@ -95,9 +96,10 @@ QString writeFile(const QString& path, const QByteArray& bytes) {
         // ignores and renames the cut file over the old one.
         QSaveFile file(path);
         opened = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-        if (opened && file.write(bytes) == bytes.size() && file.flush() && file.commit()) return {};
+        if (opened && file.write(bytes) == bytes.size() && file.flush() && file.commit())
+            return {};
     }
-    return writeFailure(path, opened);
+    return Result<>::failure(writeFailure(path, opened));
 }
 
 } // namespace tablion::met

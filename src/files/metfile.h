@@ -5,25 +5,19 @@
 // Each result carries the reason of a failure as a Russian text for the dialog.
 #pragma once
 
+#include "controls/result.h"
+
 #include <QByteArray>
 #include <QString>
 
 namespace tablion::met {
 
-struct ReadResult {
-    enum Status { Ok, Missing, Folder, Unreadable };
-    Status status = Missing;
-    QByteArray bytes; // at most readLimit bytes from the start of the file
-    bool ok() const { return status == Ok; }
-};
+// At most readLimit bytes from the start of the file at path, or what the dialog says when the
+// scheme there could not be opened.
+Result<QByteArray> readFile(const QString& path);
 
-ReadResult readFile(const QString& path);
-
-// What the dialog says when the scheme at path could not be opened.
-QString openFailure(ReadResult::Status status, const QString& path);
-
-// Writes bytes to path through a temporary file that replaces it. Returns an empty text, or
-// why the file was not written (in Russian).
-QString writeFile(const QString& path, const QByteArray& bytes);
+// Writes bytes to path through a temporary file that replaces it, or says why the file was not
+// written.
+Result<> writeFile(const QString& path, const QByteArray& bytes);
 
 } // namespace tablion::met

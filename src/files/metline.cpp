@@ -138,7 +138,7 @@ std::optional<Flaw> findFlaw(const Plan& plan) {
     return std::nullopt;
 }
 
-std::optional<QByteArray> encode(const QString& line) {
+Result<QByteArray> encode(const QString& line) {
     if (isAscii(line) && codePageKnown()) {
         QByteArray bytes(line.size() + 2, Qt::Uninitialized);
         char* out = bytes.data();
@@ -150,7 +150,9 @@ std::optional<QByteArray> encode(const QString& line) {
     }
     QStringEncoder encoder(codePage);
     QByteArray bytes = encoder.encode(line);
-    if (encoder.hasError() || !encoder.isValid()) return std::nullopt;
+    if (encoder.hasError() || !encoder.isValid())
+        return Result<QByteArray>::failure(QStringLiteral(
+            "Схема не сохранена: текст нельзя записать в кодировке Windows-1251."));
     bytes += "\r\n";
     return bytes;
 }

@@ -6,6 +6,9 @@
 // fuzzer (fuzz/) and the tests call them alone.
 #pragma once
 
+#include "controls/result.h"
+#include "plan/limits.h"
+
 #include <QByteArray>
 #include <QLocale>
 #include <QString>
@@ -19,10 +22,10 @@ namespace tablion::met {
 inline constexpr int dayCount = 56;
 inline constexpr int fieldCount = dayCount + 3;
 // Fields are cut to the maximum length of the box they go to.
-inline constexpr int dayLength = 2;
-inline constexpr int cenLength = 6;
-inline constexpr int ktabLength = 4;
-inline constexpr int kuLength = 6;
+inline constexpr int dayLength = maxLength::day;
+inline constexpr int cenLength = maxLength::cen;
+inline constexpr int ktabLength = maxLength::ktab;
+inline constexpr int kuLength = maxLength::ku;
 // A scheme line is a few hundred bytes; no more than this is ever read from a file.
 inline constexpr qsizetype readLimit = 64 * 1024;
 
@@ -52,9 +55,9 @@ struct Flaw {
 // The first flaw of a plan, in field order; none when every field can be written.
 std::optional<Flaw> findFlaw(const Plan& plan);
 
-// The bytes of a file: the line in Windows-1251 and CR LF. Returns nothing when a character is
-// not in the code page (findFlaw names it).
-std::optional<QByteArray> encode(const QString& line);
+// The bytes of a file: the line in Windows-1251 and CR LF; a failure when a character is not in
+// the code page (findFlaw names it).
+Result<QByteArray> encode(const QString& line);
 // The text of a file's bytes in Windows-1251 (every byte has a character).
 QString decode(QByteArrayView bytes);
 

@@ -8,7 +8,7 @@ namespace tablion {
 
 FrmMain::FrmMain(const QLocale& locale) : Form("frmmain"), locale_(locale) {
     for (int i = 0; i < 56; ++i)
-        t[i] = std::make_unique<TextBox>(*this, QStringLiteral("t(%1)").arg(i), 2);
+        t[i] = std::make_unique<TextBox>(*this, QStringLiteral("t(%1)").arg(i), maxLength::day);
     for (int k = 0; k < 8; ++k)
         e[k] = std::make_unique<Label>(*this, QStringLiteral("e(%1)").arg(k), "0");
     for (int k = 0; k < 8; ++k)
@@ -18,20 +18,21 @@ FrmMain::FrmMain(const QLocale& locale) : Form("frmmain"), locale_(locale) {
     setCaption("Таблион-Калькулятор для пауэрлифтера");
 
     // Start values of the tags.
-    opn.tag = "0";
-    sx.tag = "0";
-    txtmax.tag = "0";
-    tim.tag = "1";
+    setLiveRecalc(false);
+    setKeepPlan(false);
+    setPeakMarksShown(false);
+    tim.tag = "1"; // counts from 1
 
     // Design state: the slide presets and the file option are hidden.
     for (CheckBox* box : presets())
         box->setVisible(false);
     txff.setVisible(false);
 
-    schemes_ = {&opn, &opv, &opg, &txff};
+    schemes_ = {&opg, &opv, &opn, &txff};
     for (OptionButton* option : schemes_)
         option->setGroup(&schemes_);
 
+    // The Tab order; the window's widgets follow it.
     std::vector<Control*> order;
     for (auto& cell : t)
         order.push_back(cell.get());
@@ -99,6 +100,7 @@ void FrmMain::unload() {
 }
 
 double FrmMain::value(int i) const { return leadingValue(t[i]->text()); }
+double FrmMain::slideLastDay() const { return leadingValue(opg.tag); }
 QString FrmMain::num(double x) const { return numberText(x, locale_); }
 double FrmMain::numOf(const QString& text) const { return numberOf(text, locale_); }
 
@@ -115,7 +117,7 @@ void FrmMain::cancelAllMarks() {
 }
 
 void FrmMain::hideWaveControls() {
-    for (Control* c : std::initializer_list<Control*>{&l1, &txtmax, &vsc1, &l2, &vs, &dlmax})
+    for (Control* c : waveControls())
         c->setVisible(false);
 }
 
@@ -152,13 +154,14 @@ QJsonObject FrmMain::dump() const {
         if (b->selected())
             option = b->name();
     o["option"] = option;
-    o["ch1"] = ch1.checked();
-    o["ch2"] = ch2.checked();
-    o["ch3"] = ch3.checked();
     QJsonObject visible;
-    for (const Control* c : std::initializer_list<const Control*>{
-             &ch1, &ch2, &ch3, &l1, &txtmax, &vsc1, &l2, &dlmax, &vs, &txff})
+    for (const CheckBox* box : presets()) {
+        o[box->name()] = box->checked();
+        visible[box->name()] = box->visible();
+    }
+    for (const Control* c : waveControls())
         visible[c->name()] = c->visible();
+    visible[txff.name()] = txff.visible();
     o["visible"] = visible;
     QJsonObject checked;
     for (const MenuItem* m : std::initializer_list<const MenuItem*>{
@@ -182,7 +185,7 @@ QJsonObject FrmMain::dump() const {
     if (!Pic.blank()) {
         QList<int> counts(56, 0);
         for (const Picture::LineStack& s : Pic.drawing()) {
-            const int day = s.x1 / 32;
+            const int day = s.x1 / barWidth;
             if (day >= 0 && day < 56)
                 counts[day] += s.count;
         }

@@ -18,12 +18,15 @@
 #pragma once
 
 #include "controls/controls.h"
+#include "controls/result.h"
 #include "controls/subform.h"
+#include "plan/limits.h"
 
 #include <QLocale>
 
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace tablion {
 
@@ -44,13 +47,13 @@ public:
     const QLocale& locale() const { return locale_; }
 
     // ---- Controls ----
-    std::array<std::unique_ptr<TextBox>, 56> t; // day cells, at most 2 characters
+    std::array<std::unique_ptr<TextBox>, 56> t; // day cells
     std::array<std::unique_ptr<Label>, 8> e;    // week sums
     Label tabe{*this, "tabe", "0"};             // course total in tablets
     Label epstab{*this, "epstab", "0"};         // course cost
-    TextBox cen{*this, "cen", 6};               // pack price
-    TextBox ktab{*this, "ktab", 4};             // tablets per pack
-    TextBox ku{*this, "ku", 6};                 // currency rate
+    TextBox cen{*this, "cen", maxLength::cen};   // pack price
+    TextBox ktab{*this, "ktab", maxLength::ktab}; // tablets per pack
+    TextBox ku{*this, "ku", maxLength::ku};       // currency rate
 
     Label sx{*this, "sx", "Схемы:"};            // its tag: the keep-plan flag
     OptionButton opn{*this, "opn", "Собственная"}; // own scheme; tag: live-recalculation flag
@@ -59,10 +62,10 @@ public:
     OptionButton txff{*this, "txff", ""};          // file scheme; tag: the file's full path
 
     Label l1{*this, "l1", "Максимальное кол-во таб на пике"};
-    TextBox txtmax{*this, "txtmax", 2};            // wave peak; tag: peak marks shown
+    TextBox txtmax{*this, "txtmax", maxLength::txtmax}; // wave peak; tag: peak marks shown
     ScrollBar vsc1{*this, "vsc1", 0, 20, 0};       // writes txtmax
     Label l2{*this, "l2", "Длительность курса, кол-во недель"};
-    TextBox dlmax{*this, "dlmax", 2};              // wave duration in weeks
+    TextBox dlmax{*this, "dlmax", maxLength::dlmax};    // wave duration in weeks
     ScrollBar vs{*this, "vs", 1, 8, 8};            // writes dlmax
 
     CheckBox ch1{*this, "ch1", "По 3 таб на пике. Длительность курса - 4нед."};
@@ -89,8 +92,55 @@ public:
     MenuItem cal{*this, "cal", "Все"};
     MenuItem abo{*this, "abo", "О программе..."};
 
+    // ---- The lists of controls, each known here only ----
     // The weekday items, Monday first.
     std::array<MenuItem*, 7> weekdayItems() { return {&vpn, &vvt, &vsr, &vch, &vpt, &vsb, &vvv}; }
+    // The scheme options, one group, in their Tab order (the arrow keys walk it).
+    const std::vector<OptionButton*>& schemeOptions() const { return schemes_; }
+    // The slide's presets ch1..ch3.
+    std::array<CheckBox*, 3> presets() { return {&ch1, &ch2, &ch3}; }
+    std::array<const CheckBox*, 3> presets() const { return {&ch1, &ch2, &ch3}; }
+    // The wave's controls, shown together and hidden together.
+    std::array<Control*, 6> waveControls() { return {&l1, &txtmax, &vsc1, &l2, &vs, &dlmax}; }
+    std::array<const Control*, 6> waveControls() const {
+        return {&l1, &txtmax, &vsc1, &l2, &vs, &dlmax};
+    }
+    // The chart: a bar of barWidth twips per day, standing on a base line baseLine twips down,
+    // barScale twips per tablet.
+    static constexpr int barWidth = 32;
+    static constexpr double baseLine = 795;
+    static constexpr double barScale = 60;
+
+    // ---- The tags, by name ----
+    // opn: "1" while day cells recalculate as they change; "0" while a handler writes many.
+    bool liveRecalc() const { return opn.tag == u"1"; }
+    void setLiveRecalc(bool on) { opn.tag = on ? QStringLiteral("1") : QStringLiteral("0"); }
+    // sx: "1" once a cell of a generated plan was entered: the own scheme then keeps the plan.
+    bool keepPlan() const { return sx.tag != u"0"; }
+    void setKeepPlan(bool keep) { sx.tag = keep ? QStringLiteral("1") : QStringLiteral("0"); }
+    // txtmax: "1" while the cells of the peak are marked.
+    bool peakMarksShown() const { return txtmax.tag == u"1"; }
+    void setPeakMarksShown(bool on) { txtmax.tag = on ? QStringLiteral("1") : QStringLiteral("0"); }
+    // opg: the last day (0-based) of the slide preset's course: 27, 41 or 55.
+    double slideLastDay() const;
+    void setSlideLastDay(int day) { opg.tag = QString::number(day); }
+    // txff: the full path of the file scheme; empty while there is none.
+    const QString& schemePath() const { return txff.tag; }
+    void setSchemePath(const QString& path) { txff.tag = path; }
+    // tim: how many times the start-up timer has elapsed, counted from 1.
+    double startTicks() const { return numOf(tim.tag); }
+
+    // Pauses live recalculation for a scope: off at once, on again at the scope's end.
+    class RecalcPause {
+    public:
+        explicit RecalcPause(FrmMain& main) : main_(main) { main_.setLiveRecalc(false); }
+        ~RecalcPause() { main_.setLiveRecalc(true); }
+        RecalcPause(const RecalcPause&) = delete;
+        RecalcPause& operator=(const RecalcPause&) = delete;
+
+    private:
+        FrmMain& main_;
+    };
 
     // ---- The other windows, loaded on first use and unloaded when closed ----
     // Defined in the window's own files (see the map above).
@@ -115,7 +165,6 @@ public:
     double value(int i) const;               // leadingValue of t(i)
     QString num(double x) const;             // numberText in this window's locale
     double numOf(const QString& text) const; // numberOf in this window's locale
-    bool flag(const QString& tagText) const { return tagText == u"1"; }
     void clearCells(int first, int last);
     void nol() { clearCells(0, 55); }
     void cancelAllMarks();
@@ -127,10 +176,17 @@ public:
     void gorka();
     // Writes the wave; false when it wrote nothing and did not recalculate.
     bool volna();
-    // Writes the plan to path; false, with a reason in Russian, when the file could not be
-    // written (the old file, if any, is then left as it was).
-    bool savef(const QString& path, QString* error);
-    // Reads the file named by the tag of txff into the window.
+    // Writes the plan to path, or says why the file could not be written (the old file, if any,
+    // is then left as it was).
+    Result<> savef(const QString& path);
+    // The same with the reason put into *error: the form the benchmarks call.
+    bool savef(const QString& path, QString* error) {
+        const Result<> saved = savef(path);
+        if (!saved && error) *error = saved.reason();
+        return saved.ok();
+    }
+    // Reads the file scheme (the file named by the tag of txff) into the window; the bytes the
+    // dialog has just read for it when they are handed over, else the file.
     void opf();
 
     // ---- Event handlers ----
@@ -162,14 +218,17 @@ public:
     void tim_Timer();
 
 private:
+    void moneyChange(TextBox& box); // cen_Change and ku_Change
+    friend class FrmSv; // its Save hands the file it has read over to opf (openedFile_)
     void wire();
-    std::array<CheckBox*, 3> presets() { return {&ch1, &ch2, &ch3}; }
 
     QLocale locale_;
     std::vector<OptionButton*> schemes_;
     FormSlot<FrmStart> frmstart_;
     FormSlot<FrmAbout> frmabout_;
     FormSlot<FrmSv> frmsv_;
+    // The file the dialog has just read to open it, for opf to take instead of reading it again.
+    std::optional<QByteArray> openedFile_;
 };
 
 } // namespace tablion

@@ -6,14 +6,6 @@
 
 namespace tablion {
 
-namespace {
-
-// The chart: bars of 32 twips per day on a base line at 795 twips, 60 twips per tablet.
-constexpr int barWidth = 32;
-constexpr double baseLine = 795;
-
-} // namespace
-
 void FrmMain::calc() {
     // Every cell is read once; the sums and the chart use the same values.
     std::array<double, 56> v;
@@ -33,17 +25,19 @@ void FrmMain::calc() {
     }
     tabe.setCaption(num(running));
 
-    Pic.clear();
-    for (int i = 0; i < 56; ++i)
-        Pic.drawLineStack(barWidth * i, barWidth * i + barWidth, baseLine - v[i] * 600 / 10,
-                          baseLine);
+    // The height is worked out as v * 600 / 10, which rounds as the chart always has.
+    Pic.redraw([&] {
+        for (int i = 0; i < 56; ++i)
+            Pic.drawLineStack(barWidth * i, barWidth * i + barWidth,
+                              baseLine - v[i] * (barScale * 10) / 10, baseLine);
+    });
 
     ek();
 
-    if (txtmax.tag != u"0") {
+    if (peakMarksShown()) {
         for (auto& cell : t)
             cell->setBackColour(colour::windowBackground);
-        txtmax.tag = "0";
+        setPeakMarksShown(false);
     }
 }
 
@@ -77,19 +71,16 @@ void commaToPoint(TextBox& box) {
 
 } // namespace
 
-void FrmMain::cen_Change() {
-    if (leadingValue(cen.text()) < 0.1)
+// The price and the rate alike: below 0.1 the text is left as typed and the cost as it was.
+void FrmMain::moneyChange(TextBox& box) {
+    if (leadingValue(box.text()) < 0.1)
         return;
-    commaToPoint(cen);
+    commaToPoint(box);
     ek();
 }
 
-void FrmMain::ku_Change() {
-    if (leadingValue(ku.text()) < 0.1)
-        return;
-    commaToPoint(ku);
-    ek();
-}
+void FrmMain::cen_Change() { moneyChange(cen); }
+void FrmMain::ku_Change() { moneyChange(ku); }
 
 void FrmMain::ktab_Change() {
     if (leadingValue(ktab.text()) < 1)

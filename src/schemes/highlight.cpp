@@ -39,15 +39,15 @@ void FrmMain::tbmax_Click() {
     if (peak == 0)
         return;
 
-    if (flag(txtmax.tag)) {
+    if (peakMarksShown()) {
         for (int i = 0; i < 56; ++i)
             if (value(i) == peak)
                 t[i]->setBackColour(colour::windowBackground);
-        txtmax.tag = "0";
+        setPeakMarksShown(false);
         tbmax.setChecked(false);
         return;
     }
-    txtmax.tag = "1";
+    setPeakMarksShown(true);
     for (int i = 0; i < 56; ++i)
         if (value(i) == peak)
             t[i]->setBackColour(peakColour);

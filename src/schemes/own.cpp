@@ -10,25 +10,24 @@ void FrmMain::form_Load() {
 }
 
 void FrmMain::opn_Click() {
-    opn.tag = "0";
+    RecalcPause pause(*this);
     epstab.setCaption("0");
     cancelAllMarks();
     Pic.clear();
-    if (sx.tag == u"0")
+    if (!keepPlan())
         nol();
-    sx.tag = "0";
+    setKeepPlan(false);
     calc();
     hideSlidePresets();
     for (CheckBox* box : presets())
         box->setChecked(false);
     hideWaveControls();
-    opn.tag = "1";
 }
 
 void FrmMain::t_Change(int) {
-    if (flag(opn.tag) && opn.selected())
+    if (liveRecalc() && opn.selected())
         calc();
-    if (flag(opn.tag) && txff.selected())
+    if (liveRecalc() && txff.selected())
         calc();
 }
 
@@ -36,9 +35,9 @@ void FrmMain::t_Change(int) {
 void FrmMain::t_GotFocus(int) {
     if (!opg.selected() && !opv.selected())
         return;
-    sx.tag = "1";
+    setKeepPlan(true);
     opn.select();
-    opn.tag = "1";
+    setLiveRecalc(true);
     setFocus(&opn);
 }
 
@@ -48,10 +47,9 @@ void FrmMain::cn_Click(int week) {
 }
 
 void FrmMain::cal_Click() {
-    opn.tag = "0";
+    RecalcPause pause(*this);
     nol();
     calc();
-    opn.tag = "1";
 }
 
 } // namespace tablion

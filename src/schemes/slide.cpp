@@ -9,16 +9,16 @@ namespace tablion {
 namespace {
 
 struct Preset {
-    const char* lastDay; // the tag of opg
-    int clearFrom;       // the first cell after the preset's course, 56 for none
+    int lastDay;   // the last day of the preset's course
+    int clearFrom; // the first cell after it, 56 for none
 };
-constexpr Preset presetOf[3] = {{"27", 28}, {"41", 42}, {"55", 56}};
+constexpr Preset presetOf[3] = {{27, 28}, {41, 42}, {55, 56}};
 
 } // namespace
 
 void FrmMain::opg_Click() {
     epstab.setCaption("0");
-    opn.tag = "0";
+    setLiveRecalc(false);
     cancelAllMarks();
     hideWaveControls();
     ch1.setChecked(true);
@@ -26,13 +26,13 @@ void FrmMain::opg_Click() {
     ch3.setChecked(false);
     for (CheckBox* box : presets())
         box->setVisible(true);
-    opg.tag = "27";
-    clearCells(28, 55);
+    setSlideLastDay(presetOf[0].lastDay);
+    clearCells(presetOf[0].clearFrom, 55);
     gorka();
 }
 
 void FrmMain::ch_Click(int box) {
-    opg.tag = presetOf[box].lastDay;
+    setSlideLastDay(presetOf[box].lastDay);
     clearCells(presetOf[box].clearFrom, 55);
     if (presets()[box]->checked())
         gorka();
@@ -46,7 +46,7 @@ void FrmMain::ch_GotFocus(int box) {
 }
 
 void FrmMain::gorka() {
-    const double lastDay = leadingValue(opg.tag);
+    const double lastDay = slideLastDay();
     const int n = int(std::min(lastDay, 55.0));
     const int length = int(lastDay);
     int c = 1;

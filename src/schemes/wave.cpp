@@ -8,7 +8,7 @@ namespace tablion {
 
 void FrmMain::opv_Click() {
     epstab.setCaption("0");
-    opn.tag = "0";
+    setLiveRecalc(false);
     cancelAllMarks();
     Pic.clear();
     hideSlidePresets();
@@ -16,7 +16,7 @@ void FrmMain::opv_Click() {
     calc();
     for (CheckBox* box : presets())
         box->setChecked(false);
-    for (Control* c : std::initializer_list<Control*>{&l1, &txtmax, &vsc1, &l2, &dlmax, &vs})
+    for (Control* c : waveControls())
         c->setVisible(true);
     volna();
 }

@@ -10,8 +10,8 @@ namespace tablion {
 void FrmMain::ex_Click() { unload(); }
 
 void FrmMain::tim_Timer() {
-    tim.tag = num(numOf(tim.tag) + 1);
-    if (numOf(tim.tag) == 2)
+    tim.tag = num(startTicks() + 1);
+    if (startTicks() == 2)
         loadFrmStart();
 }
 
@@ -37,9 +37,11 @@ FrmStart::FrmStart(FrmMain& main) : SubForm(main, "frmstart"), main_(main) {
     tm.onTimer = [this] { tm_Timer(); };
 }
 
+double FrmStart::ticks() const { return main_.numOf(tm.tag); }
+
 void FrmStart::tm_Timer() {
-    tm.tag = main_.num(main_.numOf(tm.tag) + 1);
-    if (main_.numOf(tm.tag) == 20)
+    tm.tag = main_.num(ticks() + 1);
+    if (ticks() == 20)
         unload();
 }
 

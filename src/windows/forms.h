@@ -16,6 +16,8 @@ public:
 
     Picture img0{*this, "img0", false}; // the splash picture; a click closes the window
     Timer tm{*this, "tm", 500};         // closes the window; tag: tick counter
+    // How many times tm has elapsed, counted from 1 (its tag).
+    double ticks() const;
 
 private:
     void unloading() override;

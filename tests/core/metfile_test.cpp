@@ -222,10 +222,10 @@ private slots:
             bytes[i] = char(i * 7 + i / 256);
         const QString path = tmp_->filePath("sized.met");
         QVERIFY(writeAll(path, bytes));
-        const met::ReadResult r = met::readFile(path);
+        const Result<QByteArray> r = met::readFile(path);
         QVERIFY(r.ok());
-        QCOMPARE(r.bytes.size(), std::min(size, met::readLimit));
-        QVERIFY(r.bytes == bytes.left(met::readLimit));
+        QCOMPARE(r->size(), std::min(size, met::readLimit));
+        QVERIFY(*r == bytes.left(met::readLimit));
     }
 
     void readsAFileThatTellsNoSize() {
@@ -237,9 +237,9 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray text = f.readAll();
         QVERIFY(!text.isEmpty());
-        const met::ReadResult r = met::readFile(path);
+        const Result<QByteArray> r = met::readFile(path);
         QVERIFY(r.ok());
-        QCOMPARE(r.bytes, text);
+        QCOMPARE(*r, text);
     }
 
     void reads_data() {
@@ -341,20 +341,22 @@ private slots:
 
     void unreadableNamesChangeNothing_data() {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<int>("status");
-        QTest::newRow("missing") << "missing.met" << int(met::ReadResult::Missing);
-        QTest::newRow("folder") << "folder.met" << int(met::ReadResult::Folder);
-        QTest::newRow("pipe") << "pipe.met" << int(met::ReadResult::Unreadable);
-        QTest::newRow("dangling link") << "link.met" << int(met::ReadResult::Missing);
+        QTest::addColumn<QString>("reason"); // what the dialog says
+        QTest::newRow("missing") << "missing.met" << "нет в этой папке";
+        QTest::newRow("folder") << "folder.met" << "это папка";
+        QTest::newRow("pipe") << "pipe.met" << "не удаётся прочитать";
+        QTest::newRow("dangling link") << "link.met" << "нет в этой папке";
     }
     void unreadableNamesChangeNothing() {
         QFETCH(QString, name);
-        QFETCH(int, status);
+        QFETCH(QString, reason);
         QVERIFY(QDir(tmp_->path()).mkpath("folder.met"));
         QCOMPARE(::mkfifo(QFile::encodeName(tmp_->filePath("pipe.met")).constData(), 0600), 0);
         QVERIFY(QFile::link(tmp_->filePath("gone"), tmp_->filePath("link.met")));
         const QString path = tmp_->filePath(name);
-        QCOMPARE(int(met::readFile(path).status), status);
+        const Result<QByteArray> read = met::readFile(path);
+        QVERIFY(!read);
+        QVERIFY2(read.reason().contains(reason), qPrintable(read.reason()));
 
         main_->t[0]->userEdit("4", 1);
         main_->cen.userEdit("10", 2);

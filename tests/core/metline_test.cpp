@@ -64,7 +64,7 @@ private slots:
         for (int i = 0; i < 49; ++i)
             expected += "0#";
         expected += "10#20#\r\n";
-        const std::optional<QByteArray> bytes = met::encode(met::line(p));
+        const Result<QByteArray> bytes = met::encode(met::line(p));
         QVERIFY(bytes);
         QCOMPARE(*bytes, expected);
         QCOMPARE(bytes->count('#'), 58);
@@ -104,7 +104,7 @@ private slots:
     void codePage() {
         QFETCH(QString, text);
         QFETCH(QByteArray, bytes);
-        const std::optional<QByteArray> encoded = met::encode(text);
+        const Result<QByteArray> encoded = met::encode(text);
         if (bytes.isEmpty()) {
             QVERIFY(!encoded);
             return;
@@ -119,7 +119,7 @@ private slots:
             const QByteArray one(1, char(b));
             const QString text = met::decode(one);
             QCOMPARE(text.size(), 1);
-            const std::optional<QByteArray> again = met::encode(text);
+            const Result<QByteArray> again = met::encode(text);
             QVERIFY2(again, qPrintable(QString::number(b, 16)));
             QCOMPARE(again->left(1), one);
         }
@@ -151,7 +151,7 @@ private slots:
         QStringEncoder encoder("windows-1251");
         const QByteArray back = encoder.encode(text);
         QVERIFY(!encoder.hasError());
-        const std::optional<QByteArray> encoded = met::encode(text);
+        const Result<QByteArray> encoded = met::encode(text);
         QVERIFY(encoded);
         QCOMPARE(*encoded, back + "\r\n");
     }
@@ -482,7 +482,7 @@ private slots:
         QFETCH(QStringList, expected);
         if (expected.isEmpty()) expected = plan.days + QStringList{plan.cen, plan.ktab, plan.ku};
         QVERIFY(!met::findFlaw(plan));
-        const std::optional<QByteArray> bytes = met::encode(met::line(plan));
+        const Result<QByteArray> bytes = met::encode(met::line(plan));
         QVERIFY(bytes);
         QCOMPARE(readBack(*bytes, QLocale(locale)), expected);
     }
@@ -490,7 +490,7 @@ private slots:
     // Part of the format: a price holding "0,5" is written as it is, and the comma then cuts the
     // line, so the rate receives the "0" before it and no price or pack is found.
     void commaInPriceCutsTheLine() {
-        const std::optional<QByteArray> bytes =
+        const Result<QByteArray> bytes =
             met::encode(met::line(plan({{0, "2"}}, "0,5", "20", "3")));
         QVERIFY(bytes);
         const met::Fields f = met::split(met::firstField(met::decode(*bytes)));

@@ -399,6 +399,8 @@ void StateTest::calcOrder() {
     for (const QString& e : w.events())
         if (!seen.contains(e)) seen << e;
     QCOMPARE(seen, expected);
+    // The chart reaches the window as one change, not one a bar.
+    QCOMPARE(w.recorder.matching("^Pic drawing$").size(), 1);
     QCOMPARE(w.main.txtmax.tag, QStringLiteral("0"));
     QVERIFY(w.main.tbmax.checked());
 }

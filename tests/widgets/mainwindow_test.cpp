@@ -43,6 +43,7 @@ private slots:
     void moneyBoxesTidyTheirText();
     void costFollowsMoneyBoxes();
     void programTextLongerThanTheLimit();
+    void programCaretReachesTheBoxWithTheFocus();
     void tabWalksFocusOrder_data();
     void tabWalksFocusOrder();
     void menuTree_data();
@@ -252,6 +253,20 @@ void MainWindowTest::programTextLongerThanTheLimit() {
     QTest::keyClick(cell(3), '9');
     QCOMPARE(cell(3)->text(), QString("12"));
     QCOMPARE(caption(state().tabe), QString("12"));
+}
+
+// A box the program writes while another has the focus shows the state's caret once it takes
+// the focus itself.
+void MainWindowTest::programCaretReachesTheBoxWithTheFocus() {
+    QVERIFY(open());
+    click(cell(0));
+    state().t[5]->setText("12"); // the caret of a text written by code is at its start
+    QCOMPARE(cell(5)->text(), QString("12"));
+    cell(5)->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(cell(5)->cursorPosition(), 0);
+    // A caret the program moves in the focused box shows at once.
+    state().t[5]->setCaret(2);
+    QCOMPARE(cell(5)->cursorPosition(), 2);
 }
 
 // ---- Focus ----

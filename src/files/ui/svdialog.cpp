@@ -5,10 +5,10 @@
 #include "files/ui/svdialog.h"
 
 #include "files/frmsv.h"
+#include "windows/ui/formwindow.h"
 #include "windows/ui/look.h"
 #include "windows/ui/mainwindow.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
@@ -47,18 +47,14 @@ protected:
     void drawBranches(QPainter*, const QRect&, const QModelIndex&) const override {}
 };
 
-class SvDialog : public QDialog, public Observer {
+class SvDialog : public FormWindow<QDialog> {
 public:
     SvDialog(FrmSv& form, QWidget* mainWindow);
-
-    void controlChanged(Control& control, Prop prop) override;
-    void formChanged(Form& form, Prop prop) override;
 
     void reject() override;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    void mirror(Control& control, Prop prop) override;
 
 private:
     void build();
@@ -68,8 +64,8 @@ private:
     void syncName();
     void syncMessage();
 
-    FrmSv& form_;
-    bool attached_ = true; // the form is loaded and this window mirrors it
+    FrmSv& form_; // valid while attached() is true
+    bool attached() const { return form() != nullptr; }
 
     QComboBox* drv_ = nullptr;
     QTreeWidget* dir_ = nullptr;
@@ -83,17 +79,14 @@ private:
 };
 
 SvDialog::SvDialog(FrmSv& form, QWidget* mainWindow)
-    : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : FormWindow(form, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       form_(form) {
-    setObjectName(form.name());
     setFont(dialogFont(false));
     setSizeGripEnabled(false);
-    setWindowIcon(look::icon()); // decoded once for every window
     build();
 
-    form_.setObserver(this);
-    setWindowTitle(form_.caption());
+    attach();
     syncDrives();
     syncDir();
     syncFiles();
@@ -102,11 +95,7 @@ SvDialog::SvDialog(FrmSv& form, QWidget* mainWindow)
     save_->setText(form_.Save.caption());
     canc_->setText(form_.canc.caption());
 
-    // The main window is disabled while the dialog is loaded; the dialog itself takes input.
-    setEnabled(true);
-
-    // Centred on the screen the main window is on.
-    look::centreOnScreen(this, mainWindow);
+    showOver(mainWindow, true);
 }
 
 void SvDialog::build() {
@@ -118,10 +107,10 @@ void SvDialog::build() {
     drv_->setGeometry(twipRect(120, 120, 1455, 315));
     drv_->setIconSize(QSize(14, 14));
     connect(drv_, &QComboBox::activated, this, [this](int index) {
-        if (!attached_ || index < 0) return;
+        if (!attached() || index < 0) return;
         form_.drv.userPick(drv_->itemData(index).toString());
         // A drive that could not be read was put back: show the one in use.
-        if (attached_) syncDrives();
+        if (attached()) syncDrives();
     });
 
     dir_ = new FolderTree(this);
@@ -134,14 +123,14 @@ void SvDialog::build() {
     dir_->setIndentation(10);
     dir_->setIconSize(QSize(14, 14));
     connect(dir_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item, int) {
-        if (attached_ && item) form_.dir.userPick(item->data(0, Qt::UserRole).toString());
+        if (attached() && item) form_.dir.userPick(item->data(0, Qt::UserRole).toString());
     });
 
     file_ = new QListWidget(this);
     file_->setObjectName(form_.File.name());
     file_->setGeometry(twipRect(3600, 480, 1695, 1650));
     auto pickFile = [this](QListWidgetItem* item) {
-        if (attached_ && item) form_.File.userPick(item->text());
+        if (attached() && item) form_.File.userPick(item->text());
     };
     connect(file_, &QListWidget::itemClicked, this, pickFile);
     connect(file_, &QListWidget::currentItemChanged, this,
@@ -163,24 +152,21 @@ void SvDialog::build() {
     svfile_->setGeometry(twipRect(1560, 2280, 1935, 285));
     svfile_->setTextMargins(0, 0, 0, 0);
     connect(svfile_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (attached_) form_.svfile.userEdit(text, svfile_->cursorPosition());
+        if (attached()) form_.svfile.userEdit(text, svfile_->cursorPosition());
     });
 
-    canc_ = new QPushButton(this);
-    canc_->setObjectName(form_.canc.name());
-    canc_->setGeometry(twipRect(240, 2640, 1095, 375));
-    canc_->setAutoDefault(false);
-    connect(canc_, &QPushButton::clicked, this, [this] {
-        if (attached_) form_.canc.userClick();
-    });
-
-    save_ = new QPushButton(this);
-    save_->setObjectName(form_.Save.name());
-    save_->setGeometry(twipRect(2040, 2640, 1095, 375));
-    save_->setAutoDefault(false);
-    connect(save_, &QPushButton::clicked, this, [this] {
-        if (attached_) form_.Save.userClick();
-    });
+    auto makeButton = [this](Button& button, QRect rect) {
+        auto* push = new QPushButton(this);
+        push->setObjectName(button.name());
+        push->setGeometry(rect);
+        push->setAutoDefault(false);
+        connect(push, &QPushButton::clicked, this, [this, &button] {
+            if (attached()) button.userClick();
+        });
+        return push;
+    };
+    canc_ = makeButton(form_.canc, twipRect(240, 2640, 1095, 375));
+    save_ = makeButton(form_.Save, twipRect(2040, 2640, 1095, 375));
 
     message_ = new QLabel(this);
     message_->setObjectName(form_.message.name());
@@ -288,7 +274,7 @@ void SvDialog::syncMessage() {
     if (this->height() < height) resize(width(), height);
 }
 
-void SvDialog::controlChanged(Control& control, Prop prop) {
+void SvDialog::mirror(Control& control, Prop prop) {
     if (&control == &form_.drv)
         syncDrives();
     else if (&control == &form_.dir)
@@ -305,34 +291,12 @@ void SvDialog::controlChanged(Control& control, Prop prop) {
         canc_->setText(form_.canc.caption());
 }
 
-void SvDialog::formChanged(Form& form, Prop prop) {
-    if (&form != &form_) return;
-    if (prop == Prop::Caption && windowTitle() != form_.caption()) setWindowTitle(form_.caption());
-    if (prop == Prop::Loaded && !form_.loaded()) {
-        // The form is gone for this window: stop mirroring it; the main window deletes us.
-        attached_ = false;
-        form_.setObserver(nullptr);
-        hide();
-    }
-}
-
 void SvDialog::reject() {
     // Escape and the system menu's close act as "Отмена".
-    if (attached_)
+    if (attached())
         form_.canc.userClick();
     else
         QDialog::reject();
-}
-
-void SvDialog::closeEvent(QCloseEvent* event) {
-    if (attached_) form_.unload();
-    event->accept();
-}
-
-void SvDialog::changeEvent(QEvent* event) {
-    // Disabling the main window disables its child windows too; this one must stay usable.
-    if (event->type() == QEvent::EnabledChange && attached_ && !isEnabled()) setEnabled(true);
-    QDialog::changeEvent(event);
 }
 
 } // namespace
@@ -345,10 +309,7 @@ void MainWindow::addSvDialog() {
 QWidget* MainWindow::svDialog() const { return windowOf(state_.frmsv()); }
 
 QWidget* createSvDialog(FrmSv& form, QWidget* mainWindow) {
-    auto* dialog = new SvDialog(form, mainWindow);
-    dialog->show();
-    dialog->activateWindow();
-    return dialog;
+    return new SvDialog(form, mainWindow);
 }
 
 } // namespace tablion

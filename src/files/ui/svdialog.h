@@ -7,9 +7,10 @@ namespace tablion {
 
 class FrmSv;
 
-// Makes and shows the dialog's window for a loaded frmsv; the window mirrors the form through
-// its Observer. The main window calls it when frmsv loads and deletes the widget (deleteLater)
-// when frmsv unloads; the widget never outlives that and never touches the form afterwards.
+// Makes and shows the dialog's window for a loaded frmsv, above mainWindow; the window mirrors the
+// form through its Observer (a FormWindow). The main window calls it when frmsv loads and deletes
+// the widget (deleteLater) when frmsv unloads; once the form has unloaded the widget never
+// touches it again.
 QWidget* createSvDialog(FrmSv& form, QWidget* mainWindow);
 
 } // namespace tablion

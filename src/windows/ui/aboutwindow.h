@@ -1,9 +1,10 @@
 // The about window frmabout on screen: a picture and a short read-only text. A click on the
-// picture or on the window closes it. MainWindow makes it when frmabout loads and deletes it when
-// frmabout unloads; it mirrors the form through its Observer until then.
+// picture or on the window closes it. A FormWindow: made when frmabout loads, deleted when it
+// unloads.
 #pragma once
 
 #include "windows/forms.h"
+#include "windows/ui/formwindow.h"
 
 #include <QWidget>
 
@@ -13,33 +14,23 @@ namespace tablion {
 
 class ImageWidget;
 
-class AboutWindow : public QWidget, public Observer {
+class AboutWindow : public FormWindow<QWidget> {
     Q_OBJECT
 public:
     AboutWindow(FrmAbout& form, QWidget* mainWindow);
-    ~AboutWindow() override;
-
-    // The form has unloaded: stop mirroring it and never touch it again.
-    void detach();
 
     ImageWidget* picture() const { return img_; }
     QPlainTextEdit* text() const { return txabout_; }
 
-    void controlChanged(Control& control, Prop prop) override;
-    void formChanged(Form& form, Prop prop) override;
-
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    void mirror(Control& control, Prop prop) override;
 
 private:
     void syncText();
 
-    FrmAbout* form_;
+    FrmAbout& about_; // valid while form() is not null
     ImageWidget* img_;
     QPlainTextEdit* txabout_;
-    bool pressed_ = false;
 };
 
 } // namespace tablion

@@ -28,14 +28,11 @@ void ImageWidget::paintEvent(QPaintEvent*) {
 }
 
 void ImageWidget::mousePressEvent(QMouseEvent* event) {
-    pressed_ = event->button() == Qt::LeftButton;
+    click_.press(event);
 }
 
 void ImageWidget::mouseReleaseEvent(QMouseEvent* event) {
-    const bool click = pressed_ && event->button() == Qt::LeftButton &&
-                       rect().contains(event->position().toPoint());
-    pressed_ = false;
-    if (click && onClick) onClick();
+    if (click_.release(event, this) && onClick) onClick();
 }
 
 } // namespace tablion

@@ -3,6 +3,8 @@
 // background only. The picture is decoded when it is first needed, for the screen it is shown on.
 #pragma once
 
+#include "windows/ui/click.h"
+
 #include <QPixmap>
 #include <QWidget>
 
@@ -30,7 +32,7 @@ private:
     QString path_;
     QPixmap pixmap_;
     qreal loadedFor_ = 0; // the device pixel ratio the picture was chosen for
-    bool pressed_ = false;
+    ClickTracker click_;
 };
 
 } // namespace tablion

@@ -104,12 +104,12 @@ NumberLabel* makeNumber(QWidget* parent, const QString& name, const QString& tex
     return label;
 }
 
-QLineEdit* makeBox(QWidget* parent, const QString& name, QRect rect, int maxLength, double points,
-                   bool bold, bool centred) {
+QLineEdit* makeBox(QWidget* parent, const TextBox& state, QRect rect, double points, bool bold,
+                   bool centred) {
     auto* box = new QLineEdit(parent);
-    box->setObjectName(name);
+    box->setObjectName(state.name());
     place(box, rect);
-    box->setMaxLength(maxLength);
+    box->setMaxLength(state.maxLength());
     box->setFont(look::font(points, bold));
     box->setTextMargins(0, 0, 0, 0);
     if (centred) box->setAlignment(Qt::AlignCenter);
@@ -189,23 +189,22 @@ void MainWindow::buildControls(QWidget* surface) {
 
     for (int i = 0; i < 56; ++i) {
         const int w = i / 7, d = i % 7;
-        QLineEdit* cell =
-            makeBox(surface, s.t[i]->name(), twipRect(720 + 480 * w, 600 + 480 * d, 375, 285), 2,
-                    9.75, true, true);
+        QLineEdit* cell = makeBox(surface, *s.t[i], twipRect(720 + 480 * w, 600 + 480 * d, 375, 285),
+                                  9.75, true, true);
         look::setTextColour(cell, 0x00008000);
         cell->setToolTip(QStringLiteral("%1-й День").arg(i + 1));
         bind(*s.t[i], cell);
     }
 
     for (int k = 0; k < 8; ++k) {
-        QLabel* sum =
+        NumberLabel* sum =
             makeNumber(surface, s.e[k]->name(), s.e[k]->caption(),
                        twipRect(720 + 480 * k, 3960, 375, 375), 12, 0x00C00000, Qt::AlignHCenter);
         look::setBackground(sum, 0x00FFC0C0);
         bind(*s.e[k], sum);
     }
-    QLabel* tabe = makeNumber(surface, "tabe", s.tabe.caption(), twipRect(4800, 3900, 735, 495), 18,
-                              0x00008000, Qt::AlignLeft);
+    NumberLabel* tabe = makeNumber(surface, "tabe", s.tabe.caption(),
+                                   twipRect(4800, 3900, 735, 495), 18, 0x00008000, Qt::AlignLeft);
     tabe->setToolTip(QStringLiteral("Общее кол-во таб на курс"));
     bind(s.tabe, tabe);
 
@@ -235,13 +234,13 @@ void MainWindow::buildControls(QWidget* surface) {
         look::setBackground(label, 0x00C0FFC0);
         bind(*caption, label);
     }
-    bind(s.txtmax, makeBox(surface, "txtmax", twipRect(6840, 1320, 375, 285), 2, 9.75, true, true));
-    bind(s.dlmax, makeBox(surface, "dlmax", twipRect(6840, 1920, 375, 285), 2, 9.75, true, true));
+    bind(s.txtmax, makeBox(surface, s.txtmax, twipRect(6840, 1320, 375, 285), 9.75, true, true));
+    bind(s.dlmax, makeBox(surface, s.dlmax, twipRect(6840, 1920, 375, 285), 9.75, true, true));
     bind(s.vsc1, makeBar(surface, "vsc1", twipRect(7320, 1320, 375, 255), s.vsc1));
     bind(s.vs, makeBar(surface, "vs", twipRect(7320, 1920, 375, 255), s.vs));
 
     // The slide's presets, in the same place.
-    const std::array<CheckBox*, 3> presets = {&s.ch1, &s.ch2, &s.ch3};
+    const std::array<CheckBox*, 3> presets = s.presets();
     for (int b = 0; b < 3; ++b) {
         auto* box = new WrapCheckBox(surface);
         box->setObjectName(presets[b]->name());
@@ -262,13 +261,14 @@ void MainWindow::buildControls(QWidget* surface) {
     bind(s.Pic, pic);
 
     // The money row.
-    bind(s.cen, makeBox(surface, "cen", twipRect(2040, 4440, 735, 315), 6, 8.25, true, false));
-    bind(s.ktab, makeBox(surface, "ktab", twipRect(2040, 4800, 735, 315), 4, 8.25, true, false));
-    QLineEdit* ku = makeBox(surface, "ku", twipRect(2880, 4680, 735, 315), 6, 8.25, true, false);
+    bind(s.cen, makeBox(surface, s.cen, twipRect(2040, 4440, 735, 315), 8.25, true, false));
+    bind(s.ktab, makeBox(surface, s.ktab, twipRect(2040, 4800, 735, 315), 8.25, true, false));
+    QLineEdit* ku = makeBox(surface, s.ku, twipRect(2880, 4680, 735, 315), 8.25, true, false);
     ku->setToolTip(QStringLiteral("Курс $, Э...и др."));
     bind(s.ku, ku);
-    QLabel* epstab = makeNumber(surface, "epstab", s.epstab.caption(),
-                                twipRect(4800, 4560, 1215, 300), 13.5, 0x00008000, Qt::AlignLeft);
+    NumberLabel* epstab =
+        makeNumber(surface, "epstab", s.epstab.caption(), twipRect(4800, 4560, 1215, 300), 13.5,
+                   0x00008000, Qt::AlignLeft);
     epstab->setToolTip(QStringLiteral("Сумма затрат на курс"));
     bind(s.epstab, epstab);
 }
@@ -337,13 +337,8 @@ void MainWindow::buildMenus() {
 }
 
 void MainWindow::buildFocusOrder() {
-    FrmMain& s = state_;
     std::vector<QWidget*> order;
-    for (auto& cell : s.t)
-        order.push_back(widgetOf(*cell));
-    for (Control* c : std::initializer_list<Control*>{&s.opg, &s.opv, &s.opn, &s.txtmax, &s.dlmax,
-                                                      &s.vsc1, &s.vs, &s.ch1, &s.ch2, &s.ch3,
-                                                      &s.Pic, &s.cen, &s.ktab, &s.ku, &s.txff})
+    for (const Control* c : state_.tabOrder())
         order.push_back(widgetOf(*c));
     for (size_t k = 1; k < order.size(); ++k)
         QWidget::setTabOrder(order[k - 1], order[k]);

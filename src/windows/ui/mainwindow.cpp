@@ -72,7 +72,6 @@ MainWindow::MainWindow(const QLocale& locale) : state_(locale) {
     centralWidget()->installEventFilter(this); // for its first paint
     buildMenus();
     buildFocusOrder();
-    connectUser();
     addSplashWindow();
     addAboutWindow();
     addSvDialog();
@@ -110,17 +109,6 @@ void MainWindow::setTimersLive(bool live) {
     syncTimer();
 }
 
-QWidget* MainWindow::widgetOf(const Control& control) const {
-    const auto it = views_.find(&control);
-    if (it == views_.end() || it->second.kind == Kind::Item) return nullptr;
-    return static_cast<QWidget*>(it->second.object);
-}
-
-QAction* MainWindow::actionOf(const MenuItem& item) const {
-    const auto it = views_.find(&item);
-    if (it == views_.end() || it->second.kind != Kind::Item) return nullptr;
-    return static_cast<QAction*>(it->second.object);
-}
 
 QMenu* MainWindow::menu(const QString& name) const {
     const auto it = menus_.find(name);
@@ -142,68 +130,299 @@ void MainWindow::addWindow(std::function<const Form*()> loadedForm,
 
 // ---- Binding ----
 
-void MainWindow::bind(Control& control, QWidget* widget) {
-    Kind kind = qobject_cast<NumberLabel*>(widget) ? Kind::Number : Kind::Label;
-    if (dynamic_cast<TextBox*>(&control))
-        kind = Kind::Box;
-    else if (dynamic_cast<OptionButton*>(&control))
-        kind = Kind::Option;
-    else if (dynamic_cast<CheckBox*>(&control))
-        kind = Kind::Check;
-    else if (dynamic_cast<ScrollBar*>(&control))
-        kind = Kind::Bar;
-    else if (dynamic_cast<Picture*>(&control))
-        kind = Kind::Chart;
-    views_[&control] = {widget, kind};
-    controls_[widget] = &control;
-    if (control.focusable())
-        widget->installEventFilter(this);
-    else
-        widget->setFocusPolicy(Qt::NoFocus);
-}
+// What every binder holds: the control, the widget or action that shows it, and the way to
+// forward a user's action on it to the state.
+class MainWindow::Binding {
+public:
+    Binding(MainWindow& window, Control& control, QObject* object)
+        : window_(window), control_(control), object_(object) {}
+    virtual ~Binding() = default;
+    Binding(const Binding&) = delete;
+    Binding& operator=(const Binding&) = delete;
 
-void MainWindow::bind(MenuItem& item, QAction* action) {
-    views_[&item] = {action, Kind::Item};
-    controls_[action] = &item;
-}
+    Control& control() const { return control_; }
+    QObject* object() const { return object_; }
+    virtual QWidget* widget() const { return nullptr; }
 
-QObject* MainWindow::viewOf(const Control& control) const {
-    const auto it = views_.find(&control);
-    return it == views_.end() ? nullptr : it->second.object;
-}
+    // Writes one changed property of the control into its widget or action, if it shows it
+    // differently; properties a binder does not show are ignored.
+    virtual void apply(Prop prop) = 0;
+    // The widget is about to take the focus.
+    virtual void focusing() {}
 
-void MainWindow::connectUser() {
-    for (auto [control, view] : views_) {
-        Control* c = const_cast<Control*>(control);
-        if (view.kind == Kind::Item) {
-            auto* item = static_cast<MenuItem*>(c);
-            auto* action = static_cast<QAction*>(view.object);
-            connect(action, &QAction::triggered, this, [this, item, action] {
-                forward(action, *item, [item] { item->userClick(); });
-            });
-            continue;
-        }
-        QWidget* widget = static_cast<QWidget*>(view.object);
-        if (view.kind == Kind::Box) {
-            auto* box = static_cast<TextBox*>(c);
-            auto* edit = static_cast<QLineEdit*>(widget);
-            connect(edit, &QLineEdit::textEdited, this, [this, box, edit](const QString& text) {
-                forward(edit, *box, [&] { box->userEdit(text, edit->cursorPosition()); });
-            });
-        } else if (view.kind == Kind::Option || view.kind == Kind::Check) {
-            auto* button = static_cast<QAbstractButton*>(widget);
-            connect(button, &QAbstractButton::clicked, this,
-                    [this, c, button] { forward(button, *c, [c] { c->userClick(); }); });
-        } else if (view.kind == Kind::Bar) {
-            // Drags come here too, as SliderMove, while the bar tracks the slider.
-            auto* bar = static_cast<ScrollBar*>(c);
-            auto* scroll = static_cast<QScrollBar*>(widget);
-            connect(scroll, &QAbstractSlider::actionTriggered, this, [this, bar, scroll](int a) {
-                if (a == QAbstractSlider::SliderNoAction) return;
-                forward(scroll, *bar, [&] { bar->userScroll(scroll->sliderPosition()); });
-            });
+protected:
+    // Runs a user's action on the state, with this binder's widget as its source.
+    void forward(const std::function<void()>& action) {
+        window_.forward(object_, control_, action);
+    }
+    void optionsChanged() { window_.updateOptionStops(); }
+    MainWindow& window() const { return window_; }
+
+private:
+    MainWindow& window_;
+    Control& control_;
+    QObject* object_;
+};
+
+namespace {
+
+// A binder of a control shown by a widget: visibility and enabling are the same for every kind.
+template <class C, class W>
+class WidgetBinding : public MainWindow::Binding {
+public:
+    WidgetBinding(MainWindow& window, C& control, W* widget)
+        : Binding(window, control, widget), state_(control), view_(widget) {}
+
+    QWidget* widget() const override { return view_; }
+
+    void apply(Prop prop) final {
+        if (prop == Prop::Visible) {
+            if (view_->isHidden() == state_.visible()) view_->setVisible(state_.visible());
+            shownChanged();
+        } else if (prop == Prop::Enabled) {
+            if (view_->isEnabledTo(&window()) != state_.enabled())
+                view_->setEnabled(state_.enabled());
+        } else {
+            applyOwn(prop);
         }
     }
+
+protected:
+    virtual void applyOwn(Prop prop) = 0;
+    virtual void shownChanged() {}
+
+    C& state_;
+    W* view_;
+};
+
+class BoxBinding final : public WidgetBinding<TextBox, QLineEdit> {
+public:
+    BoxBinding(MainWindow& window, TextBox& box, QLineEdit* edit)
+        : WidgetBinding(window, box, edit) {
+        QObject::connect(edit, &QLineEdit::textEdited, edit, [this](const QString& text) {
+            forward([&] { state_.userEdit(text, view_->cursorPosition()); });
+        });
+    }
+
+    void focusing() override {
+        // A caret the program moved while the box had no focus goes in as it takes it.
+        if (!caretPending_) return;
+        caretPending_ = false;
+        view_->setCursorPosition(state_.caret());
+    }
+
+protected:
+    void applyOwn(Prop prop) override {
+        if (prop == Prop::Text) {
+            // The limit is for typing only: a longer text the program wrote is shown whole, and
+            // then the user can only shorten it. The usual text fits the limit as it stands, and
+            // writing it is one call.
+            const int length = int(state_.text().size());
+            const int limit = state_.maxLength() > 0 ? std::max(state_.maxLength(), length) : 32767;
+            if (view_->text() != state_.text()) {
+                if (view_->maxLength() < length) view_->setMaxLength(limit);
+                view_->setText(state_.text()); // textEdited is the user's signal only
+                placeCaret();
+            }
+            if (view_->maxLength() != limit) view_->setMaxLength(limit);
+        } else if (prop == Prop::Caret) {
+            // Only a caret the program moved: where the user leaves it is the widget's own.
+            if (view_->cursorPosition() != state_.caret()) placeCaret();
+        } else if (prop == Prop::BackColour) {
+            const QColor back = look::toQColor(state_.backColour());
+            if (view_->palette().color(QPalette::Base) != back) {
+                QPalette p = view_->palette();
+                p.setColor(QPalette::Base, back);
+                view_->setPalette(p);
+            }
+        }
+    }
+
+private:
+    // The caret shows only in the focused box; any other box gets it when it takes the focus.
+    void placeCaret() {
+        caretPending_ = !view_->hasFocus();
+        if (!caretPending_) view_->setCursorPosition(state_.caret());
+    }
+
+    bool caretPending_ = false;
+};
+
+class LabelBinding final : public WidgetBinding<Label, QLabel> {
+public:
+    using WidgetBinding::WidgetBinding;
+
+protected:
+    void applyOwn(Prop prop) override {
+        if (prop == Prop::Caption && view_->text() != state_.caption())
+            view_->setText(state_.caption());
+    }
+};
+
+class NumberBinding final : public WidgetBinding<Label, NumberLabel> {
+public:
+    using WidgetBinding::WidgetBinding;
+
+protected:
+    void applyOwn(Prop prop) override {
+        if (prop == Prop::Caption) view_->setNumber(state_.caption());
+    }
+};
+
+// A control the user clicks through a button (an option, a check box).
+template <class C, class W>
+class ClickBinding : public WidgetBinding<C, W> {
+public:
+    ClickBinding(MainWindow& window, C& control, W* button)
+        : WidgetBinding<C, W>(window, control, button) {
+        QObject::connect(button, &QAbstractButton::clicked, button,
+                         [this] { this->forward([this] { this->state_.userClick(); }); });
+    }
+};
+
+class OptionBinding final : public ClickBinding<OptionButton, QRadioButton> {
+public:
+    using ClickBinding::ClickBinding;
+
+protected:
+    void applyOwn(Prop prop) override {
+        if (prop == Prop::Selected) {
+            if (view_->isChecked() != state_.selected()) {
+                QSignalBlocker block(view_);
+                view_->setChecked(state_.selected());
+            }
+            optionsChanged();
+        } else if (prop == Prop::Caption && view_->text() != state_.caption()) {
+            view_->setText(state_.caption());
+        }
+    }
+    void shownChanged() override { optionsChanged(); }
+};
+
+class CheckBinding final : public ClickBinding<CheckBox, WrapCheckBox> {
+public:
+    using ClickBinding::ClickBinding;
+
+protected:
+    void applyOwn(Prop prop) override {
+        if (prop == Prop::Checked && view_->isChecked() != state_.checked()) {
+            QSignalBlocker block(view_);
+            view_->setChecked(state_.checked());
+        } else if (prop == Prop::Caption) {
+            view_->setCaption(state_.caption());
+        }
+    }
+};
+
+class BarBinding final : public WidgetBinding<ScrollBar, QScrollBar> {
+public:
+    BarBinding(MainWindow& window, ScrollBar& bar, QScrollBar* scroll)
+        : WidgetBinding(window, bar, scroll) {
+        // Drags come here too, as SliderMove, while the bar tracks the slider.
+        QObject::connect(scroll, &QAbstractSlider::actionTriggered, scroll, [this](int action) {
+            if (action == QAbstractSlider::SliderNoAction) return;
+            forward([this] { state_.userScroll(view_->sliderPosition()); });
+        });
+    }
+
+protected:
+    void applyOwn(Prop prop) override {
+        if (prop == Prop::Value &&
+            (view_->value() != state_.value() || view_->sliderPosition() != state_.value())) {
+            QSignalBlocker block(view_);
+            view_->setValue(state_.value());
+            view_->setSliderPosition(state_.value());
+        }
+    }
+};
+
+class ChartBinding final : public WidgetBinding<Picture, ChartWidget> {
+public:
+    using WidgetBinding::WidgetBinding;
+
+protected:
+    void applyOwn(Prop prop) override {
+        if (prop == Prop::Drawing) view_->drawingChanged();
+    }
+};
+
+class ItemBinding final : public MainWindow::Binding {
+public:
+    ItemBinding(MainWindow& window, MenuItem& item, QAction* action)
+        : Binding(window, item, action), item_(item), action_(action) {
+        QObject::connect(action, &QAction::triggered, action,
+                         [this] { forward([this] { item_.userClick(); }); });
+    }
+
+    void apply(Prop prop) override {
+        if (prop == Prop::Checked && action_->isChecked() != item_.checked()) {
+            QSignalBlocker block(action_);
+            action_->setChecked(item_.checked());
+        } else if (prop == Prop::Caption && action_->text() != item_.caption()) {
+            action_->setText(item_.caption());
+        } else if (prop == Prop::Visible && action_->isVisible() != item_.visible()) {
+            action_->setVisible(item_.visible());
+        } else if (prop == Prop::Enabled && action_->isEnabled() != item_.enabled()) {
+            action_->setEnabled(item_.enabled());
+        }
+    }
+
+private:
+    MenuItem& item_;
+    QAction* action_;
+};
+
+} // namespace
+
+void MainWindow::bind(TextBox& box, QLineEdit* edit) {
+    addBinding(std::make_unique<BoxBinding>(*this, box, edit));
+}
+void MainWindow::bind(Label& label, QLabel* text) {
+    addBinding(std::make_unique<LabelBinding>(*this, label, text));
+}
+void MainWindow::bind(Label& label, NumberLabel* number) {
+    addBinding(std::make_unique<NumberBinding>(*this, label, number));
+}
+void MainWindow::bind(OptionButton& option, QRadioButton* button) {
+    addBinding(std::make_unique<OptionBinding>(*this, option, button));
+}
+void MainWindow::bind(CheckBox& check, WrapCheckBox* box) {
+    addBinding(std::make_unique<CheckBinding>(*this, check, box));
+}
+void MainWindow::bind(ScrollBar& bar, QScrollBar* scroll) {
+    addBinding(std::make_unique<BarBinding>(*this, bar, scroll));
+}
+void MainWindow::bind(Picture& picture, ChartWidget* chart) {
+    addBinding(std::make_unique<ChartBinding>(*this, picture, chart));
+}
+void MainWindow::bind(MenuItem& item, QAction* action) {
+    addBinding(std::make_unique<ItemBinding>(*this, item, action));
+}
+
+void MainWindow::addBinding(std::unique_ptr<Binding> binding) {
+    if (QWidget* widget = binding->widget()) {
+        if (binding->control().focusable())
+            widget->installEventFilter(this);
+        else
+            widget->setFocusPolicy(Qt::NoFocus);
+    }
+    bound_[binding->object()] = binding.get();
+    bindings_[&binding->control()] = std::move(binding);
+}
+
+MainWindow::Binding* MainWindow::bindingOf(const Control& control) const {
+    const auto it = bindings_.find(&control);
+    return it == bindings_.end() ? nullptr : it->second.get();
+}
+
+QWidget* MainWindow::widgetOf(const Control& control) const {
+    const Binding* binding = bindingOf(control);
+    return binding ? binding->widget() : nullptr;
+}
+
+QAction* MainWindow::actionOf(const MenuItem& item) const {
+    const Binding* binding = bindingOf(item);
+    return binding ? qobject_cast<QAction*>(binding->object()) : nullptr;
 }
 
 void MainWindow::forward(QObject* source, Control& control, const std::function<void()>& action) {
@@ -244,138 +463,18 @@ void MainWindow::apply(Control& control, Prop prop) {
         if (prop == Prop::Interval) syncTimer();
         return;
     }
-    const auto it = views_.find(&control);
-    if (it == views_.end()) return;
-    const Kind kind = it->second.kind;
-    if (kind == Kind::Item) {
-        applyItem(static_cast<const MenuItem&>(control), static_cast<QAction*>(it->second.object),
-                  prop);
-        return;
-    }
-
-    auto* widget = static_cast<QWidget*>(it->second.object);
-    if (prop == Prop::Visible) {
-        if (widget->isHidden() == control.visible()) widget->setVisible(control.visible());
-        if (kind == Kind::Option) updateOptionStops();
-        return;
-    }
-    if (prop == Prop::Enabled) {
-        if (widget->isEnabledTo(this) != control.enabled()) widget->setEnabled(control.enabled());
-        return;
-    }
-
-    switch (kind) {
-    case Kind::Box:
-        applyBox(static_cast<const TextBox&>(control), static_cast<QLineEdit*>(widget), prop);
-        break;
-    case Kind::Label:
-        if (auto* text = static_cast<QLabel*>(widget);
-            prop == Prop::Caption && text->text() != static_cast<const Label&>(control).caption())
-            text->setText(static_cast<const Label&>(control).caption());
-        break;
-    case Kind::Number:
-        if (prop == Prop::Caption)
-            static_cast<NumberLabel*>(widget)->setNumber(
-                static_cast<const Label&>(control).caption());
-        break;
-    case Kind::Option: {
-        const auto& option = static_cast<const OptionButton&>(control);
-        auto* button = static_cast<QRadioButton*>(widget);
-        if (prop == Prop::Selected) {
-            if (button->isChecked() != option.selected()) {
-                QSignalBlocker block(button);
-                button->setChecked(option.selected());
-            }
-            updateOptionStops();
-        } else if (prop == Prop::Caption && button->text() != option.caption()) {
-            button->setText(option.caption());
-        }
-        break;
-    }
-    case Kind::Check: {
-        const auto& check = static_cast<const CheckBox&>(control);
-        auto* box = static_cast<WrapCheckBox*>(widget);
-        if (prop == Prop::Checked && box->isChecked() != check.checked()) {
-            QSignalBlocker block(box);
-            box->setChecked(check.checked());
-        } else if (prop == Prop::Caption) {
-            box->setCaption(check.caption());
-        }
-        break;
-    }
-    case Kind::Bar: {
-        const auto& bar = static_cast<const ScrollBar&>(control);
-        auto* scroll = static_cast<QScrollBar*>(widget);
-        if (prop == Prop::Value &&
-            (scroll->value() != bar.value() || scroll->sliderPosition() != bar.value())) {
-            QSignalBlocker block(scroll);
-            scroll->setValue(bar.value());
-            scroll->setSliderPosition(bar.value());
-        }
-        break;
-    }
-    case Kind::Chart:
-        // calc draws a bar at a time; the chart is painted once, from the whole record.
-        if (prop == Prop::Drawing) static_cast<ChartWidget*>(widget)->drawingChanged();
-        break;
-    case Kind::Item:
-        break;
-    }
-}
-
-void MainWindow::applyItem(const MenuItem& item, QAction* action, Prop prop) {
-    if (prop == Prop::Checked && action->isChecked() != item.checked()) {
-        QSignalBlocker block(action);
-        action->setChecked(item.checked());
-    } else if (prop == Prop::Caption && action->text() != item.caption()) {
-        action->setText(item.caption());
-    } else if (prop == Prop::Visible && action->isVisible() != item.visible()) {
-        action->setVisible(item.visible());
-    } else if (prop == Prop::Enabled && action->isEnabled() != item.enabled()) {
-        action->setEnabled(item.enabled());
-    }
-}
-
-void MainWindow::applyBox(const TextBox& box, QLineEdit* edit, Prop prop) {
-    // The limit is for typing only: a longer text the program wrote is shown whole, and then the
-    // user can only shorten it.
-    const int limit =
-        box.maxLength() > 0 ? std::max(box.maxLength(), int(box.text().size())) : 32767;
-    if (prop == Prop::Text && edit->text() != box.text()) {
-        QSignalBlocker block(edit);
-        edit->setMaxLength(32767);
-        edit->setText(box.text());
-        edit->setMaxLength(limit);
-        edit->setCursorPosition(box.caret());
-    } else if (prop == Prop::Text && edit->maxLength() != limit) {
-        QSignalBlocker block(edit);
-        edit->setMaxLength(limit);
-    } else if (prop == Prop::Caret && edit->cursorPosition() != box.caret()) {
-        // Only a caret the program moved: where the user leaves it is the widget's own.
-        QSignalBlocker block(edit);
-        edit->setCursorPosition(box.caret());
-    } else if (prop == Prop::BackColour) {
-        const QColor back = look::toQColor(box.backColour());
-        if (edit->palette().color(QPalette::Base) != back) {
-            QPalette p = edit->palette();
-            p.setColor(QPalette::Base, back);
-            edit->setPalette(p);
-        }
-    }
+    if (Binding* binding = bindingOf(control)) binding->apply(prop);
 }
 
 void MainWindow::applyColours() {
     // The system colours follow the palette: write every colour again after it changed.
-    for (auto& cell : state_.t)
-        apply(*cell, Prop::BackColour);
-    for (TextBox* box : {&state_.cen, &state_.ktab, &state_.ku, &state_.txtmax, &state_.dlmax})
-        apply(*box, Prop::BackColour);
+    for (const auto& [control, binding] : bindings_)
+        binding->apply(Prop::BackColour);
 }
 
 void MainWindow::updateOptionStops() {
     // The four options are one stop of the Tab key: the selected one, or each while none is.
-    const std::array<OptionButton*, 4> options = {&state_.opn, &state_.opv, &state_.opg,
-                                                  &state_.txff};
+    const std::vector<OptionButton*>& options = state_.schemeOptions();
     const bool any = std::any_of(options.begin(), options.end(),
                                  [](const OptionButton* o) { return o->selected(); });
     for (OptionButton* option : options)
@@ -405,7 +504,10 @@ void MainWindow::syncFocus() {
 
 void MainWindow::controlChanged(Control& control, Prop prop) {
     // The widget a user's action came from gets its values once the action has returned.
-    if (source_ && isValue(prop) && viewOf(control) == source_) return;
+    if (source_ && isValue(prop)) {
+        const Binding* binding = bindingOf(control);
+        if (binding && binding->object() == source_) return;
+    }
     Counting writing(applying_);
     apply(control, prop);
 }
@@ -483,15 +585,18 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         painted_ = true;
         QTimer::singleShot(0, this, &MainWindow::afterFirstPaint);
     }
+    if (event->type() == QEvent::FocusIn) {
+        if (const auto it = bound_.find(watched); it != bound_.end()) it->second->focusing();
+    }
     if (event->type() == QEvent::FocusIn && !redelivering_) {
-        const auto it = controls_.find(watched);
+        const auto it = bound_.find(watched);
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (it != controls_.end() && applying_ == 0 && depth_ == 0 && isUserReason(reason)) {
+        if (it != bound_.end() && applying_ == 0 && depth_ == 0 && isUserReason(reason)) {
             // The widget takes the focus first; only then may the state's GotFocus move it on.
             redelivering_ = true;
             QCoreApplication::sendEvent(watched, event);
             redelivering_ = false;
-            Control* control = it->second;
+            Control* control = &it->second->control();
             forward(watched, *control, [control] { control->userFocus(); });
             return true;
         }
@@ -499,18 +604,20 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && applying_ == 0 && depth_ == 0) {
         // The arrow keys move within the scheme options, selecting the one they reach, as in any
         // group of option buttons.
-        const auto it = controls_.find(watched);
-        auto* option = it == controls_.end() ? nullptr : dynamic_cast<OptionButton*>(it->second);
+        const std::vector<OptionButton*>& group = state_.schemeOptions();
+        const auto it = bound_.find(watched);
+        const auto option = it == bound_.end()
+                                ? group.end()
+                                : std::find(group.begin(), group.end(), &it->second->control());
         const int key = static_cast<QKeyEvent*>(event)->key();
         const int step = key == Qt::Key_Down || key == Qt::Key_Right ? 1
                          : key == Qt::Key_Up || key == Qt::Key_Left  ? -1
                                                                      : 0;
-        if (option && step != 0) {
-            const std::array<OptionButton*, 4> group{&state_.opg, &state_.opv, &state_.opn,
-                                                     &state_.txff};
-            const int at = int(std::find(group.begin(), group.end(), option) - group.begin());
-            for (int k = 1; k < 4; ++k) {
-                OptionButton* next = group[(at + 4 + step * k) % 4];
+        if (option != group.end() && step != 0) {
+            const int n = int(group.size());
+            const int at = int(option - group.begin());
+            for (int k = 1; k < n; ++k) {
+                OptionButton* next = group[(at + n + step * k) % n];
                 if (next->visible() && next->enabled()) {
                     forward(watched, *next, [next] { next->userClick(); });
                     break;

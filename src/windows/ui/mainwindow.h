@@ -20,24 +20,33 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
 class QAction;
+class QLabel;
 class QLineEdit;
+class QRadioButton;
+class QScrollBar;
 class QMenu;
 class QTimer;
 
 namespace tablion {
 
 class AboutWindow;
+class ChartWidget;
+class NumberLabel;
 class SplashWindow;
+class WrapCheckBox;
 
 class MainWindow : public QMainWindow, public Observer {
     Q_OBJECT
 public:
     explicit MainWindow(const QLocale& locale = QLocale::system());
     ~MainWindow() override;
+
+    class Binding; // mainwindow.cpp
 
     FrmMain& state() { return state_; }
     // Loads the state and shows the window.
@@ -79,22 +88,22 @@ private:
     void buildFocusOrder();
 
     // ---- Binding ----
-    // What kind of control a widget or action shows, found once when it is bound, so that a
-    // change is written without asking the control's type again.
-    enum class Kind { Box, Label, Number, Option, Check, Bar, Chart, Item };
-    struct View {
-        QObject* object;
-        Kind kind;
-    };
-
-    void bind(Control& control, QWidget* widget);
+    // Each control is bound to the widget or action that shows it by a typed binder, which
+    // connects the user's actions to the control and holds the one step that writes a changed
+    // property into its widget. A new kind of control adds a binder class in mainwindow.cpp and
+    // a bind overload here.
+    void bind(TextBox& box, QLineEdit* edit);
+    void bind(Label& label, QLabel* text);
+    void bind(Label& label, NumberLabel* number);
+    void bind(OptionButton& option, QRadioButton* button);
+    void bind(CheckBox& check, WrapCheckBox* box);
+    void bind(ScrollBar& bar, QScrollBar* scroll);
+    void bind(Picture& picture, ChartWidget* chart);
     void bind(MenuItem& item, QAction* action);
-    void connectUser();
-    QObject* viewOf(const Control& control) const;
+    void addBinding(std::unique_ptr<Binding> binding);
+    Binding* bindingOf(const Control& control) const;
     void applyAll();
     void apply(Control& control, Prop prop);
-    void applyItem(const MenuItem& item, QAction* action, Prop prop);
-    void applyBox(const TextBox& box, QLineEdit* edit, Prop prop);
     void applyValue(Control& control); // the values a user's action may have changed
     void applyColours();
     // Runs a user's action on the state with source as the widget it came from.
@@ -124,14 +133,21 @@ private:
     bool timersLive_ = true;
     QTimer* tim_ = nullptr;
 
-    std::unordered_map<const Control*, View> views_;
-    std::unordered_map<const QObject*, Control*> controls_;
+    std::unordered_map<const Control*, std::unique_ptr<Binding>> bindings_;
+    std::unordered_map<const QObject*, Binding*> bound_; // by widget or action
     std::map<QString, QMenu*> menus_;
 
-    QObject* source_ = nullptr; // the widget or action whose user action runs
-    int depth_ = 0;             // user actions running
-    int applying_ = 0;          // state changes being written into the widgets
-    bool redelivering_ = false; // a focus-in event handed to its widget first
+    // The widget or action whose user action runs: its values are written back only once the
+    // action has returned, so a widget is never rewritten inside its own signal.
+    QObject* source_ = nullptr;
+    // User actions running: focus moves of the state wait until the outermost has returned.
+    int depth_ = 0;
+    // State changes being written into the widgets: the focus-in and key events they cause are
+    // the program's, not the user's, and are not forwarded.
+    int applying_ = 0;
+    // A focus-in event being handed to its widget first, so that the filter lets it through.
+    bool redelivering_ = false;
+    // The state unloads from inside closeEvent: the window is closing already.
     bool inCloseEvent_ = false;
     bool painted_ = false; // the client area has been painted once
 

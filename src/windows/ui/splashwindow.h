@@ -1,9 +1,10 @@
 // The splash window frmstart on screen: a borderless picture in the middle of the screen that
-// closes after 9.5 seconds or on a click. MainWindow makes it when frmstart loads and deletes it
-// when frmstart unloads; it mirrors the form through its Observer until then.
+// closes after 9.5 seconds or on a click. A FormWindow: made when frmstart loads, deleted when it
+// unloads.
 #pragma once
 
 #include "windows/forms.h"
+#include "windows/ui/formwindow.h"
 
 #include <QWidget>
 
@@ -13,30 +14,23 @@ namespace tablion {
 
 class ImageWidget;
 
-class SplashWindow : public QWidget, public Observer {
+class SplashWindow : public FormWindow<QWidget> {
     Q_OBJECT
 public:
     // With liveTimer false the timer tm elapses only when told to (Timer::tick).
     SplashWindow(FrmStart& form, QWidget* mainWindow, bool liveTimer);
-    ~SplashWindow() override;
-
-    // The form has unloaded: stop mirroring it and never touch it again.
-    void detach();
 
     ImageWidget* picture() const { return img0_; }
     QTimer* timer() const { return tm_; }
 
-    void controlChanged(Control& control, Prop prop) override;
-    void formChanged(Form& form, Prop prop) override;
-
 protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    void mirror(Control& control, Prop prop) override;
+    void detached() override;
 
 private:
     void syncTimer();
 
-    FrmStart* form_;
+    FrmStart& start_; // valid while form() is not null
     bool liveTimer_;
     ImageWidget* img0_;
     QTimer* tm_;

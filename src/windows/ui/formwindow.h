@@ -1,0 +1,93 @@
+// The screen side of every secondary window (splash, about, the scheme file dialog and any
+// dialog added later): a top-level window that mirrors one SubForm while the form is loaded.
+//
+// The main window makes it when its form loads (MainWindow::addWindow) and deletes it when the
+// form unloads; the form's unloading reaches this window first, and the window lets go of the
+// form and hides. It is kept above the main window as its transient window, not as a child, so
+// disabling the main window leaves it usable. Closing it unloads its form; a click on its own
+// background (the left button pressed and released on it) is the form's Click.
+//
+// Base is the Qt class the window is (QWidget, QDialog); a window adds its widgets, calls
+// attach() once they exist and overrides mirror() for the controls it shows.
+#pragma once
+
+#include "controls/subform.h"
+#include "windows/ui/click.h"
+#include "windows/ui/look.h"
+
+#include <QCloseEvent>
+#include <QMouseEvent>
+#include <QWidget>
+
+namespace tablion {
+
+template <class Base>
+class FormWindow : public Base, public Observer {
+public:
+    ~FormWindow() override { detach(); }
+
+    // The form has unloaded: stop mirroring it and never touch it again.
+    void detach() {
+        if (!form_) return;
+        if (form_->observer() == this) form_->setObserver(nullptr);
+        form_ = nullptr;
+        detached();
+    }
+
+    void controlChanged(Control& control, Prop prop) final {
+        if (form_) mirror(control, prop);
+    }
+    void formChanged(Form& form, Prop prop) final {
+        if (&form != form_) return;
+        if (prop == Prop::Loaded && !form.loaded()) {
+            detach();
+            this->hide();
+        } else if (prop == Prop::Caption && this->windowTitle() != form.caption()) {
+            this->setWindowTitle(form.caption());
+        }
+    }
+
+protected:
+    FormWindow(SubForm& form, Qt::WindowFlags flags) : Base(nullptr, flags), form_(&form) {
+        this->setObjectName(form.name());
+        this->setWindowTitle(form.caption());
+        this->setWindowIcon(look::icon());
+    }
+
+    SubForm* form() const { return form_; } // nullptr once detached
+
+    // Mirrors the form from now on.
+    void attach() { form_->setObserver(this); }
+    // Shows the window above the main window, centred on the main window's screen.
+    void showOver(QWidget* mainWindow, bool activate) {
+        look::placeOver(this, mainWindow);
+        this->show();
+        this->raise();
+        if (activate) this->activateWindow();
+    }
+
+    // A control of the form changed (only while attached).
+    virtual void mirror(Control&, Prop) {}
+    // The window has let go of its form (stop its timers).
+    virtual void detached() {}
+
+    void mousePressEvent(QMouseEvent* event) override {
+        click_.press(event);
+        Base::mousePressEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        // Only the window's own background gets here: its pictures and texts take their clicks.
+        if (click_.release(event, this) && form_) form_->userClick();
+        else Base::mouseReleaseEvent(event);
+    }
+    void closeEvent(QCloseEvent* event) override {
+        if (form_) form_->unload();
+        event->accept();
+    }
+
+private:
+    SubForm* form_;
+    ClickTracker click_;
+};
+
+} // namespace tablion
