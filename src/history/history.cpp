@@ -89,6 +89,13 @@ void History::step(const QString& name, const std::function<void()>& change) {
     change();
 }
 
+bool History::fileStep(const QString& name, const std::function<bool()>& change) {
+    bool done = false;
+    step(name, [&] { done = change(); });
+    if (done) markClean();
+    return done;
+}
+
 void History::settle() {
     current_ = snapshot();
     changed();

@@ -66,6 +66,10 @@ public:
 
     // Runs code that changes the plan as one named step.
     void step(const QString& name, const std::function<void()>& change);
+    // Runs an open or a save of a scheme file from elsewhere (the command line, a drop, a recent
+    // file) as one step: when change says the file was read or written, the plan is what the
+    // file holds (markClean). Returns what change returned.
+    bool fileStep(const QString& name, const std::function<bool()>& change);
     // Takes a change made outside any user's action into the history without a step of its own:
     // the state now is where the next step starts (the start-up values, a restored recovery).
     void settle();

@@ -129,6 +129,21 @@ void HistoryTest::codeRunsAsOneStep() {
     QVERIFY(history.undo());
     QCOMPARE(main.t[0]->text(), QString());
     QVERIFY(main.opn.selected());
+
+    // An open from elsewhere: a step, and the plan is then what its file holds.
+    main.t[3]->userEdit("8", 1);
+    QVERIFY(history.fileStep("Открыть схему", [&] {
+        main.t[3]->setText("2");
+        return true;
+    }));
+    QVERIFY(!history.modified());
+    QVERIFY(history.undo());
+    QCOMPARE(main.t[3]->text(), QString("8"));
+    QVERIFY(history.modified());
+    // One that fails changes nothing and leaves the flag as it was.
+    QVERIFY(!history.fileStep("Открыть схему", [] { return false; }));
+    QVERIFY(history.modified());
+    QCOMPARE(history.undoName(), QString("Ввод"));
 }
 
 void HistoryTest::noUndoWhileAnotherWindowIsOpen() {
