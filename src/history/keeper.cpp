@@ -58,7 +58,8 @@ void Keeper::useStateFolder(const QString& folder) {
 }
 
 QString Keeper::titleTemplate() const {
-    const QString name = main_.txff.tag.isEmpty() ? QString() : QFileInfo(main_.txff.tag).fileName();
+    const QString& path = main_.schemePath();
+    const QString name = path.isEmpty() ? QString() : QFileInfo(path).fileName();
     return name.isEmpty() ? main_.caption() + "[*]"
                           : name + QStringLiteral("[*] — ") + main_.caption();
 }
@@ -106,7 +107,7 @@ bool Keeper::requestExit() {
 
 void Keeper::save() {
     if (!main_.loaded() || !main_.enabled()) return;
-    const QString path = main_.txff.tag;
+    const QString path = main_.schemePath();
     QString error;
     if (!path.isEmpty()) {
         bool saved = false;
@@ -168,7 +169,7 @@ QJsonObject Keeper::recoveryContent() const {
     o["format"] = format;
     o["version"] = 1;
     o["written"] = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
-    o["file"] = main_.txff.tag;
+    o["file"] = main_.schemePath();
     o["fileCaption"] = main_.txff.caption();
     o["scheme"] = selectedScheme(main_);
     QJsonArray days;
@@ -229,11 +230,11 @@ bool Keeper::restore(const QJsonObject& content) {
             main_.hideSlidePresets();
             for (CheckBox* box : {&main_.ch1, &main_.ch2, &main_.ch3})
                 box->setChecked(false);
-            main_.sx.tag = "0";
-            main_.opn.tag = "1";
-            main_.txtmax.tag = "0";
+            main_.setKeepPlan(false);
+            main_.setLiveRecalc(true);
+            main_.setPeakMarksShown(false);
             if (!file.isEmpty()) {
-                main_.txff.tag = file;
+                main_.setSchemePath(file);
                 main_.txff.setCaption(content.value("fileCaption").toString(QFileInfo(file).fileName()));
                 main_.txff.setVisible(true);
                 main_.txff.select();

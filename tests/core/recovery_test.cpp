@@ -178,10 +178,10 @@ void RecoveryTest::goneWhenNothingWouldBeLost() {
     if (how == u"undo") {
         keeper.history().undo();
     } else if (how == u"save") {
-        main.txff.tag = QDir(schemes.path()).filePath("plan.met");
+        main.setSchemePath(QDir(schemes.path()).filePath("plan.met"));
         main.ex.userClick();
         QVERIFY(keeper.answer("Сохранить"));
-        QVERIFY(QFile::exists(main.txff.tag));
+        QVERIFY(QFile::exists(main.schemePath()));
     } else {
         main.ex.userClick();
         QVERIFY(keeper.answer("Не сохранять"));
@@ -195,7 +195,7 @@ void RecoveryTest::saveThatFailsKeepsTheProgram() {
     FrmMain main;
     main.open();
     Keeper keeper(main, state.path());
-    main.txff.tag = QDir(schemes.path()).filePath("gone/plan.met"); // its folder is not there
+    main.setSchemePath(QDir(schemes.path()).filePath("gone/plan.met")); // its folder is not there
     main.t[0]->userEdit("6", 1);
     main.ex.userClick();
     QVERIFY(keeper.answer("Сохранить"));

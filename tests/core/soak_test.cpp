@@ -56,7 +56,7 @@ public:
         // A question is answered before anything else, as its box takes every input.
         if (const auto& question = keeper_->pending()) {
             const QString button = question->buttons[random_.bounded(int(question->buttons.size()))];
-            const QString path = main_->txff.tag;
+            const QString path = main_->schemePath();
             QStringList days;
             for (auto& cell : main_->t)
                 days << (cell->text().isEmpty() ? QStringLiteral("0") : cell->text());
