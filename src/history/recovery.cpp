@@ -17,16 +17,20 @@ constexpr qint64 maxSize = 1 << 20; // a plan is a few kilobytes; a larger file 
 Recovery::Recovery(const QString& folder) : folder_(folder) {
     if (folder_.isEmpty() || !QDir().mkpath(folder_)) return;
     const QDir dir(folder_);
-    for (int n = 1; n <= slotCount; ++n) {
+    auto take = [&](int n) {
         auto lock = std::make_unique<QLockFile>(dir.filePath(QStringLiteral("recovery-%1.lock").arg(n)));
         // A lock is stale only when the program that holds it is gone, however old it is.
         lock->setStaleLockTime(0);
-        if (lock->tryLock(0)) {
-            lock_ = std::move(lock);
-            path_ = dir.filePath(QStringLiteral("recovery-%1.json").arg(n));
-            return;
-        }
-    }
+        if (!lock->tryLock(0)) return false;
+        lock_ = std::move(lock);
+        path_ = dir.filePath(QStringLiteral("recovery-%1.json").arg(n));
+        return true;
+    };
+    // A slot whose program died with a plan in it first, so that no plan waits for long.
+    for (int n = 1; n <= slotCount; ++n)
+        if (QFile::exists(dir.filePath(QStringLiteral("recovery-%1.json").arg(n))) && take(n)) return;
+    for (int n = 1; n <= slotCount; ++n)
+        if (take(n)) return;
 }
 
 Recovery::~Recovery() = default;

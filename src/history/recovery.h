@@ -3,9 +3,10 @@
 //
 // Every running program takes a slot of its own in the folder, recovery-N.json held by the lock
 // recovery-N.lock, so two programs at once never write each other's file; a program that died
-// leaves its lock stale and the next one to start takes the slot over, with the file in it. The
-// file is replaced atomically (QSaveFile). One that cannot be read is renamed aside, never read
-// again and never deleted. Keeper decides when to write; this class only keeps the file.
+// leaves its lock stale and the next one to start takes the slot over, with the file in it (a
+// slot with a file before an empty one). The file is replaced atomically (QSaveFile). One that
+// cannot be read is renamed aside, never read again and never deleted. Keeper decides when to
+// write; this class only keeps the file.
 #pragma once
 
 #include <QJsonObject>
@@ -20,8 +21,8 @@ namespace tablion {
 
 class Recovery {
 public:
-    // Takes the first free slot in folder (made if missing); without one, path() is empty and
-    // nothing is written.
+    // Takes a free slot in folder (made if missing), one with a file left in it first; without
+    // one, path() is empty and nothing is written.
     explicit Recovery(const QString& folder);
     ~Recovery();
     Recovery(const Recovery&) = delete;

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -48,6 +49,7 @@ class RecoveryTest : public QObject {
 private slots:
     void killedProgramsPlanComesBack();
     void twoProgramsKeepTheirOwnFiles();
+    void aSlotWithAPlanIsTakenFirst();
     void damagedFileIsKeptAside_data();
     void damagedFileIsKeptAside();
     void writtenAtMostOnceASecond();
@@ -109,6 +111,29 @@ void RecoveryTest::twoProgramsKeepTheirOwnFiles() {
     second->kill();
     first->waitForFinished();
     second->waitForFinished();
+}
+
+void RecoveryTest::aSlotWithAPlanIsTakenFirst() {
+    QTemporaryDir state;
+    QJsonObject plan;
+    {
+        FrmMain main;
+        main.open();
+        main.t[6]->userEdit("3", 1);
+        plan = Keeper(main).recoveryContent();
+    }
+    QFile file(QDir(state.path()).filePath("recovery-2.json"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(plan).toJson());
+    file.close();
+
+    FrmMain main;
+    main.open();
+    Keeper keeper(main, state.path());
+    QCOMPARE(keeper.recovery()->path(), file.fileName());
+    QVERIFY(keeper.checkRecovery());
+    QVERIFY(keeper.answer("Восстановить"));
+    QCOMPARE(main.t[6]->text(), QString("3"));
 }
 
 void RecoveryTest::damagedFileIsKeptAside_data() {
