@@ -107,7 +107,7 @@ QString line(const Plan& plan) {
     return s;
 }
 
-std::optional<Flaw> findFlaw(const Plan& plan) {
+std::optional<Flaw> findFlaw(const Plan& plan, const QLocale& locale) {
     for (int field = 0; field < fieldCount; ++field) {
         const QStringView text = fieldText(plan, field);
         if (field == 0) {
@@ -126,14 +126,18 @@ std::optional<Flaw> findFlaw(const Plan& plan) {
             const qsizetype width = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
             const QStringView symbol = text.mid(i, width);
             if (c == u'\r' || c == u'\n') return Flaw{Flaw::LineBreak, field, symbol.toString()};
-            // A comma cuts the line only where the days are concerned; a "#" anywhere shifts
-            // the fields after it.
-            if ((field < dayCount && c == u',') || c == u'#')
+            // A comma anywhere cuts the line on reading; a "#" anywhere shifts the fields after
+            // it.
+            if (c == u',' || c == u'#')
                 return Flaw{Flaw::Separator, field, symbol.toString()};
             if (!whole && c.unicode() >= 0x80 && !encodable(symbol))
                 return Flaw{Flaw::CodePage, field, symbol.toString()};
             i += width - 1;
         }
+        // A day the reader does not take as the number the window counts ("1e", "5-") would
+        // come back as another value.
+        if (field < dayCount && leadingValue(QStringView(dayText(text, locale))) != leadingValue(text))
+            return Flaw{Flaw::Misread, field, text.toString()};
     }
     return std::nullopt;
 }
@@ -213,6 +217,31 @@ QString cut(QStringView text, int length) {
 
 QString cut(const QString& text, int length) {
     return text.size() <= length ? text : cutView(text, length).toString();
+}
+
+QByteArray startLine(const QDate& monday) {
+    return "start=" + monday.toString(Qt::ISODate).toLatin1() + "\r\n";
+}
+
+QDate readStart(QByteArrayView bytes) {
+    qsizetype end = 0;
+    while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
+        ++end;
+    if (end >= bytes.size()) return {};
+    qsizetype begin = end + 1;
+    if (bytes[end] == '\r' && begin < bytes.size() && bytes[begin] == '\n') ++begin;
+    qsizetype stop = begin;
+    while (stop < bytes.size() && bytes[stop] != '\r' && bytes[stop] != '\n')
+        ++stop;
+    const QByteArrayView second = bytes.sliced(begin, stop - begin);
+    // "start=" and exactly ten characters: digits, with hyphens in the ISO places.
+    if (second.size() != 16 || !second.startsWith("start=")) return {};
+    const QByteArrayView iso = second.sliced(6);
+    for (qsizetype k = 0; k < iso.size(); ++k) {
+        const bool hyphen = k == 4 || k == 7;
+        if (hyphen ? iso[k] != '-' : (iso[k] < '0' || iso[k] > '9')) return {};
+    }
+    return QDate(iso.sliced(0, 4).toInt(), iso.sliced(5, 2).toInt(), iso.sliced(8, 2).toInt());
 }
 
 } // namespace tablion::met

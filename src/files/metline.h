@@ -2,14 +2,17 @@
 //
 // A scheme file holds one line of 59 fields joined by "#": the 56 day texts (an empty day as
 // "0"), then the texts of the price, the pack size and the rate, ended by CR LF, in the
-// Windows-1251 code page. FrmMain::savef and FrmMain::opf (files/filescheme.cpp) use these; the
-// fuzzer (fuzz/) and the tests call them alone.
+// Windows-1251 code page. A plan with a start date has a second line, "start=YYYY-MM-DD" (the
+// Monday of week 1) and CR LF; a reader that takes only the first line reads every file.
+// FrmMain::savef and FrmMain::opf (files/filescheme.cpp) use these; the fuzzer (fuzz/) and the
+// tests call them alone.
 #pragma once
 
 #include "controls/result.h"
 #include "plan/limits.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -42,18 +45,20 @@ QString line(const Plan& plan);
 // Why a plan cannot be written so that it reads back as it is.
 struct Flaw {
     enum Kind {
-        Separator,    // "," or "#" in a day text: the line would be cut or its fields shifted
+        Separator,    // "," or "#" in any field: the line would be cut or its fields shifted
         LeadingQuote, // the line would start with a double quote and be read as a quoted field
         LineBreak,    // CR or LF: the file holds one line
         CodePage,     // a character Windows-1251 lacks
+        Misread,      // a day text the reader would take for another number (symbol: the text)
     };
     Kind kind;
     int field;      // 0..55 a day, 56 cen, 57 ktab, 58 ku
     QString symbol; // the character (one code point)
 };
 
-// The first flaw of a plan, in field order; none when every field can be written.
-std::optional<Flaw> findFlaw(const Plan& plan);
+// The first flaw of a plan, in field order; none when every field can be written so that it
+// reads back, in locale, as it is: the money texts unchanged, each day with its value.
+std::optional<Flaw> findFlaw(const Plan& plan, const QLocale& locale = QLocale::c());
 
 // The bytes of a file: the line in Windows-1251 and CR LF; a failure when a character is not in
 // the code page (findFlaw names it).
@@ -88,5 +93,12 @@ QString dayText(const QString& field, const QLocale& locale);
 // The text cut to at most length characters. A string short enough is shared, not copied.
 QString cut(QStringView text, int length);
 QString cut(const QString& text, int length);
+
+// The second line of a dated plan: "start=" and the ISO date, then CR LF.
+QByteArray startLine(const QDate& monday);
+// The date of a file's second line "start=YYYY-MM-DD" (ended by CR LF, LF, CR or the end of the
+// file), whatever its weekday. Invalid when there is no second line, or it is not of exactly
+// that form, or it names an impossible date.
+QDate readStart(QByteArrayView bytes);
 
 } // namespace tablion::met

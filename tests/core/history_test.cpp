@@ -96,7 +96,7 @@ void HistoryTest::extraStateIsPartOfThePlan() {
     main.open();
     History history(main);
     QString date = "2026-01-05";
-    history.addExtra({"startDate", [&] { return QJsonValue(date); },
+    history.addExtra({"sample", [&] { return QJsonValue(date); },
                       [&](const QJsonValue& v) { date = v.toString(); }});
     QVERIFY(!history.modified());
     history.step("Дата начала", [&] { date = "2026-02-02"; });

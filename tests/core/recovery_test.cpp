@@ -61,10 +61,11 @@ private slots:
 void RecoveryTest::killedProgramsPlanComesBack() {
     QTemporaryDir state;
     auto killed = startRunner(QStringLiteral("state %1\nclick opg\nclick ch1\nfocus t(2)\n"
-                                             "erase t(2)\ntype t(2) 7\npaste cen 99\nwait 1500\n")
+                                             "erase t(2)\ntype t(2) 7\npaste cen 99\n"
+                                             "click dnk\npick kal 2027-03-10\nclick ok\nwait 1500\n")
                                   .arg(state.path()));
     QVERIFY(killed);
-    QVERIFY(waitForFile(QDir(state.path()).filePath("recovery-1.json"), "\"99\""));
+    QVERIFY(waitForFile(QDir(state.path()).filePath("recovery-1.json"), "2027-03-08"));
     killed->kill(); // SIGKILL: nothing runs after it
     QVERIFY(killed->waitForFinished(10000));
     QCOMPARE(killed->exitStatus(), QProcess::CrashExit);
@@ -80,6 +81,7 @@ void RecoveryTest::killedProgramsPlanComesBack() {
                                "expect t[2] \"7\"\n"
                                "expect t[4] \"2\"\n"
                                "expect cen \"99\"\n"
+                               "expect course.start \"2027-03-08\"\n"
                                "expect option \"opn\"\n"
                                "expect visible.ch1 false\n"
                                "expect modified true\n"

@@ -5,9 +5,13 @@
 // bars and the focus, ticking timers, and saving and opening scheme files in a temporary folder.
 // The plan's history takes part: undo and redo are actions too, every question the program asks
 // is answered at random, and after every undo (and redo) the state must equal the one the soak
-// itself saw before (and after) the step. After each action the state must still hold together.
-// A failure prints the seed; run again with
+// itself saw before (and after) the step.
+// After each action the state must still hold together. The seed is fixed unless
+// TABLION_SOAK_SEED gives one (.ci/run passes a random one and prints it); a failure prints the
+// seed, and the same run comes again with
 //   TABLION_SOAK_SEED=<seed> [TABLION_SOAK_ACTIONS=<n>] soak_test
+#include "course/course.h"
+#include "course/frmdate.h"
 #include "files/frmsv.h"
 #include "history/keeper.h"
 #include "plan/frmmain.h"
@@ -16,6 +20,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -45,7 +50,7 @@ public:
 
         std::vector<Form*> forms{main_.get()};
         for (Form* f : std::initializer_list<Form*>{main_->frmsv(), main_->frmstart(),
-                                                    main_->frmabout()})
+                                                    main_->frmabout(), main_->course().frmdate()})
             if (f)
                 forms.push_back(f);
         // The window that takes input: a loaded dialog or splash, else the main window.
@@ -64,11 +69,7 @@ public:
             // A plan saved straight to its file on the way out: the file holds it now.
             const bool direct = button == u"Сохранить" && !path.isEmpty();
             follow([&] { keeper_->answer(button); });
-            if (direct && !main_->loaded()) {
-                std::erase_if(saved_, [&](const auto& s) { return s.first == path; });
-                saved_.push_back({path, days});
-                ++saves;
-            }
+            if (direct && !main_->loaded()) record(path, days);
             return "answer " + button + " to " + text;
         }
         if (const int h = random_.bounded(100); h < 6) {
@@ -144,6 +145,10 @@ public:
         }
         if (auto* list = dynamic_cast<ListControl*>(c)) {
             // Stay in the soak's folder: pick only file names shown there.
+            // The start date's calendar takes any day of four decades.
+            if (list->name() == u"kal")
+                list->userPick(
+                    QDate(2000, 1, 1).addDays(random_.bounded(15000)).toString(Qt::ISODate));
             if (list->name() == u"File") {
                 const QStringList items = list->items();
                 if (!items.isEmpty())
@@ -164,12 +169,7 @@ public:
             for (auto& cell : main_->t)
                 before << (cell->text().isEmpty() ? QStringLiteral("0") : cell->text());
         follow([&] { c->userClick(); });
-        if (saving && !main_->frmsv() && main_->txff.selected()) {
-            // A later save under the same name replaces the file.
-            std::erase_if(saved_, [&](const auto& s) { return s.first == main_->txff.tag; });
-            saved_.push_back({main_->txff.tag, before});
-            ++saves;
-        }
+        if (saving && !main_->frmsv() && main_->txff.selected()) record(main_->txff.tag, before);
         return "click " + c->name();
     }
 
@@ -198,7 +198,7 @@ public:
             selected += o->selected();
         if (selected > 1)
             return "more than one scheme is selected";
-        const bool dialogs = m.frmsv() || m.frmstart() || m.frmabout();
+        const bool dialogs = m.frmsv() || m.frmstart() || m.frmabout() || m.course().frmdate();
         if (dialogs == m.enabled())
             return "the main window is enabled while another window is open, or the reverse";
         return {};
@@ -229,6 +229,16 @@ public:
         }
         saved_.clear();
         return {};
+    }
+
+    // Notes that the file at path was saved with these day texts. A later save of the same file
+    // replaces the record, whatever name led there ("/2" and "2" both name schemes/2.met): it is
+    // kept by the file's canonical path.
+    void record(const QString& path, const QStringList& days) {
+        const QString file = QFileInfo(path).canonicalFilePath();
+        std::erase_if(saved_, [&](const auto& s) { return s.first == file; });
+        saved_.push_back({file, days});
+        ++saves;
     }
 
     int saves = 0; // files saved so far
@@ -279,10 +289,33 @@ private:
 
 } // namespace
 
+// The seed of a run that sets none: the same actions every time.
+constexpr quint64 defaultSeed = 20261222;
+
 class SoakTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void oneFileSavedUnderTwoNamesIsCheckedAgainstTheLastSave() {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QString folder = QDir(home.path()).filePath("schemes");
+        QVERIFY(QDir().mkpath(folder));
+        Soak soak(1, folder, QLocale("ru_RU"));
+        FrmMain m(QLocale("ru_RU"));
+        m.open();
+        QStringList days(56, QStringLiteral("0"));
+        for (const char* name : {"/2", "2"}) {
+            days[0] = name[0] == '/' ? QStringLiteral("3") : QStringLiteral("5");
+            m.t[0]->setText(days[0]);
+            const QString path = folder + u'/' + QString::fromLatin1(name) + ".met";
+            QString error;
+            QVERIFY2(m.savef(path, &error), qPrintable(error));
+            soak.record(path, days);
+        }
+        QCOMPARE(soak.checkSavedFiles(), QString());
+    }
+
     void randomUse_data() {
         QTest::addColumn<QString>("locale");
         QTest::newRow("ru_RU") << "ru_RU";
@@ -294,7 +327,7 @@ private slots:
         bool ok = false;
         quint64 seed = qEnvironmentVariable("TABLION_SOAK_SEED").toULongLong(&ok);
         if (!ok)
-            seed = QRandomGenerator::global()->generate64();
+            seed = defaultSeed;
         int actions = qEnvironmentVariableIntValue("TABLION_SOAK_ACTIONS", &ok);
         if (!ok || actions <= 0)
             actions = 100000;
