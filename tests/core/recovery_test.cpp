@@ -49,6 +49,7 @@ class RecoveryTest : public QObject {
 private slots:
     void killedProgramsPlanComesBack();
     void twoProgramsKeepTheirOwnFiles();
+    void aSlotWithAPlanIsTakenFirst_data();
     void aSlotWithAPlanIsTakenFirst();
     void damagedFileIsKeptAside_data();
     void damagedFileIsKeptAside();
@@ -115,7 +116,14 @@ void RecoveryTest::twoProgramsKeepTheirOwnFiles() {
     second->waitForFinished();
 }
 
+void RecoveryTest::aSlotWithAPlanIsTakenFirst_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("Восстановить") << "Восстановить";
+    QTest::newRow("Не восстанавливать") << "Не восстанавливать";
+}
+
 void RecoveryTest::aSlotWithAPlanIsTakenFirst() {
+    QFETCH(QString, answer);
     QTemporaryDir state;
     QJsonObject plan;
     {
@@ -134,8 +142,13 @@ void RecoveryTest::aSlotWithAPlanIsTakenFirst() {
     Keeper keeper(main, state.path());
     QCOMPARE(keeper.recovery()->path(), file.fileName());
     QVERIFY(keeper.checkRecovery());
-    QVERIFY(keeper.answer("Восстановить"));
-    QCOMPARE(main.t[6]->text(), QString("3"));
+    QCOMPARE(keeper.pending()->text, Keeper::recoveryQuestion);
+    QVERIFY(keeper.answer(answer));
+    const bool restored = answer == u"Восстановить";
+    QCOMPARE(main.t[6]->text(), restored ? QString("3") : QString());
+    QCOMPARE(keeper.history().modified(), restored);
+    // Given up, the file goes; restored, it stays until the plan is saved.
+    QCOMPARE(file.exists(), restored);
 }
 
 void RecoveryTest::damagedFileIsKeptAside_data() {
