@@ -124,7 +124,6 @@ size_t History::bytes() const {
 }
 
 void History::changed() {
-    lastModified_ = modified();
     for (const auto& f : onChanged) f();
 }
 

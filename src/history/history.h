@@ -85,8 +85,8 @@ public:
 
     // Heard after every change of the stacks or the modified flag.
     std::vector<std::function<void()>> onChanged;
-    // Heard after every user's action on any window of the program, step or not (the action's
-    // form, and the step's name when it made one).
+    // Heard after every user's action on any window of the program, step or not: the action's
+    // form and the control it was on (none for a click on the form itself).
     std::vector<std::function<void(Form& form, Control* control)>> onUserAction;
     // The name a user's action on a control would give its step.
     QString nameOf(Form& form, Control* control, UserAction action) const;
@@ -117,7 +117,6 @@ private:
     QString startKey_;       // and its merge key
     quint64 nextId_ = 1;
     std::vector<int> content_; // where the cells and money boxes are in a snapshot
-    bool lastModified_ = false;
 };
 
 } // namespace tablion
