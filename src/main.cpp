@@ -1,17 +1,15 @@
 // Таблион: a planner and cost calculator for a course of tablets.
+#include "desktop/ui/program.h"
 #include "history/ui/keeperwindow.h"
-#include "windows/ui/look.h"
-#include "windows/ui/mainwindow.h"
 
-#include <QApplication>
+#include <memory>
 
-int main(int, char** argv) {
-    // The program reads no command line, not even Qt's own options.
-    static int argc = 1;
-    QApplication app(argc, argv);
-    tablion::look::setUpApplication();
-    tablion::MainWindow window;
-    tablion::KeeperWindow keeper(window); // undo, the question before unsaved work is dropped
-    window.start();
-    return app.exec();
+int main(int argc, char** argv) {
+    // Features with options of their own add an Extension each here, and those that join the
+    // main window a WindowPart.
+    const tablion::desktop::WindowPart keeper = [](tablion::MainWindow& window) {
+        // Undo, the question before unsaved work is dropped, the recovery file.
+        return std::unique_ptr<QObject>(std::make_unique<tablion::KeeperWindow>(window));
+    };
+    return tablion::desktop::runProgram(argc, argv, {}, {keeper});
 }

@@ -19,6 +19,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -96,6 +97,10 @@ void CourseViewTest::windowGrowsByTheStatusLineOnly() {
     QCOMPARE(window->height(), window->menuBar()->height() + 342 + bar->height());
     QCOMPARE(bar->font(), client->font());
     QCOMPARE(line()->shown(), QStringList{course::noStart});
+    // A menu item's status tip never hides the line.
+    bar->showMessage("x");
+    QVERIFY(line()->isVisible());
+    bar->clearMessage();
 }
 
 void CourseViewTest::statusTextsFit_data() {
@@ -201,6 +206,19 @@ void CourseViewTest::todayIsFramed() {
     QCOMPARE(frame->geometry(), cell(55)->geometry().adjusted(-3, -3, 3, 3));
     course().setStart(QDate());
     QVERIFY(!frame->isVisible());
+
+    // The window's own timer reads the clock again: the day that has begun is framed.
+    course().setStart(iso("2027-01-04"));
+    course().setToday(iso("2027-01-13"));
+    QTimer* midnight = window->courseView()->midnightTimer();
+    QVERIFY(midnight->isActive());
+    QVERIFY(midnight->remainingTime() <= 60'000);
+    course().clock().set(iso("2027-01-14"));
+    QCOMPARE(frame->geometry(), cell(9)->geometry().adjusted(-3, -3, 3, 3));
+    midnight->start(0);
+    QTRY_COMPARE(frame->geometry(), cell(10)->geometry().adjusted(-3, -3, 3, 3));
+    QCOMPARE(course().todayCell(), 10);
+    QVERIFY(midnight->isActive());
 }
 
 void CourseViewTest::dialogButtons_data() {

@@ -147,7 +147,8 @@ CourseView::CourseView(MainWindow& window)
     bar->setFont(look::font(9.75, false)); // the window's face
     line_ = new StatusLine(bar);
     line_->setFont(bar->font());
-    bar->addWidget(line_, 1);
+    // Permanent: no status tip of a menu item ever hides it.
+    bar->addPermanentWidget(line_, 1);
 
     QWidget* surface = window_.centralWidget();
     frame_ = new TodayFrame(surface);
@@ -157,6 +158,7 @@ CourseView::CourseView(MainWindow& window)
 
     midnight_ = new QTimer(this);
     midnight_->setSingleShot(true);
+    midnight_->setTimerType(Qt::PreciseTimer); // once a minute at most: the day turns on time
     connect(midnight_, &QTimer::timeout, this, [this] {
         course_.newDay();
         armMidnight();

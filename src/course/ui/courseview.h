@@ -58,6 +58,8 @@ public:
 
     StatusLine* statusLine() const { return line_; }
     QWidget* todayFrame() const { return frame_; }
+    // Elapses at the next midnight, or within a minute, and reads the clock again.
+    QTimer* midnightTimer() const { return midnight_; }
     // The dialog "Дата начала курса" while frmdate is loaded; the main window makes it when the
     // form loads and deletes it when the form unloads (MainWindow::addCourseView).
     DateDialog* dateDialog() const;

@@ -553,6 +553,7 @@ void MainWindow::subFormLoaded(Form& form) {
                 entry.form = &form;
                 entry.window = entry.make(form);
             }
+        emit subFormChanged(form.name(), true);
         return;
     }
 
@@ -569,6 +570,7 @@ void MainWindow::subFormLoaded(Form& form) {
         entry.window = nullptr;
     }
     if (isVisible() && state_.enabled()) activateWindow();
+    emit subFormChanged(form.name(), false);
 }
 
 void MainWindow::endProgram() {
