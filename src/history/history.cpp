@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <utility>
+
 namespace tablion {
 
 History::History(FrmMain& main, int limit) : main_(main), limit_(std::max(limit, 1)) {
@@ -23,11 +25,19 @@ History::History(FrmMain& main, int limit) : main_(main), limit_(std::max(limit,
     current_ = snapshot();
     clean_ = content(current_);
     main_.setUserActionHook(this);
+    // An open from elsewhere (the command line, a drop, a recent scheme) is a step of its own.
+    main_.fileOpened = [this](const QString& name, const std::function<void()>& change) {
+        fileStep(name, [&] {
+            change();
+            return true;
+        });
+    };
     registerFeatureState(*this);
 }
 
 History::~History() {
     if (main_.userActionHook() == this) main_.setUserActionHook(nullptr);
+    main_.fileOpened = nullptr;
 }
 
 History* History::of(const Form& form) { return dynamic_cast<History*>(form.userActionHook()); }
@@ -82,6 +92,11 @@ bool History::redo() {
 }
 
 void History::step(const QString& name, const std::function<void()>& change) {
+    // Inside a user's action the change is part of that action's step.
+    if (acting_ > 0) {
+        change();
+        return;
+    }
     // The change runs as one action: what the user's actions inside it do is part of it.
     Form::UserActionScope scope(main_, nullptr, UserAction::Click);
     startName_ = name;
@@ -90,6 +105,12 @@ void History::step(const QString& name, const std::function<void()>& change) {
 }
 
 bool History::fileStep(const QString& name, const std::function<bool()>& change) {
+    if (acting_ > 0) {
+        // The action's step ends with the plan the file holds.
+        const bool done = change();
+        if (done) cleanAfterAction_ = true;
+        return done;
+    }
     bool done = false;
     step(name, [&] { done = change(); });
     if (done) markClean();
@@ -167,6 +188,9 @@ QString History::nameOf(Form& form, Control* control, UserAction action) const {
 }
 
 void History::userActionStarts(Form& form, Control* control, UserAction action) {
+    // An action of one window inside an action of another is part of the outer one.
+    if (acting_++ > 0) return;
+    cleanAfterAction_ = false;
     // What changed since the last step without a user's action (the start-up values) is where
     // this one starts.
     if (Snapshot now = snapshot(); !(now == current_)) {
@@ -180,8 +204,10 @@ void History::userActionStarts(Form& form, Control* control, UserAction action) 
 }
 
 void History::userActionEnded(Form& form, Control* control, UserAction) {
-    const bool fileDone = dynamic_cast<FrmSv*>(&form) && control &&
-                          control->name() == u"Save" && !main_.frmsv();
+    if (--acting_ > 0) return;
+    const bool fileDone = (dynamic_cast<FrmSv*>(&form) && control &&
+                           control->name() == u"Save" && !main_.frmsv()) ||
+                          std::exchange(cleanAfterAction_, false);
     record(startName_, startKey_);
     if (fileDone) markClean(); // the plan is what its file now holds
     for (const auto& f : onUserAction) f(form, control);

@@ -64,11 +64,13 @@ public:
     int redoCount() const { return int(redo_.size()); }
     int limit() const { return limit_; }
 
-    // Runs code that changes the plan as one named step.
+    // Runs code that changes the plan as one named step; inside a user's action it is part of
+    // that action's step.
     void step(const QString& name, const std::function<void()>& change);
-    // Runs an open or a save of a scheme file from elsewhere (the command line, a drop, a recent
-    // file) as one step: when change says the file was read or written, the plan is what the
-    // file holds (markClean). Returns what change returned.
+    // Runs an open or a save of a scheme file as one step (FrmMain::openScheme comes here, from
+    // the command line, a drop, a recent scheme or the dialog): when change says the file was
+    // read or written, the plan is what the file holds (markClean), after the step of the
+    // user's action it is part of, if any. Returns what change returned.
     bool fileStep(const QString& name, const std::function<bool()>& change);
     // Takes a change made outside any user's action into the history without a step of its own:
     // the state now is where the next step starts (the start-up values, a restored recovery).
@@ -116,6 +118,8 @@ private:
     QString startName_;      // the step name fixed when the action started
     QString startKey_;       // and its merge key
     quint64 nextId_ = 1;
+    int acting_ = 0;                // users' actions running, on any window, nested
+    bool cleanAfterAction_ = false; // a file was read or written inside the running action
     std::vector<int> content_; // where the cells and money boxes are in a snapshot
 };
 

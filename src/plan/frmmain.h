@@ -204,6 +204,11 @@ public:
     // read becomes the file scheme, selected and captioned with the file's name, and is read into
     // the window. When it cannot be read, nothing changes and the result says why.
     Result<> openScheme(const QString& path);
+    // Runs the change of an open that has read its file, as one piece of the plan's history
+    // (history/): the history makes it a step of its own, after which the plan is what the file
+    // holds, unless a user's action that it is part of (the dialog's open) is the step. Unset,
+    // the change just runs.
+    std::function<void(const QString& name, const std::function<void()>& change)> fileOpened;
 
     // ---- What the desktop keeps between runs (desktop/) ----
     // Told of every scheme file opened or saved, by its full path.
