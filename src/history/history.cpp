@@ -40,14 +40,18 @@ History::~History() {
     main_.fileOpened = nullptr;
 }
 
-History* History::of(const Form& form) { return dynamic_cast<History*>(form.userActionHook()); }
+History* History::of(const Form& form) {
+    return dynamic_cast<History*>(form.userActionHook());
+}
 
 void History::addExtra(ExtraState extra) {
     extras_.push_back(std::move(extra));
     const bool wasClean = !modified();
     current_ = snapshot();
-    for (Step& s : undo_) s.before.extras.push_back(current_.extras.back());
-    for (Step& s : redo_) s.before.extras.push_back(current_.extras.back());
+    for (Step& s : undo_)
+        s.before.extras.push_back(current_.extras.back());
+    for (Step& s : redo_)
+        s.before.extras.push_back(current_.extras.back());
     if (wasClean) clean_ = content(current_);
 }
 
@@ -57,14 +61,23 @@ QStringList History::content(const Snapshot& shot) const {
     for (int k : content_)
         out << (k >= 0 && size_t(k) < shot.controls.size() ? shot.controls[k].text : QString());
     for (const QJsonValue& v : shot.extras)
-        out << QString::fromUtf8(QJsonDocument(QJsonObject{{"v", v}}).toJson(QJsonDocument::Compact));
+        out << QString::fromUtf8(
+            QJsonDocument(QJsonObject{{"v", v}}).toJson(QJsonDocument::Compact));
     return out;
 }
 
-bool History::canUndo() const { return !undo_.empty() && main_.loaded() && main_.enabled(); }
-bool History::canRedo() const { return !redo_.empty() && main_.loaded() && main_.enabled(); }
-QString History::undoName() const { return undo_.empty() ? QString() : undo_.back().name; }
-QString History::redoName() const { return redo_.empty() ? QString() : redo_.back().name; }
+bool History::canUndo() const {
+    return !undo_.empty() && main_.loaded() && main_.enabled();
+}
+bool History::canRedo() const {
+    return !redo_.empty() && main_.loaded() && main_.enabled();
+}
+QString History::undoName() const {
+    return undo_.empty() ? QString() : undo_.back().name;
+}
+QString History::redoName() const {
+    return redo_.empty() ? QString() : redo_.back().name;
+}
 
 bool History::undo() {
     if (!canUndo()) return false;
@@ -122,7 +135,9 @@ void History::settle() {
     changed();
 }
 
-bool History::modified() const { return !clean_ || content(current_) != *clean_; }
+bool History::modified() const {
+    return !clean_ || content(current_) != *clean_;
+}
 
 void History::markClean() {
     current_ = snapshot();
@@ -139,13 +154,16 @@ void History::markUnknown() {
 
 size_t History::bytes() const {
     size_t n = sizeof(History) + current_.bytes();
-    for (const Step& s : undo_) n += sizeof(Step) + s.before.bytes();
-    for (const Step& s : redo_) n += sizeof(Step) + s.before.bytes();
+    for (const Step& s : undo_)
+        n += sizeof(Step) + s.before.bytes();
+    for (const Step& s : redo_)
+        n += sizeof(Step) + s.before.bytes();
     return n;
 }
 
 void History::changed() {
-    for (const auto& f : onChanged) f();
+    for (const auto& f : onChanged)
+        f();
 }
 
 // ---- Steps from the user's actions ----
@@ -170,8 +188,7 @@ QString History::nameOf(Form& form, Control* control, UserAction action) const {
     if (control == &m.txtmax || control == &m.vsc1) return QStringLiteral("Таб на пике");
     if (control == &m.dlmax || control == &m.vs) return QStringLiteral("Длительность курса");
     if (dynamic_cast<TextBox*>(control)) return QStringLiteral("Ввод");
-    if (control == &m.txff)
-        return QStringLiteral("Схема «%1»").arg(m.txff.caption());
+    if (control == &m.txff) return QStringLiteral("Схема «%1»").arg(m.txff.caption());
     if (auto* option = dynamic_cast<OptionButton*>(control)) return option->caption();
     if (auto* check = dynamic_cast<CheckBox*>(control))
         return check->caption().section(u'.', 0, 0).trimmed(); // "По 3 таб на пике"
@@ -181,8 +198,7 @@ QString History::nameOf(Form& form, Control* control, UserAction action) const {
     const auto days = const_cast<FrmMain&>(m).weekdayItems();
     for (MenuItem* day : days)
         if (control == day)
-            return QStringLiteral("Выделить: ") +
-                   day->caption().section(u':', -1).simplified();
+            return QStringLiteral("Выделить: ") + day->caption().section(u':', -1).simplified();
     if (auto* item = dynamic_cast<MenuItem*>(control)) return item->caption().simplified();
     return QStringLiteral("Изменение");
 }
@@ -205,12 +221,13 @@ void History::userActionStarts(Form& form, Control* control, UserAction action) 
 
 void History::userActionEnded(Form& form, Control* control, UserAction) {
     if (--acting_ > 0) return;
-    const bool fileDone = (dynamic_cast<FrmSv*>(&form) && control &&
-                           control->name() == u"Save" && !main_.frmsv()) ||
-                          std::exchange(cleanAfterAction_, false);
+    const bool fileDone =
+        (dynamic_cast<FrmSv*>(&form) && control && control->name() == u"Save" && !main_.frmsv()) ||
+        std::exchange(cleanAfterAction_, false);
     record(startName_, startKey_);
     if (fileDone) markClean(); // the plan is what its file now holds
-    for (const auto& f : onUserAction) f(form, control);
+    for (const auto& f : onUserAction)
+        f(form, control);
 }
 
 void History::record(const QString& name, const QString& mergeKey) {
@@ -223,7 +240,8 @@ void History::record(const QString& name, const QString& mergeKey) {
     }
     redo_.clear();
     undo_.push_back({name, std::move(current_), mergeKey, nextId_++});
-    while (int(undo_.size()) > limit_) undo_.pop_front();
+    while (int(undo_.size()) > limit_)
+        undo_.pop_front();
     current_ = std::move(now);
     mergeable_ = !mergeKey.isEmpty();
     changed();

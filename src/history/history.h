@@ -120,7 +120,7 @@ private:
     quint64 nextId_ = 1;
     int acting_ = 0;                // users' actions running, on any window, nested
     bool cleanAfterAction_ = false; // a file was read or written inside the running action
-    std::vector<int> content_; // where the cells and money boxes are in a snapshot
+    std::vector<int> content_;      // where the cells and money boxes are in a snapshot
 };
 
 } // namespace tablion

@@ -1,9 +1,11 @@
 // The history and the recovery on the real window: the "Правка" menu, Ctrl+Z inside a box, the
 // title with its modified mark, the question on the close box and "Выход", and the recovery
 // question at start.
+#include "desktop/recent.h"
+#include "desktop/ui/integration.h"
 #include "files/frmsv.h"
-#include "windows/forms.h"
 #include "history/ui/keeperwindow.h"
+#include "windows/forms.h"
 #include "windows/ui/mainwindow.h"
 
 #include "scenario.h"
@@ -11,13 +13,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QSettings>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 #include <memory>
@@ -30,6 +36,8 @@ class KeeperWindowTest : public QObject {
 private slots:
     void initTestCase() {
         if (QStyle* style = QStyleFactory::create("Fusion")) QApplication::setStyle(style);
+        // The recent schemes the desktop remembers stay in this run's folder.
+        desktop::keepSettingsIn(tmp.filePath("settings"));
     }
     void cleanup() {
         keeper.reset();
@@ -46,6 +54,8 @@ private slots:
     void closeBoxAsks_data();
     void closeBoxAsks();
     void saveAnswerWritesTheFileAndEnds();
+    void anOpenFromTheDesktopIsOneStep_data();
+    void anOpenFromTheDesktopIsOneStep();
     void recoveryIsOfferedAtStart();
 
 private:
@@ -220,6 +230,73 @@ void KeeperWindowTest::saveAnswerWritesTheFileAndEnds() {
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray line = file.readAll();
     QVERIFY2(line.startsWith("7#0#"), line.constData());
+}
+
+void KeeperWindowTest::anOpenFromTheDesktopIsOneStep_data() {
+    QTest::addColumn<QString>("way");
+    QTest::newRow("the command line") << "line";
+    QTest::newRow("a drop") << "drop";
+    QTest::newRow("the recent schemes") << "recent";
+    QTest::newRow("the scheme dialog") << "dialog";
+}
+
+void KeeperWindowTest::anOpenFromTheDesktopIsOneStep() {
+    QFETCH(QString, way);
+    QSettings().clear();
+    const QString root = QDir(tmp.path()).canonicalPath();
+    {
+        QFile f(root + "/other.met");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("1#2#3#\r\n");
+    }
+    open(tmp.filePath("state"));
+    desktop::integrate(*window);
+    state().tim.tick();
+    state().tim.tick();
+    state().frmstart()->img0.userClick();
+    // An own plan typed, not saved; the open asks nothing over it.
+    QTest::keyClicks(cell(5), "6");
+    QVERIFY(window->isWindowModified());
+    asked.clear();
+    if (way == u"line") {
+        // The splash is over: the file of the command line opens at once.
+        desktop::openAfterSplash(*window, root + "/other.met");
+    } else if (way == u"drop") {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(root + "/other.met")});
+        const QPoint at = cell(9)->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(cell(9), &enter);
+        QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(cell(9), &dropped);
+    } else if (way == u"recent") {
+        desktop::rememberScheme(root + "/other.met");
+        QMenu* file = window->menu("f");
+        QMetaObject::invokeMethod(file, "aboutToShow");
+        auto* recent = file->findChild<QMenu*>(desktop::recentMenuName);
+        QVERIFY(recent && !recent->actions().isEmpty());
+        recent->actions().first()->trigger();
+    } else {
+        run(QStringLiteral("click op\npick dir %1\npaste svfile other\nclick Save\n").arg(root));
+    }
+    QTRY_VERIFY(state().txff.selected());
+    QCOMPARE(state().t[2]->text(), QString("3"));
+    QVERIFY(asked.isEmpty());
+    // One step, and the plan is what the file holds.
+    QVERIFY(!window->isWindowModified());
+    QCOMPARE(window->windowTitle(), "other.met[*] — " + state().caption());
+    QCOMPARE(keeper->undoAction()->text(), QString("Отменить: Открыть схему"));
+    // Undo brings the typed plan back, modified again.
+    keeper->undoAction()->trigger();
+    QCOMPARE(state().t[5]->text(), QString("6"));
+    QCOMPARE(cell(5)->text(), QString("6"));
+    QCOMPARE(state().t[2]->text(), QString());
+    QVERIFY(state().opn.selected());
+    QVERIFY(window->isWindowModified());
+    QCOMPARE(window->windowTitle(), state().caption() + "[*]");
+    keeper->redoAction()->trigger();
+    QCOMPARE(state().t[2]->text(), QString("3"));
+    QVERIFY(!window->isWindowModified());
 }
 
 void KeeperWindowTest::recoveryIsOfferedAtStart() {
