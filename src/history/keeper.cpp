@@ -33,16 +33,13 @@ Keeper::Keeper(FrmMain& main, const QString& stateFolder) : main_(main), history
     connect(&writeTimer_, &QTimer::timeout, this, &Keeper::flush);
     history_.onChanged.push_back([this] { changed(); });
     history_.onUserAction.push_back([this](Form& form, Control*) { userAction(form); });
-    exit_ = std::move(main_.ex.onClick);
-    main_.ex.onClick = [this] {
-        if (requestExit()) end();
-    };
+    main_.mayEnd = [this] { return requestExit(); };
 }
 
 Keeper::~Keeper() {
     // A program that ends without its user's word keeps what it has not saved.
     if (writeTimer_.isActive()) flush();
-    main_.ex.onClick = std::move(exit_);
+    main_.mayEnd = nullptr;
 }
 
 QString Keeper::defaultStateFolder() {
@@ -137,7 +134,7 @@ void Keeper::userAction(Form& form) {
 }
 
 void Keeper::end() {
-    if (exit_) exit_();
+    main_.unload();
 }
 
 void Keeper::cleanExit() {
@@ -156,7 +153,8 @@ void Keeper::changed() {
             writeTimer_.start();
         }
     }
-    for (const auto& f : onChanged) f();
+    for (const auto& f : onChanged)
+        f();
 }
 
 void Keeper::flush() {
@@ -235,7 +233,8 @@ bool Keeper::restore(const QJsonObject& content) {
             main_.setPeakMarksShown(false);
             if (!file.isEmpty()) {
                 main_.setSchemePath(file);
-                main_.txff.setCaption(content.value("fileCaption").toString(QFileInfo(file).fileName()));
+                main_.txff.setCaption(
+                    content.value("fileCaption").toString(QFileInfo(file).fileName()));
                 main_.txff.setVisible(true);
                 main_.txff.select();
             } else {

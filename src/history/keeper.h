@@ -1,7 +1,8 @@
 // Keeper: nothing of a plan is lost. It owns the History of a main window's state and its
 // Recovery file, asks before unsaved work is dropped, and brings a plan back after a crash.
 //
-//   - "Выход" (and the window's close box, through requestExit) over a modified plan asks
+//   - "Выход", the window's close box and the system's close (FrmMain::mayEnd, which is
+//     requestExit) over a modified plan ask
 //     "Сохранить изменения в схеме?". "Сохранить" saves to the scheme's file, or through the
 //     scheme dialog when there is none or the file cannot be written; the program ends only
 //     once the plan is saved. "Не сохранять" ends it; "Отмена" keeps it.
@@ -32,7 +33,7 @@ struct Question {
 
 class Keeper : public QObject {
 public:
-    static const QString saveQuestion;     // "Сохранить изменения в схеме?"
+    static const QString saveQuestion; // "Сохранить изменения в схеме?"
     static const QString recoveryQuestion; // "Программа была закрыта без сохранения. ..."
 
     // Without a state folder there is no recovery file.
@@ -62,7 +63,7 @@ public:
     bool answer(const QString& button);
 
     // "Выход" or the close box: true when the program may end at once (nothing would be lost),
-    // false when a question was asked instead.
+    // false when a question was asked instead (or one is waiting for its answer).
     bool requestExit();
     // At start: asks about a recovery file a program that died left; a damaged one is renamed
     // aside without a word. False when there was nothing to ask.
@@ -90,7 +91,6 @@ private:
     History history_;
     std::unique_ptr<Recovery> recovery_;
     QTimer writeTimer_;
-    std::function<void()> exit_; // the program's own "Выход"
     std::optional<Question> pending_;
     std::function<void(int)> then_;
     bool exitAfterSave_ = false;

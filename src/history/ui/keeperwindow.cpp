@@ -3,7 +3,6 @@
 #include "windows/ui/mainwindow.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -48,8 +47,8 @@ KeeperWindow::KeeperWindow(MainWindow& window, const QString& stateFolder)
     undo_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     redo_ = menu_->addAction("Повторить");
     redo_->setObjectName("redo");
-    redo_->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
-                         QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    redo_->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     connect(undo_, &QAction::triggered, this, [this] { keeper_.history().undo(); });
     connect(redo_, &QAction::triggered, this, [this] { keeper_.history().redo(); });
 
@@ -61,7 +60,6 @@ KeeperWindow::KeeperWindow(MainWindow& window, const QString& stateFolder)
     };
     asker = [this](const Question& question) { return askInBox(question); };
 
-    window_.installEventFilter(this);
     watchBoxes();
     update();
 }
@@ -69,7 +67,6 @@ KeeperWindow::KeeperWindow(MainWindow& window, const QString& stateFolder)
 KeeperWindow::~KeeperWindow() {
     FrmMain& state = window_.state();
     if (state.observer() == this) state.setObserver(next_);
-    window_.removeEventFilter(this);
 }
 
 void KeeperWindow::watchBoxes() {
@@ -128,7 +125,7 @@ int KeeperWindow::askInBox(const Question& question) {
                     QMessageBox::NoButton, &window_);
     std::vector<QPushButton*> buttons;
     for (int k = 0; k < question.buttons.size(); ++k) {
-        const auto role = k == 0 ? QMessageBox::AcceptRole
+        const auto role = k == 0                             ? QMessageBox::AcceptRole
                           : k + 1 == question.buttons.size() ? QMessageBox::RejectRole
                                                              : QMessageBox::DestructiveRole;
         buttons.push_back(box.addButton(question.buttons[k], role));
@@ -158,15 +155,6 @@ QMenu* KeeperWindow::contextMenu(QLineEdit* edit) {
 // ---- Events ----
 
 bool KeeperWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &window_ && event->type() == QEvent::Close) {
-        FrmMain& state = window_.state();
-        // A window that takes no input keeps its own refusal; an ended program closes.
-        if (state.loaded() && state.enabled() && !keeper_.requestExit()) {
-            event->ignore();
-            return true;
-        }
-        return false;
-    }
     if (event->type() == QEvent::ContextMenu) {
         if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
             QMenu* menu = contextMenu(edit);

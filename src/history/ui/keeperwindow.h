@@ -1,16 +1,17 @@
 // The history and the recovery on screen: the "Правка" menu, the window's title with the file
 // name and the modified mark, the questions, and the keys of undo and redo.
 //
-// KeeperWindow joins a MainWindow from outside (main.cpp makes it after the window): it owns the
-// Keeper of the window's state, puts "Правка" between "Файл" and "Дополнительно", listens to the
-// state between it and the window (a forwarding Observer), holds the close box back while a
-// question is due, and asks about a recovery file once the splash has gone. Inside a text box,
+// KeeperWindow joins a MainWindow from outside (main.cpp hands it to runProgram, which makes it
+// after the window): it owns the Keeper of the window's state, puts "Правка" between "Файл" and
+// "Дополнительно", listens to the state between it and the window (a forwarding Observer), shows
+// the keeper's questions in message boxes (the close box is held back through FrmMain::mayEnd
+// while one is due), and asks about a recovery file once the splash has gone. Inside a text box,
 // Ctrl+Z and Ctrl+Shift+Z (Ctrl+Y), and "Отменить" and "Повторить" of its context menu, reach
 // the plan's history, not the box's own.
 #pragma once
 
-#include "history/keeper.h"
 #include "controls/controls.h"
+#include "history/keeper.h"
 
 #include <QObject>
 
@@ -24,7 +25,8 @@ class MainWindow;
 
 class KeeperWindow : public QObject, public Observer {
 public:
-    explicit KeeperWindow(MainWindow& window, const QString& stateFolder = Keeper::defaultStateFolder());
+    explicit KeeperWindow(MainWindow& window,
+                          const QString& stateFolder = Keeper::defaultStateFolder());
     ~KeeperWindow() override;
 
     Keeper& keeper() { return keeper_; }
