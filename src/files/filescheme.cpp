@@ -29,12 +29,11 @@ QString fieldName(int field) {
 QString flawText(const met::Flaw& flaw) {
     const QString field = fieldName(flaw.field);
     const bool day = flaw.field < met::dayCount;
-    const QString place =
-        day ? QStringLiteral("в ячейке «%1»").arg(field) : QStringLiteral("в поле «%1»").arg(field);
+    const QString place = day ? QStringLiteral("в ячейке «%1»").arg(field)
+                              : QStringLiteral("в поле «%1»").arg(field);
     // The main window waits while the dialog is open: the user cancels it to correct the plan.
-    const QString fix =
-        day ? QStringLiteral(" Нажмите «Отмена», исправьте ячейку и сохраните снова.")
-            : QStringLiteral(" Нажмите «Отмена», исправьте поле и сохраните снова.");
+    const QString fix = day ? QStringLiteral(" Нажмите «Отмена», исправьте ячейку и сохраните снова.")
+                            : QStringLiteral(" Нажмите «Отмена», исправьте поле и сохраните снова.");
     switch (flaw.kind) {
     case met::Flaw::Separator:
         return QStringLiteral("Схема не сохранена: знак «%1» %2 нельзя записать в файл схемы.")
@@ -86,7 +85,8 @@ QString fileName(const QString& typed, const QStringList& listed) {
 // dots and blanks alone ("/", "..", " ").
 bool isName(const QString& name) {
     const QString last = withoutExtension(name.section(u'/', -1));
-    return std::any_of(last.begin(), last.end(), [](QChar c) { return c != u'.' && !c.isSpace(); });
+    return std::any_of(last.begin(), last.end(),
+                       [](QChar c) { return c != u'.' && !c.isSpace(); });
 }
 
 } // namespace

@@ -55,15 +55,15 @@ public:
     const QLocale& locale() const { return locale_; }
 
     // ---- Controls ----
-    std::array<std::unique_ptr<TextBox>, 56> t;   // day cells
-    std::array<std::unique_ptr<Label>, 8> e;      // week sums
-    Label tabe{*this, "tabe", "0"};               // course total in tablets
-    Label epstab{*this, "epstab", "0"};           // course cost
-    TextBox cen{*this, "cen", maxLength::cen};    // pack price
+    std::array<std::unique_ptr<TextBox>, 56> t; // day cells
+    std::array<std::unique_ptr<Label>, 8> e;    // week sums
+    Label tabe{*this, "tabe", "0"};             // course total in tablets
+    Label epstab{*this, "epstab", "0"};         // course cost
+    TextBox cen{*this, "cen", maxLength::cen};   // pack price
     TextBox ktab{*this, "ktab", maxLength::ktab}; // tablets per pack
     TextBox ku{*this, "ku", maxLength::ku};       // currency rate
 
-    Label sx{*this, "sx", "Схемы:"};               // its tag: the keep-plan flag
+    Label sx{*this, "sx", "Схемы:"};            // its tag: the keep-plan flag
     OptionButton opn{*this, "opn", "Собственная"}; // own scheme; tag: live-recalculation flag
     OptionButton opv{*this, "opv", "Волна"};       // wave
     OptionButton opg{*this, "opg", "Горка"};       // slide; tag: last day of the preset
@@ -71,10 +71,10 @@ public:
 
     Label l1{*this, "l1", "Максимальное кол-во таб на пике"};
     TextBox txtmax{*this, "txtmax", maxLength::txtmax}; // wave peak; tag: peak marks shown
-    ScrollBar vsc1{*this, "vsc1", 0, 20, 0};            // writes txtmax
+    ScrollBar vsc1{*this, "vsc1", 0, 20, 0};       // writes txtmax
     Label l2{*this, "l2", "Длительность курса, кол-во недель"};
-    TextBox dlmax{*this, "dlmax", maxLength::dlmax}; // wave duration in weeks
-    ScrollBar vs{*this, "vs", 1, 8, 8};              // writes dlmax
+    TextBox dlmax{*this, "dlmax", maxLength::dlmax};    // wave duration in weeks
+    ScrollBar vs{*this, "vs", 1, 8, 8};            // writes dlmax
 
     CheckBox ch1{*this, "ch1", "По 3 таб на пике. Длительность курса - 4нед."};
     CheckBox ch2{*this, "ch2", "По 4 таб на пике. Длительность курса - 6 нед."};
@@ -237,7 +237,7 @@ public:
     void dlmax_Change();
     void vsc1_Change();
     void vs_Change();
-    void ch_Click(int box); // box 0..2 for ch1..ch3
+    void ch_Click(int box);    // box 0..2 for ch1..ch3
     void ch_GotFocus(int box);
     void op_Click();
     void sv_Click();
@@ -252,7 +252,7 @@ public:
 
 private:
     void moneyChange(TextBox& box); // cen_Change and ku_Change
-    friend class FrmSv;             // its Save hands the file it has read over to opf (openedFile_)
+    friend class FrmSv; // its Save hands the file it has read over to opf (openedFile_)
     void wire();
 
     QLocale locale_;

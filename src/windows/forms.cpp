@@ -8,39 +8,27 @@ namespace tablion {
 // ---- Main window ----
 
 void FrmMain::ex_Click() {
-    if (mayEnd && !mayEnd()) return;
+    if (mayEnd && !mayEnd())
+        return;
     unload();
 }
 
 void FrmMain::tim_Timer() {
     tim.tag = num(startTicks() + 1);
-    if (startTicks() == 2) loadFrmStart();
+    if (startTicks() == 2)
+        loadFrmStart();
 }
 
-void FrmMain::abo_Click() {
-    loadFrmAbout();
-}
+void FrmMain::abo_Click() { loadFrmAbout(); }
 
 // ---- Loading the splash and about windows ----
 
-FrmStart* FrmMain::frmstart() const {
-    return frmstart_.get();
-}
-FrmAbout* FrmMain::frmabout() const {
-    return frmabout_.get();
-}
-void FrmMain::loadFrmStart() {
-    frmstart_.load(*this);
-}
-void FrmMain::unloadFrmStart() {
-    frmstart_.unload();
-}
-void FrmMain::loadFrmAbout() {
-    frmabout_.load(*this);
-}
-void FrmMain::unloadFrmAbout() {
-    frmabout_.unload();
-}
+FrmStart* FrmMain::frmstart() const { return frmstart_.get(); }
+FrmAbout* FrmMain::frmabout() const { return frmabout_.get(); }
+void FrmMain::loadFrmStart() { frmstart_.load(*this); }
+void FrmMain::unloadFrmStart() { frmstart_.unload(); }
+void FrmMain::loadFrmAbout() { frmabout_.load(*this); }
+void FrmMain::unloadFrmAbout() { frmabout_.unload(); }
 QString FrmMain::frmstartTimerTag() const {
     return frmstart() ? frmstart()->tm.tag : QStringLiteral("1");
 }
@@ -53,13 +41,12 @@ FrmStart::FrmStart(FrmMain& main) : SubForm(main, "frmstart"), main_(main) {
     tm.onTimer = [this] { tm_Timer(); };
 }
 
-double FrmStart::ticks() const {
-    return main_.numOf(tm.tag);
-}
+double FrmStart::ticks() const { return main_.numOf(tm.tag); }
 
 void FrmStart::tm_Timer() {
     tm.tag = main_.num(ticks() + 1);
-    if (ticks() == 20) unload();
+    if (ticks() == 20)
+        unload();
 }
 
 void FrmStart::unloading() {
@@ -87,9 +74,7 @@ FrmAbout::FrmAbout(FrmMain& main) : SubForm(main, "frmabout"), main_(main) {
     };
 }
 
-void FrmAbout::loading() {
-    txabout.setText(aboutText);
-}
+void FrmAbout::loading() { txabout.setText(aboutText); }
 
 QJsonObject FrmAbout::dump() const {
     return QJsonObject{{"loaded", loaded()}, {"text", txabout.text()}};

@@ -75,8 +75,8 @@ int runProgram(int argc, char** argv, std::vector<Extension> extensions,
 
     QList<HeldMessage> held;
     heldMessages = &held;
-    failedPlatform =
-        request.platform.isEmpty() ? qEnvironmentVariable("QT_QPA_PLATFORM") : request.platform;
+    failedPlatform = request.platform.isEmpty() ? qEnvironmentVariable("QT_QPA_PLATFORM")
+                                                : request.platform;
     const QtMessageHandler previous = qInstallMessageHandler(holdMessage);
     QApplication app(argc, argv);
     qInstallMessageHandler(previous);

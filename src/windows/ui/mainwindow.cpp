@@ -10,8 +10,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFocusEvent>
-#include <QIcon>
 #include <QKeyEvent>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -112,6 +112,7 @@ void MainWindow::setTimersLive(bool live) {
     syncTimer();
 }
 
+
 QMenu* MainWindow::menu(const QString& name) const {
     const auto it = menus_.find(name);
     return it == menus_.end() ? nullptr : it->second;
@@ -169,7 +170,8 @@ private:
 namespace {
 
 // A binder of a control shown by a widget: visibility and enabling are the same for every kind.
-template <class C, class W> class WidgetBinding : public MainWindow::Binding {
+template <class C, class W>
+class WidgetBinding : public MainWindow::Binding {
 public:
     WidgetBinding(MainWindow& window, C& control, W* widget)
         : Binding(window, control, widget), state_(control), view_(widget) {}
@@ -271,7 +273,8 @@ protected:
 };
 
 // A control the user clicks through a button (an option, a check box).
-template <class C, class W> class ClickBinding : public WidgetBinding<C, W> {
+template <class C, class W>
+class ClickBinding : public WidgetBinding<C, W> {
 public:
     ClickBinding(MainWindow& window, C& control, W* button)
         : WidgetBinding<C, W>(window, control, button) {
@@ -636,7 +639,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (state_.loaded()) {
         // While another window of the program is open this one takes no input, not even a
-        // close.
+        // close; a plan not saved is asked about first (mayEnd).
         if (!state_.enabled() || (state_.mayEnd && !state_.mayEnd())) {
             event->ignore();
             return;
