@@ -27,10 +27,15 @@ History::History(FrmMain& main, int limit) : main_(main), limit_(std::max(limit,
     main_.setUserActionHook(this);
     // An open from elsewhere (the command line, a drop, a recent scheme) is a step of its own.
     main_.fileOpened = [this](const QString& name, const std::function<void()>& change) {
-        fileStep(name, [&] {
-            change();
-            return true;
-        });
+        for (const auto& f : beforeOpen)
+            f();
+        fileStep(
+            name,
+            [&] {
+                change();
+                return true;
+            },
+            true);
     };
     registerFeatureState(*this);
 }
@@ -117,16 +122,17 @@ void History::step(const QString& name, const std::function<void()>& change) {
     change();
 }
 
-bool History::fileStep(const QString& name, const std::function<bool()>& change) {
-    if (acting_ > 0) {
-        // The action's step ends with the plan the file holds.
-        const bool done = change();
-        if (done) cleanAfterAction_ = true;
-        return done;
-    }
+bool History::fileStep(const QString& name, const std::function<bool()>& change, bool opened) {
     bool done = false;
-    step(name, [&] { done = change(); });
-    if (done) markClean();
+    step(name, [&] {
+        // The step (this one, or the user's action's it is part of) ends with the plan the
+        // file holds.
+        done = change();
+        if (done) {
+            cleanAfterAction_ = true;
+            openedInAction_ = opened;
+        }
+    });
     return done;
 }
 
@@ -139,15 +145,17 @@ bool History::modified() const {
     return !clean_ || content(current_) != *clean_;
 }
 
-void History::markClean() {
+void History::markClean(bool opened) {
     current_ = snapshot();
     clean_ = content(current_);
+    cleanByOpen_ = opened;
     mergeable_ = false;
     changed();
 }
 
 void History::markUnknown() {
     clean_.reset();
+    cleanByOpen_ = false;
     mergeable_ = false;
     changed();
 }
@@ -207,6 +215,7 @@ void History::userActionStarts(Form& form, Control* control, UserAction action) 
     // An action of one window inside an action of another is part of the outer one.
     if (acting_++ > 0) return;
     cleanAfterAction_ = false;
+    openedInAction_ = false;
     // What changed since the last step without a user's action (the start-up values) is where
     // this one starts.
     if (Snapshot now = snapshot(); !(now == current_)) {
@@ -224,18 +233,19 @@ void History::userActionEnded(Form& form, Control* control, UserAction) {
     const bool fileDone =
         (dynamic_cast<FrmSv*>(&form) && control && control->name() == u"Save" && !main_.frmsv()) ||
         std::exchange(cleanAfterAction_, false);
-    record(startName_, startKey_);
-    if (fileDone) markClean(); // the plan is what its file now holds
+    // A step that reads or writes the file is heard of once, clean.
+    record(startName_, startKey_, !fileDone);
+    if (fileDone) markClean(std::exchange(openedInAction_, false)); // what its file now holds
     for (const auto& f : onUserAction)
         f(form, control);
 }
 
-void History::record(const QString& name, const QString& mergeKey) {
+void History::record(const QString& name, const QString& mergeKey, bool notify) {
     Snapshot now = snapshot();
     if (now == current_) return;
     if (mergeable_ && !mergeKey.isEmpty() && !undo_.empty() && undo_.back().mergeKey == mergeKey) {
         current_ = std::move(now);
-        changed();
+        if (notify) changed();
         return;
     }
     redo_.clear();
@@ -244,7 +254,7 @@ void History::record(const QString& name, const QString& mergeKey) {
         undo_.pop_front();
     current_ = std::move(now);
     mergeable_ = !mergeKey.isEmpty();
-    changed();
+    if (notify) changed();
 }
 
 } // namespace tablion

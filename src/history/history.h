@@ -71,13 +71,20 @@ public:
     // the command line, a drop, a recent scheme or the dialog): when change says the file was
     // read or written, the plan is what the file holds (markClean), after the step of the
     // user's action it is part of, if any. Returns what change returned.
-    bool fileStep(const QString& name, const std::function<bool()>& change);
+    // opened: the file was read (an open), not written.
+    bool fileStep(const QString& name, const std::function<bool()>& change, bool opened = false);
+    // Heard before an open replaces the plan with a file's: the plan as it is is dropped next
+    // (and stays a step to undo).
+    std::vector<std::function<void()>> beforeOpen;
     // Takes a change made outside any user's action into the history without a step of its own:
     // the state now is where the next step starts (the start-up values, a restored recovery).
     void settle();
 
     bool modified() const;
-    void markClean();   // the plan as it is now is what its file holds
+    // The plan as it is now is what its file holds; opened: because the file was just read.
+    void markClean(bool opened = false);
+    // The plan was last made clean by an open (not a save), and is still.
+    bool cleanByOpen() const { return cleanByOpen_ && !modified(); }
     void markUnknown(); // what the file holds is not known: modified until saved
     // The snapshot after the last step (what the state must equal after an undo or a redo).
     const Snapshot& current() const { return current_; }
@@ -104,7 +111,7 @@ private:
         quint64 id = 0;
     };
     QStringList content(const Snapshot& shot) const;
-    void record(const QString& name, const QString& mergeKey);
+    void record(const QString& name, const QString& mergeKey, bool notify = true);
     void changed();
 
     FrmMain& main_;
@@ -120,7 +127,9 @@ private:
     quint64 nextId_ = 1;
     int acting_ = 0;                // users' actions running, on any window, nested
     bool cleanAfterAction_ = false; // a file was read or written inside the running action
-    std::vector<int> content_;      // where the cells and money boxes are in a snapshot
+    bool openedInAction_ = false;   // and it was read
+    bool cleanByOpen_ = false;
+    std::vector<int> content_; // where the cells and money boxes are in a snapshot
 };
 
 } // namespace tablion

@@ -32,6 +32,13 @@ Keeper::Keeper(FrmMain& main, const QString& stateFolder) : main_(main), history
     writeTimer_.setInterval(writeDelayMs);
     connect(&writeTimer_, &QTimer::timeout, this, &Keeper::flush);
     history_.onChanged.push_back([this] { changed(); });
+    // An open drops the plan shown: when that is unsaved work, the recovery file keeps it (as
+    // well as the step to undo) until the work is ended by a save or a clean exit.
+    history_.beforeOpen.push_back([this] {
+        if (!recovery_ || unasked_ || !history_.modified()) return;
+        flush();
+        keepDropped_ = recovery_->exists();
+    });
     history_.onUserAction.push_back([this](Form& form, Control*) { userAction(form); });
     main_.mayEnd = [this] { return requestExit(); };
 }
@@ -107,11 +114,9 @@ void Keeper::save() {
     const QString path = main_.schemePath();
     QString error;
     if (!path.isEmpty()) {
-        bool saved = false;
-        history_.step(QStringLiteral("Сохранить схему"),
-                      [&] { saved = main_.savef(path, &error); });
+        const bool saved = history_.fileStep(QStringLiteral("Сохранить схему"),
+                                             [&] { return main_.savef(path, &error); });
         if (saved) {
-            history_.markClean();
             cleanExit();
             end();
             return;
@@ -139,6 +144,7 @@ void Keeper::end() {
 
 void Keeper::cleanExit() {
     writeTimer_.stop();
+    keepDropped_ = false;
     if (recovery_ && !unasked_) recovery_->remove();
 }
 
@@ -148,7 +154,10 @@ void Keeper::changed() {
     if (recovery_ && !unasked_) {
         if (!history_.modified()) {
             writeTimer_.stop();
-            recovery_->remove();
+            if (!keepDropped_ || !history_.cleanByOpen()) {
+                keepDropped_ = false;
+                recovery_->remove();
+            }
         } else if (!writeTimer_.isActive()) {
             writeTimer_.start();
         }
@@ -159,7 +168,8 @@ void Keeper::changed() {
 
 void Keeper::flush() {
     writeTimer_.stop();
-    if (recovery_ && !unasked_ && history_.modified()) recovery_->write(recoveryContent());
+    if (recovery_ && !unasked_ && history_.modified() && recovery_->write(recoveryContent()))
+        keepDropped_ = false; // the file holds the plan shown now
 }
 
 QJsonObject Keeper::recoveryContent() const {

@@ -7,7 +7,8 @@
 //     scheme dialog when there is none or the file cannot be written; the program ends only
 //     once the plan is saved. "Не сохранять" ends it; "Отмена" keeps it.
 //   - While the plan is modified it is written to the recovery file, at most once a second, on
-//     a timer, never on the keystroke's own path; an unmodified plan has no recovery file.
+//     a timer, never on the keystroke's own path; an unmodified plan has no recovery file, but
+//     for unsaved work an open dropped, which the file keeps until a save or a clean exit.
 //   - checkRecovery, at start after the splash, asks about a file a program that died left;
 //     until it has asked, that file is neither written over nor removed.
 //
@@ -94,6 +95,8 @@ private:
     std::optional<Question> pending_;
     std::function<void(int)> then_;
     bool exitAfterSave_ = false;
+    // The recovery file holds unsaved work an open dropped (the plan shown is the file's).
+    bool keepDropped_ = false;
     // A recovery file a program that died left, not yet asked about: it is neither written over
     // nor removed until it has been.
     bool unasked_ = false;

@@ -18,7 +18,8 @@ Recovery::Recovery(const QString& folder) : folder_(folder) {
     if (folder_.isEmpty() || !QDir().mkpath(folder_)) return;
     const QDir dir(folder_);
     auto take = [&](int n) {
-        auto lock = std::make_unique<QLockFile>(dir.filePath(QStringLiteral("recovery-%1.lock").arg(n)));
+        auto lock =
+            std::make_unique<QLockFile>(dir.filePath(QStringLiteral("recovery-%1.lock").arg(n)));
         // A lock is stale only when the program that holds it is gone, however old it is.
         lock->setStaleLockTime(0);
         if (!lock->tryLock(0)) return false;
@@ -28,14 +29,17 @@ Recovery::Recovery(const QString& folder) : folder_(folder) {
     };
     // A slot whose program died with a plan in it first, so that no plan waits for long.
     for (int n = 1; n <= slotCount; ++n)
-        if (QFile::exists(dir.filePath(QStringLiteral("recovery-%1.json").arg(n))) && take(n)) return;
+        if (QFile::exists(dir.filePath(QStringLiteral("recovery-%1.json").arg(n))) && take(n))
+            return;
     for (int n = 1; n <= slotCount; ++n)
         if (take(n)) return;
 }
 
 Recovery::~Recovery() = default;
 
-bool Recovery::exists() const { return !path_.isEmpty() && QFile::exists(path_); }
+bool Recovery::exists() const {
+    return !path_.isEmpty() && QFile::exists(path_);
+}
 
 bool Recovery::write(const QJsonObject& content) {
     if (path_.isEmpty()) return false;

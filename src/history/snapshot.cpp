@@ -6,7 +6,9 @@ namespace tablion {
 
 namespace {
 
-bool isTimer(const Control* c) { return dynamic_cast<const Timer*>(c) != nullptr; }
+bool isTimer(const Control* c) {
+    return dynamic_cast<const Timer*>(c) != nullptr;
+}
 
 // The handler a control's own event runs, whatever its kind.
 std::function<void()>* eventOf(Control* c) {
@@ -20,7 +22,9 @@ std::function<void()>* eventOf(Control* c) {
     return nullptr;
 }
 
-size_t textBytes(const QString& s) { return size_t(s.capacity()) * sizeof(QChar); }
+size_t textBytes(const QString& s) {
+    return size_t(s.capacity()) * sizeof(QChar);
+}
 
 } // namespace
 

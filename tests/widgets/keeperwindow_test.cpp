@@ -286,6 +286,8 @@ void KeeperWindowTest::anOpenFromTheDesktopIsOneStep() {
     QVERIFY(!window->isWindowModified());
     QCOMPARE(window->windowTitle(), "other.met[*] — " + state().caption());
     QCOMPARE(keeper->undoAction()->text(), QString("Отменить: Открыть схему"));
+    // The work the open dropped is kept in the recovery file too.
+    QVERIFY(keeper->keeper().recovery()->exists());
     // Undo brings the typed plan back, modified again.
     keeper->undoAction()->trigger();
     QCOMPARE(state().t[5]->text(), QString("6"));
