@@ -195,7 +195,8 @@ QJsonObject Keeper::recoveryContent() const {
 }
 
 bool Keeper::checkRecovery() {
-    if (!recovery_ || !recovery_->exists() || pending_) return false;
+    // A program that has ended asks nothing: the file waits for the next start.
+    if (!main_.loaded() || !recovery_ || !recovery_->exists() || pending_) return false;
     const std::optional<QJsonObject> content = recovery_->read();
     auto valid = [](const QJsonObject& o) {
         if (o.value("format").toString() != format || !o.value("t").isArray() ||

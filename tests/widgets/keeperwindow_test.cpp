@@ -57,6 +57,7 @@ private slots:
     void anOpenFromTheDesktopIsOneStep_data();
     void anOpenFromTheDesktopIsOneStep();
     void recoveryIsOfferedAtStart();
+    void aRecoveryFileOutlivesAnEndBeforeItsQuestion();
 
 private:
     void open(const QString& stateFolder) {
@@ -330,6 +331,29 @@ void KeeperWindowTest::recoveryIsOfferedAtStart() {
     QCOMPARE(state().tabe.caption(), QString("9"));
     QVERIFY(state().opn.selected());
     QCOMPARE(keeper->undoAction()->text(), QString("Отменить: Восстановление"));
+}
+
+void KeeperWindowTest::aRecoveryFileOutlivesAnEndBeforeItsQuestion() {
+    const QString folder = tmp.filePath("ended");
+    {
+        FrmMain main;
+        main.open();
+        Keeper dead(main, folder);
+        main.t[4]->userEdit("9", 1);
+        dead.flush();
+    }
+    open(folder);
+    asked.clear();
+    // The program ends as the splash goes, before the question could be asked.
+    state().tim.tick();
+    state().tim.tick();
+    QVERIFY(state().frmstart());
+    state().unloadFrmStart();
+    window->close();
+    QVERIFY(!state().loaded());
+    QTest::qWait(20);
+    QVERIFY(asked.isEmpty());
+    QVERIFY(QFile::exists(QDir(folder).filePath("recovery-1.json")));
 }
 
 QTEST_MAIN(KeeperWindowTest)
