@@ -3,6 +3,7 @@
 #include "windows/ui/mainwindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -53,6 +54,11 @@ KeeperWindow::KeeperWindow(MainWindow& window, const QString& stateFolder)
     connect(redo_, &QAction::triggered, this, [this] { keeper_.history().redo(); });
 
     keeper_.onChanged.push_back([this] { update(); });
+#ifndef QT_NO_SESSIONMANAGER
+    // The desktop session ends (a log-out, a shut-down): the plan not saved is written at once,
+    // as the program may be ended before its next write.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { keeper_.flush(); });
+#endif
     keeper_.onQuestion = [this](const Question&) {
         // Asked once the action that raised it has returned, so the answer's own steps are
         // steps of their own.
