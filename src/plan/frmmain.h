@@ -12,6 +12,7 @@
 //   files/filescheme.cpp  the scheme file commands, the file scheme, savef and opf
 //   files/frmsv.cpp       loading the scheme file dialog (frmsv, loadFrmSv, unloadFrmSv)
 //   windows/forms.cpp     the splash and about windows and their loading, "Выход"
+//   plan/names.cpp        what a screen reader calls each control
 //   course/course.cpp     the dated course: its start date, made, followed and dumped with this
 // Each other window is loaded in its own files, so nothing here includes them: a window added
 // later declares its slot and accessors below and defines them beside its form.
@@ -47,6 +48,10 @@ public:
     void open();
     // Unloads the window: the program ends.
     void unload();
+    // A system close of the window (its close box, the window manager): the program ends, and a
+    // splash still shown closes with it. While the about window or the scheme file dialog is
+    // open the close is refused, and a plan not saved is asked about first (mayEnd); false then.
+    bool userClose();
     // Asked before a user's word ends the program ("Выход", the close box, the system closing
     // the window): false keeps it running (the plan's keeper asks first whether to save, and
     // ends the program itself once that is answered). Unset, the program just ends.
@@ -181,6 +186,8 @@ public:
     double value(int i) const;               // leadingValue of t(i)
     QString num(double x) const;             // numberText in this window's locale
     double numOf(const QString& text) const; // numberOf in this window's locale
+    // The chart in words, for a screen reader: the course total and the highest bar.
+    QString chartSummary() const;
     void clearCells(int first, int last);
     void nol() { clearCells(0, 55); }
     void cancelAllMarks();
@@ -254,6 +261,7 @@ private:
     void moneyChange(TextBox& box); // cen_Change and ku_Change
     friend class FrmSv; // its Save hands the file it has read over to opf (openedFile_)
     void wire();
+    void nameControls(); // plan/names.cpp
 
     QLocale locale_;
     std::vector<OptionButton*> schemes_;

@@ -196,15 +196,21 @@ void KeeperWindowTest::titleShowsFileAndMark() {
 }
 
 void KeeperWindowTest::closeBoxAsks_data() {
+    QTest::addColumn<QString>("way"); // the way out: the close box, "Выход" or its key
     QTest::addColumn<bool>("edited");
     QTest::addColumn<QString>("answer");
     QTest::addColumn<bool>("ends");
-    QTest::newRow("nothing to lose") << false << "" << true;
-    QTest::newRow("Отмена") << true << "Отмена" << false;
-    QTest::newRow("Не сохранять") << true << "Не сохранять" << true;
+    QTest::newRow("nothing to lose") << "close" << false << "" << true;
+    QTest::newRow("Отмена") << "close" << true << "Отмена" << false;
+    QTest::newRow("Не сохранять") << "close" << true << "Не сохранять" << true;
+    QTest::newRow("Выход, nothing to lose") << "menu" << false << "" << true;
+    QTest::newRow("Выход, Отмена") << "menu" << true << "Отмена" << false;
+    QTest::newRow("Ctrl+Q, Отмена") << "key" << true << "Отмена" << false;
+    QTest::newRow("Ctrl+Q, Не сохранять") << "key" << true << "Не сохранять" << true;
 }
 
 void KeeperWindowTest::closeBoxAsks() {
+    QFETCH(QString, way);
     QFETCH(bool, edited);
     QFETCH(QString, answer);
     QFETCH(bool, ends);
@@ -212,7 +218,12 @@ void KeeperWindowTest::closeBoxAsks() {
     this->answer = answer;
     asked.clear();
     if (edited) QTest::keyClicks(cell(0), "5");
-    window->close();
+    if (way == u"menu")
+        window->actionOf(state().ex)->trigger();
+    else if (way == u"key")
+        QTest::keySequence(cell(0), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    else
+        window->close();
     QTRY_COMPARE(asked.size(), edited ? 1 : 0);
     if (edited) QCOMPARE(asked.first(), QString("Сохранить изменения в схеме?"));
     QTRY_COMPARE(!state().loaded(), ends);

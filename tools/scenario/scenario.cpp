@@ -199,8 +199,8 @@ QString ScenarioRunner::runLine(const QString& rawLine, QTextStream& out, bool* 
         return {};
     }
 
-    static const QStringList commands = {"type", "paste", "erase", "click", "focus",
-                                         "scroll", "tick", "pick"};
+    static const QStringList commands = {"type",   "paste", "erase", "click", "focus",
+                                         "scroll", "tick",  "pick",  "close"};
     if (!commands.contains(command))
         return QStringLiteral("unknown command '%1'").arg(command);
 
@@ -257,6 +257,13 @@ QString ScenarioRunner::runLine(const QString& rawLine, QTextStream& out, bool* 
         if (!timer)
             return wrongKind();
         timer->tick();
+    } else if (command == u"close") {
+        if (!form)
+            return wrongKind();
+        if (form == &main_)
+            main_.userClose();
+        else
+            static_cast<SubForm*>(form)->unload();
     } else if (command == u"pick") {
         auto* list = dynamic_cast<ListControl*>(control);
         if (!list)

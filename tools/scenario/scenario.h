@@ -8,6 +8,8 @@
 //   focus NAME          moves the input focus into a control
 //   scroll NAME N       moves a scroll bar
 //   tick NAME           a timer elapses once
+//   close NAME          the system closes a window (its close box): frmmain or a loaded
+//                       secondary window (frmsv, frmabout, frmstart, frmdate)
 //   pick NAME VALUE     picks VALUE in a list (in the calendar kal: a date, YYYY-MM-DD)
 //   today DATE          sets the course's clock to DATE (YYYY-MM-DD), or "today system" for
 //                       the system's date again; the status and today's frame follow at once

@@ -1,5 +1,6 @@
 #include "windows/ui/mainwindow.h"
 
+#include "windows/ui/accessible.h"
 #include "windows/ui/chartwidget.h"
 #include "windows/ui/look.h"
 #include "windows/ui/numberlabel.h"
@@ -63,6 +64,7 @@ struct Counting {
 } // namespace
 
 MainWindow::MainWindow(const QLocale& locale) : state_(locale) {
+    accessible::install();
     setObjectName("frmmain");
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -82,10 +84,11 @@ MainWindow::MainWindow(const QLocale& locale) : state_(locale) {
     tim_->setInterval(state_.tim.interval());
     connect(tim_, &QTimer::timeout, this, [this] { state_.tim.tick(); });
 
-    // The client area keeps its designed size below the menu bar and above the status line; a
-    // larger window shows more of the face and moves nothing.
-    resize(look::px(clientWidth), look::px(clientHeight) + menuBar()->sizeHint().height() +
-                                      statusBar()->sizeHint().height());
+    // The layout is fixed, so the window is too: the client area at its designed size below the
+    // menu bar and above the status line, with no maximise button and no resizing that would cut
+    // controls off.
+    setFixedSize(look::px(clientWidth), look::px(clientHeight) + menuBar()->sizeHint().height() +
+                                            statusBar()->sizeHint().height());
 
     state_.setObserver(this);
     applyAll();
@@ -291,8 +294,12 @@ protected:
     void applyOwn(Prop prop) override {
         if (prop == Prop::Selected) {
             if (view_->isChecked() != state_.selected()) {
+                // The options are one exclusive group on screen, and such a group never lets
+                // its checked button go; the state may leave none selected.
                 QSignalBlocker block(view_);
+                view_->setAutoExclusive(state_.selected());
                 view_->setChecked(state_.selected());
+                view_->setAutoExclusive(true);
             }
             optionsChanged();
         } else if (const QString shown = look::withoutMnemonic(state_.caption());
@@ -406,6 +413,8 @@ void MainWindow::bind(MenuItem& item, QAction* action) {
 
 void MainWindow::addBinding(std::unique_ptr<Binding> binding) {
     if (QWidget* widget = binding->widget()) {
+        if (const QString& name = binding->control().accessibleName; !name.isEmpty())
+            widget->setAccessibleName(name);
         if (binding->control().focusable())
             widget->installEventFilter(this);
         else
@@ -461,6 +470,11 @@ void MainWindow::applyValue(Control& control) {
     Counting writing(applying_);
     for (Prop prop : {Prop::Text, Prop::Checked, Prop::Selected, Prop::Value})
         apply(control, prop);
+    // A click on an option button unchecks the group's other buttons on screen by itself: they
+    // show the state again, whatever it made of the click.
+    if (dynamic_cast<OptionButton*>(&control))
+        for (OptionButton* option : state_.schemeOptions())
+            apply(*option, Prop::Selected);
 }
 
 void MainWindow::apply(Control& control, Prop prop) {
@@ -638,15 +652,15 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (state_.loaded()) {
-        // While another window of the program is open this one takes no input, not even a
-        // close; a plan not saved is asked about first (mayEnd).
-        if (!state_.enabled() || (state_.mayEnd && !state_.mayEnd())) {
+        // While the about window or the scheme file dialog is open this one takes no input, not
+        // even a close; the splash closes with it; a plan not saved is asked about first.
+        inCloseEvent_ = true;
+        const bool closed = state_.userClose();
+        inCloseEvent_ = false;
+        if (!closed) {
             event->ignore();
             return;
         }
-        inCloseEvent_ = true;
-        state_.unload();
-        inCloseEvent_ = false;
     }
     event->accept();
 }

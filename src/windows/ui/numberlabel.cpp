@@ -2,6 +2,8 @@
 
 #include "windows/ui/look.h"
 
+#include <QAccessible>
+
 #include <utility>
 
 namespace tablion {
@@ -71,6 +73,8 @@ void NumberLabel::setNumber(const QString& text) {
         setNumberToolTip(text == u"—" ? QStringLiteral("Число слишком велико, чтобы его показать")
                                        : QString());
     }
+    QAccessibleValueChangeEvent event(this, text);
+    QAccessible::updateAccessibility(&event);
 }
 
 } // namespace tablion
