@@ -10,7 +10,7 @@
 
 namespace tablion {
 
-History::History(FrmMain& main, int limit) : main_(main), limit_(std::max(limit, 1)) {
+History::History(FrmMain& main, int limit) : main_(main), shape_(main), limit_(std::max(limit, 1)) {
     int k = 0;
     std::vector<int> cells(56, -1), money;
     for (const Control* c : main_.controls()) {

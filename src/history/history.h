@@ -88,7 +88,7 @@ public:
     void markUnknown(); // what the file holds is not known: modified until saved
     // The snapshot after the last step (what the state must equal after an undo or a redo).
     const Snapshot& current() const { return current_; }
-    Snapshot snapshot() const { return takeSnapshot(main_, extras_); }
+    Snapshot snapshot() const { return takeSnapshot(shape_, extras_); }
     // Bytes the stacks hold, texts counted whole in every snapshot.
     size_t bytes() const;
 
@@ -115,6 +115,7 @@ private:
     void changed();
 
     FrmMain& main_;
+    FormShape shape_;
     int limit_;
     std::vector<ExtraState> extras_;
     std::deque<Step> undo_;

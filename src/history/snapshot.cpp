@@ -49,36 +49,82 @@ size_t Snapshot::bytes() const {
     return n;
 }
 
-Snapshot takeSnapshot(const FrmMain& main, const std::vector<ExtraState>& extras) {
-    Snapshot shot;
-    shot.controls.reserve(main.controls().size());
+FormShape::FormShape(const FrmMain& main) {
     for (const Control* c : main.controls()) {
         if (isTimer(c)) continue;
+        Kind kind = Other;
+        if (dynamic_cast<const TextBox*>(c))
+            kind = Box;
+        else if (dynamic_cast<const Label*>(c))
+            kind = Caption;
+        else if (dynamic_cast<const OptionButton*>(c))
+            kind = Option;
+        else if (dynamic_cast<const CheckBox*>(c))
+            kind = Check;
+        else if (dynamic_cast<const ScrollBar*>(c))
+            kind = Bar;
+        else if (dynamic_cast<const Button*>(c))
+            kind = Press;
+        else if (dynamic_cast<const MenuItem*>(c))
+            kind = Item;
+        else if (dynamic_cast<const Picture*>(c))
+            kind = Drawing;
+        entries_.push_back({c, kind});
+    }
+}
+
+Snapshot takeSnapshot(const FrmMain& main, const std::vector<ExtraState>& extras) {
+    return takeSnapshot(FormShape(main), extras);
+}
+
+Snapshot takeSnapshot(const FormShape& shape, const std::vector<ExtraState>& extras) {
+    Snapshot shot;
+    shot.controls.reserve(shape.entries().size());
+    for (const auto& [c, kind] : shape.entries()) {
         ControlState s;
         s.tag = c->tag;
         s.visible = c->visible();
         s.enabled = c->enabled();
-        if (auto* box = dynamic_cast<const TextBox*>(c)) {
+        switch (kind) {
+        case FormShape::Box: {
+            auto* box = static_cast<const TextBox*>(c);
             s.text = box->text();
             s.caret = box->caret();
             s.back = box->backColour();
-        } else if (auto* label = dynamic_cast<const Label*>(c)) {
-            s.text = label->caption();
-        } else if (auto* option = dynamic_cast<const OptionButton*>(c)) {
+            break;
+        }
+        case FormShape::Caption:
+            s.text = static_cast<const Label*>(c)->caption();
+            break;
+        case FormShape::Press:
+            s.text = static_cast<const Button*>(c)->caption();
+            break;
+        case FormShape::Option: {
+            auto* option = static_cast<const OptionButton*>(c);
             s.text = option->caption();
             s.on = option->selected();
-        } else if (auto* check = dynamic_cast<const CheckBox*>(c)) {
+            break;
+        }
+        case FormShape::Check: {
+            auto* check = static_cast<const CheckBox*>(c);
             s.text = check->caption();
             s.on = check->checked();
-        } else if (auto* bar = dynamic_cast<const ScrollBar*>(c)) {
-            s.value = bar->value();
-        } else if (auto* button = dynamic_cast<const Button*>(c)) {
-            s.text = button->caption();
-        } else if (auto* item = dynamic_cast<const MenuItem*>(c)) {
+            break;
+        }
+        case FormShape::Bar:
+            s.value = static_cast<const ScrollBar*>(c)->value();
+            break;
+        case FormShape::Item: {
+            auto* item = static_cast<const MenuItem*>(c);
             s.text = item->caption();
             s.on = item->checked();
-        } else if (auto* picture = dynamic_cast<const Picture*>(c)) {
-            s.drawing = picture->drawing();
+            break;
+        }
+        case FormShape::Drawing:
+            s.drawing = static_cast<const Picture*>(c)->drawing();
+            break;
+        case FormShape::Other:
+            break;
         }
         shot.controls.push_back(std::move(s));
     }

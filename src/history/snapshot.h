@@ -49,6 +49,23 @@ struct Snapshot {
     size_t bytes() const;
 };
 
+// What kind of control each of frmmain's is, found once, so that taking a snapshot (on every
+// key press) casts nothing.
+class FormShape {
+public:
+    enum Kind : unsigned char { Other, Box, Caption, Option, Check, Bar, Press, Item, Drawing };
+    explicit FormShape(const FrmMain& main);
+    struct Entry {
+        const Control* control;
+        Kind kind;
+    };
+    const std::vector<Entry>& entries() const { return entries_; }
+
+private:
+    std::vector<Entry> entries_; // timers left out
+};
+
+Snapshot takeSnapshot(const FormShape& shape, const std::vector<ExtraState>& extras);
 Snapshot takeSnapshot(const FrmMain& main, const std::vector<ExtraState>& extras);
 void restoreSnapshot(FrmMain& main, const std::vector<ExtraState>& extras, const Snapshot& shot);
 

@@ -88,7 +88,8 @@ void KeeperWindow::update() {
     redo_->setText(history.canRedo() ? "Повторить: " + history.redoName() : QString("Повторить"));
     const QString title = keeper_.titleTemplate();
     if (window_.windowTitle() != title) window_.setWindowTitle(title);
-    window_.setWindowModified(history.modified());
+    if (window_.isWindowModified() != history.modified())
+        window_.setWindowModified(history.modified());
 }
 
 // ---- Between the state and the window ----
