@@ -28,8 +28,8 @@
 //   bench-keystroke [ROUNDS [PRESSES]]   (41 rounds of 2 x 40 presses by default)
 // Under QT_QPA_PLATFORM=offscreen unless the environment names another platform (xcb under
 // Xvfb: see bench/run.sh).
-#include "quiet.h"
 #include "history/ui/keeperwindow.h"
+#include "quiet.h"
 #include "windows/ui/look.h"
 #include "windows/ui/mainwindow.h"
 
