@@ -1,5 +1,6 @@
 // Таблион: a planner and cost calculator for a course of tablets.
 #include "desktop/ui/program.h"
+#include "export/commandline.h"
 #include "history/ui/keeperwindow.h"
 
 #include <memory>
@@ -11,5 +12,6 @@ int main(int argc, char** argv) {
         // Undo, the question before unsaved work is dropped, the recovery file.
         return std::unique_ptr<QObject>(std::make_unique<tablion::KeeperWindow>(window));
     };
-    return tablion::desktop::runProgram(argc, argv, {}, {keeper});
+    return tablion::desktop::runProgram(argc, argv, {tablion::exporting::commandLineExtension()},
+                                        {keeper});
 }

@@ -337,7 +337,16 @@ void MainWindowTest::menuTree_data() {
     const QString indent(21, ' ');
     QTest::newRow("menu bar") << ""
                               << QStringList{"Файл", "Дополнительно", "Очистить", "О программе..."};
-    QTest::newRow("Файл") << "f" << QStringList{"Открыть схему", "Сохранить схему", "-", "Выход"};
+    QTest::newRow("Файл") << "f"
+                          << QStringList{"Открыть схему",
+                                         "Сохранить схему",
+                                         "-",
+                                         "Печать…",
+                                         "Экспорт в PDF…",
+                                         "Экспорт в таблицу (CSV)…",
+                                         "Экспорт в календарь (iCalendar)…",
+                                         "-",
+                                         "Выход"};
     QTest::newRow("Дополнительно")
         << "do" << QStringList{"Выделить табы на пике",   "-",
                                "Выделить:  понедельники", indent + "вторники",
@@ -359,11 +368,13 @@ void MainWindowTest::menuTree() {
     QVERIFY(open());
     const QList<QAction*> actions =
         menu.isEmpty() ? window->menuBar()->actions() : window->menu(menu)->actions();
-    // The file commands, the end and the help have the desktop's usual keys; nothing else.
+    // The file commands, printing, the end and the help have the desktop's usual keys; nothing
+    // else.
     const QMap<QString, QKeySequence> keys{{"op", QKeySequence(Qt::CTRL | Qt::Key_O)},
                                            {"sv", QKeySequence(Qt::CTRL | Qt::Key_S)},
                                            {"ex", QKeySequence(Qt::CTRL | Qt::Key_Q)},
-                                           {"abo", QKeySequence(Qt::Key_F1)}};
+                                           {"abo", QKeySequence(Qt::Key_F1)},
+                                           {"print", QKeySequence(Qt::CTRL | Qt::Key_P)}};
     QStringList texts;
     for (QAction* a : actions) {
         texts << (a->isSeparator() ? QString("-") : a->text());
@@ -1017,8 +1028,12 @@ void MainWindowTest::numberTooWideEvenNarrowIsCutWithATooltip_data() {
     QTest::addColumn<QString>("cost");
     QTest::addColumn<QString>("tail"); // what the cut text ends with
     // Every day 99 (5544 tablets), a price of 999999 for one tablet.
-    QTest::newRow("ten digits") << "" << "5543994456" << "…";
-    QTest::newRow("exponent") << "999999" << "5,54398891200554E+15" << "…E+15";
+    QTest::newRow("ten digits") << ""
+                                << "5543994456"
+                                << "…";
+    QTest::newRow("exponent") << "999999"
+                              << "5,54398891200554E+15"
+                              << "…E+15";
 }
 
 void MainWindowTest::numberTooWideEvenNarrowIsCutWithATooltip() {

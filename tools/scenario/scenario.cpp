@@ -75,6 +75,7 @@ QJsonObject ScenarioRunner::dump() const {
     o["title"] = keeper_->title();
     o["question"] = keeper_->pending() ? keeper_->pending()->text : QString();
     o["recovery"] = keeper_->recovery() && keeper_->recovery()->exists();
+    if (extendDump) extendDump(o);
     return o;
 }
 
@@ -161,6 +162,12 @@ QString ScenarioRunner::runLine(const QString& rawLine, QTextStream& out, bool* 
         QTimer::singleShot(ms, &loop, &QEventLoop::quit);
         loop.exec();
         return {};
+    }
+
+    if (const auto extra = extraCommands.find(command); extra != extraCommands.end()) {
+        const QString problem = extra->second(rest);
+        if (problem.isEmpty() && afterCommand) afterCommand();
+        return problem;
     }
 
     if (command == u"today") {

@@ -45,6 +45,14 @@
 //   course.tips[i], course.weekTips[w]
 //                       the tooltips of cell t(i) and of the header of week w + 1
 //   frmdate.loaded, frmdate.kal, frmdate.focus   the dialog and the day picked in it
+//
+// The runner tablion-scenario adds the exports (tools/scenario/exports.cpp); the file chooser is the
+// only step they leave out:
+//   export pdf|csv|ics PATH [HH:MM]   writes the plan to PATH as the menu's export does, with a
+//                                     reminder at HH:MM for a calendar
+//   print PATH                        prints the plan into the PDF file PATH through the printing
+//                                     code path
+// Dump key "export": the message the last export or print gave ("" when it wrote its file).
 #pragma once
 
 #include <QJsonObject>
@@ -53,6 +61,7 @@
 #include <QTextStream>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace tablion {
@@ -67,7 +76,7 @@ public:
     ~ScenarioRunner();
 
     Keeper& keeper() { return *keeper_; }
-    // The window's dump with the history's keys.
+    // The window's dump with the history's keys and those of extendDump.
     QJsonObject dump() const;
 
     // Runs a script; returns 0, 1 when an expectation failed, 2 when a line cannot be carried
@@ -80,6 +89,12 @@ public:
 
     // Called after every command, for tools that must let the screen catch up.
     std::function<void()> afterCommand;
+
+    // Commands a layer above the core adds, by name: each takes the rest of its line and
+    // returns an empty text, or what is wrong.
+    std::map<QString, std::function<QString(const QString& rest)>> extraCommands;
+    // Adds keys of those layers to the dump.
+    std::function<void(QJsonObject& dump)> extendDump;
 
     static QJsonValue at(const QJsonValue& root, const QString& path, bool* found);
 

@@ -79,6 +79,7 @@ MainWindow::MainWindow(const QLocale& locale) : state_(locale) {
     addSplashWindow();
     addAboutWindow();
     addSvDialog();
+    addExportCommands();
 
     tim_ = new QTimer(this);
     tim_->setInterval(state_.tim.interval());
