@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -23,6 +24,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTimer>
+#include <QToolTip>
 #include <QtTest>
 
 #include <memory>
@@ -68,6 +70,7 @@ private slots:
     void exitEndsProgram();
     void controlsAtDesignedPlaces_data();
     void controlsAtDesignedPlaces();
+    void weekHeadersNameTheirWeek();
     void captionsFitTheirControls_data();
     void captionsFitTheirControls();
     void numberTooWideTakesTheNarrowFace();
@@ -747,16 +750,27 @@ void MainWindowTest::controlsAtDesignedPlaces() {
     QFETCH(QString, name);
     QFETCH(QRect, twips);
     QVERIFY(open());
+    // A control's widget, or a fixed caption painted on the client area.
     QWidget* widget = named(name);
-    QVERIFY(widget);
-    QCOMPARE(widget->geometry(),
-             look::twipRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    const MainWindow::Caption* caption = window->caption(name);
+    QVERIFY(widget || caption);
+    auto place = [&] { return widget ? widget->geometry() : caption->rect; };
+    QCOMPARE(place(), look::twipRect(twips.x(), twips.y(), twips.width(), twips.height()));
     QCOMPARE(window->centralWidget()->size(), QSize(522, 342));
     QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
     // Resizing the window moves nothing.
     window->resize(window->width() + 80, window->height() + 60);
-    QCOMPARE(widget->geometry(),
-             look::twipRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    QCOMPARE(place(), look::twipRect(twips.x(), twips.y(), twips.width(), twips.height()));
+}
+
+void MainWindowTest::weekHeadersNameTheirWeek() {
+    QVERIFY(open());
+    QWidget* surface = window->centralWidget();
+    const QPoint at = window->caption("v(2)")->rect.center();
+    QHelpEvent help(QEvent::ToolTip, at, surface->mapToGlobal(at));
+    QCoreApplication::sendEvent(surface, &help);
+    QTRY_COMPARE(QToolTip::text(), QString("Третья неделя"));
+    QToolTip::hideText();
 }
 
 void MainWindowTest::captionsFitTheirControls_data() {
@@ -782,6 +796,12 @@ void MainWindowTest::captionsFitTheirControls() {
     click(named("ktab"));
     QTest::keyClicks(named("ktab"), "20");
     const QWidget* surface = window->centralWidget();
+    for (const MainWindow::Caption& caption : window->captions()) {
+        const QRect drawn = ink(caption.font, caption.rect.width(), caption.flags, caption.text);
+        QVERIFY2(drawn.left() >= 0 && drawn.right() < caption.rect.width() &&
+                     drawn.bottom() < caption.rect.height(),
+                 qPrintable(caption.name));
+    }
     for (const QLabel* label : surface->findChildren<const QLabel*>()) {
         if (dynamic_cast<const WrapCheckBox*>(label->parentWidget())) continue;
         const QRect box = label->contentsRect();

@@ -1,5 +1,5 @@
 // The main window's controls at their designed places, its decoration (headers, day names, the
-// written sum, the lines) and its menus.
+// written sum and the money captions, painted with the lines on the client area) and its menus.
 #include "windows/ui/chartwidget.h"
 #include "windows/ui/look.h"
 #include "windows/ui/mainwindow.h"
@@ -10,7 +10,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QHelpEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QToolTip>
 #include <QRadioButton>
 #include <QScrollBar>
 
@@ -49,15 +53,25 @@ const std::vector<Line>& designLines() {
     return lines;
 }
 
-// The window's client area: its face and the lines drawn on it under the controls.
+// The window's client area: its face, the lines drawn on it and its fixed captions, all under
+// the controls. A caption is painted as a plain word-wrapped label would paint it; a paint draws
+// only the lines and captions that cross the part to be painted.
 class DesignSurface : public QWidget {
 public:
-    using QWidget::QWidget;
+    DesignSurface(const std::vector<MainWindow::Caption>& captions, QWidget* parent)
+        : QWidget(parent), captions_(captions) {}
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* event) override {
+        const QRect dirty = event->rect();
         QPainter painter(this);
         for (const Line& line : designLines()) {
+            // A line covers its pixel rows and columns and, when wider, one more on each side.
+            const QRect reach = QRect(look::twipPoint(line.x1, line.y1),
+                                      look::twipPoint(line.x2, line.y2))
+                                    .normalized()
+                                    .adjusted(-line.width, -line.width, line.width, line.width);
+            if (!reach.intersects(dirty)) continue;
             const bool straight = line.x1 == line.x2 || line.y1 == line.y2;
             painter.setRenderHint(QPainter::Antialiasing, !straight);
             QPen pen(look::toQColor(line.colour, palette()), line.width);
@@ -69,7 +83,32 @@ protected:
             painter.drawLine(QPointF(look::twipPoint(line.x1, line.y1)) + offset,
                              QPointF(look::twipPoint(line.x2, line.y2)) + offset);
         }
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        QPalette colours = palette();
+        for (const MainWindow::Caption& caption : captions_) {
+            if (!caption.rect.intersects(dirty)) continue;
+            painter.setClipRect(caption.rect); // as the caption's own widget would be
+            painter.setFont(caption.font);
+            colours.setColor(QPalette::WindowText, look::toQColor(caption.colour));
+            style()->drawItemText(&painter, caption.rect, caption.flags, colours, isEnabled(),
+                                  caption.text, QPalette::WindowText);
+        }
     }
+
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::ToolTip) {
+            auto* help = static_cast<QHelpEvent*>(event);
+            for (const MainWindow::Caption& caption : captions_)
+                if (!caption.toolTip.isEmpty() && caption.rect.contains(help->pos())) {
+                    QToolTip::showText(help->globalPos(), caption.toolTip, this, caption.rect);
+                    return true;
+                }
+        }
+        return QWidget::event(event);
+    }
+
+private:
+    const std::vector<MainWindow::Caption>& captions_;
 };
 
 // Every control keeps its designed place and size: resizing the window moves nothing, and a
@@ -144,44 +183,52 @@ QScrollBar* makeBar(QWidget* parent, const QString& name, QRect rect, const Scro
 
 } // namespace
 
-void MainWindow::buildDecoration(QWidget* surface) {
+void MainWindow::buildCaptions() {
+    auto caption = [this](const QString& name, const QString& text, QRect rect, double points,
+                          Colour textColour) {
+        captions_.push_back({name, text, rect, look::font(points, true),
+                             Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextExpandTabs,
+                             textColour, {}});
+        return &captions_.back();
+    };
+
     static const char* const weekTips[8] = {"Первая неделя",    "Вторая неделя", "Третья неделя",
                                             "Четвертая неделя", "Пятая неделя",  "Шестая неделя",
                                             "Седьмая неделя",   "Восьмая неделя"};
     static const Colour weekColours[8] = {colour::buttonText, 0x0000C000,        0x000040C0,
                                           0x00C0C000,         0x00FF0000,        0x00800080,
                                           0x00FF8080,         colour::buttonText};
-    for (int w = 0; w < 8; ++w) {
-        QLabel* header =
-            makeLabel(surface, QStringLiteral("v(%1)").arg(w), QStringLiteral("%1н").arg(w + 1),
-                      twipRect(720 + 480 * w, 240, 255, 255), 8.25, true, weekColours[w]);
-        header->setToolTip(QString::fromUtf8(weekTips[w]));
-    }
+    for (int w = 0; w < 8; ++w)
+        caption(QStringLiteral("v(%1)").arg(w), QStringLiteral("%1н").arg(w + 1),
+                twipRect(720 + 480 * w, 240, 255, 255), 8.25, weekColours[w])
+            ->toolTip = QString::fromUtf8(weekTips[w]);
 
     static const char* const dayNames[7] = {"Пн", "Вт", "Ср", "Чт", "Пт", "Сб", "Вс"};
     static const Colour dayColours[7] = {colour::buttonText, 0x0000C000, 0x000040C0, 0x0000C000,
                                          0x00C00000,         0x00800080, 0x00808000};
     for (int d = 0; d < 7; ++d)
-        makeLabel(surface, QStringLiteral("L(%1)").arg(d), QString::fromUtf8(dayNames[d]),
-                  twipRect(240, 600 + 480 * d, 375, 255), 9.75, true, dayColours[d]);
+        caption(QStringLiteral("L(%1)").arg(d), QString::fromUtf8(dayNames[d]),
+                twipRect(240, 600 + 480 * d, 375, 255), 9.75, dayColours[d]);
 
     // The written sum: "=" e(0) "+" e(1) ... "+" e(7) "=" tabe "Таб."
-    makeLabel(surface, "v(16)", "=", twipRect(480, 3960, 255, 375), 13.5, true, colour::buttonText);
+    caption("v(16)", "=", twipRect(480, 3960, 255, 375), 13.5, colour::buttonText);
     for (int k = 0; k < 7; ++k)
-        makeLabel(surface, QStringLiteral("v(%1)").arg(15 - k), "+",
-                  twipRect(1080 + 480 * k, 4005, 135, 300), 8.25, true, colour::buttonText);
-    makeLabel(surface, "v(8)", "=", twipRect(4560, 3960, 255, 255), 13.5, true, colour::buttonText);
-    makeLabel(surface, "lt", "Таб.", twipRect(5460, 3990, 615, 255), 12, true, colour::buttonText);
+        caption(QStringLiteral("v(%1)").arg(15 - k), "+", twipRect(1080 + 480 * k, 4005, 135, 300),
+                8.25, colour::buttonText);
+    caption("v(8)", "=", twipRect(4560, 3960, 255, 255), 13.5, colour::buttonText);
+    caption("lt", "Таб.", twipRect(5460, 3990, 615, 255), 12, colour::buttonText);
 
     // The money row.
-    makeLabel(surface, "lc", "Цена упаковки, у.е", twipRect(240, 4560, 1815, 255), 8.25, true,
-              colour::buttonText);
-    makeLabel(surface, "lu", "Кол-во таб в упак.:", twipRect(240, 4845, 1815, 255), 8.25, true,
-              colour::buttonText);
-    makeLabel(surface, "lku", "Курс у.е", twipRect(2900, 4470, 855, 255), 8.25, true,
-              colour::buttonText);
-    makeLabel(surface, "eps", "Сумма=", twipRect(3740, 4590, 1095, 375), 12, true,
-              colour::buttonText);
+    caption("lc", "Цена упаковки, у.е", twipRect(240, 4560, 1815, 255), 8.25, colour::buttonText);
+    caption("lu", "Кол-во таб в упак.:", twipRect(240, 4845, 1815, 255), 8.25, colour::buttonText);
+    caption("lku", "Курс у.е", twipRect(2900, 4470, 855, 255), 8.25, colour::buttonText);
+    caption("eps", "Сумма=", twipRect(3740, 4590, 1095, 375), 12, colour::buttonText);
+}
+
+const MainWindow::Caption* MainWindow::caption(const QString& name) const {
+    for (const Caption& c : captions_)
+        if (c.name == name) return &c;
+    return nullptr;
 }
 
 void MainWindow::buildControls(QWidget* surface) {
@@ -274,12 +321,12 @@ void MainWindow::buildControls(QWidget* surface) {
 }
 
 QWidget* MainWindow::buildSurface() {
-    auto* surface = new DesignSurface(this);
+    buildCaptions();
+    auto* surface = new DesignSurface(captions_, this);
     surface->setObjectName("frmmain-client");
     surface->setFont(look::font(9.75, false));
     look::setBackground(surface, colour::activeBorder);
     look::setTextColour(surface, 0x00000000);
-    buildDecoration(surface);
     buildControls(surface);
     return surface;
 }

@@ -15,8 +15,10 @@
 
 #include "plan/frmmain.h"
 
+#include <QFont>
 #include <QMainWindow>
 #include <QPointer>
+#include <QRect>
 
 #include <functional>
 #include <map>
@@ -65,6 +67,20 @@ public:
     QMenu* menu(const QString& name) const;
     QTimer* timer() const { return tim_; }
 
+    // A fixed caption of the window (week headers, day names, the written sum, the money
+    // captions): not a control, painted on the client area as a word-wrapped label would be.
+    struct Caption {
+        QString name; // its name in the design, "v(0)", "L(0)", "lc", ...
+        QString text;
+        QRect rect; // in the client area
+        QFont font;
+        int flags; // alignment and wrapping
+        Colour colour;
+        QString toolTip;
+    };
+    const std::vector<Caption>& captions() const { return captions_; }
+    const Caption* caption(const QString& name) const;
+
     // The window showing a form while it is loaded (this one for frmmain); nullptr otherwise.
     QWidget* windowOf(const Form* form) const;
     SplashWindow* splashWindow() const; // splashwindow.cpp
@@ -83,7 +99,7 @@ private:
     // ---- mainlayout.cpp ----
     QWidget* buildSurface(); // the client area with every control on it
     void buildControls(QWidget* surface);
-    void buildDecoration(QWidget* surface);
+    void buildCaptions();
     void buildMenus();
     void buildFocusOrder();
 
@@ -136,6 +152,7 @@ private:
     std::unordered_map<const Control*, std::unique_ptr<Binding>> bindings_;
     std::unordered_map<const QObject*, Binding*> bound_; // by widget or action
     std::map<QString, QMenu*> menus_;
+    std::vector<Caption> captions_;
 
     // The widget or action whose user action runs: its values are written back only once the
     // action has returned, so a widget is never rewritten inside its own signal.

@@ -2,6 +2,9 @@
 
 #include "windows/ui/look.h"
 
+#include <QPainter>
+#include <QStyle>
+
 namespace tablion {
 
 NumberLabel::NumberLabel(const QFont& font, QWidget* parent)
@@ -36,6 +39,31 @@ void NumberLabel::setNumber(const QString& text) {
         setFont(narrow ? *narrowFont_ : regular_);
     }
     setText(text);
+    shapedStale_ = true;
+}
+
+void NumberLabel::paintEvent(QPaintEvent*) {
+    // What QLabel paints for a plain one-line text, from a layout made once per number.
+    if (text().isEmpty()) return;
+    if (shapedStale_ || shapedFont_ != font()) {
+        shaped_.setText(text());
+        shaped_.setTextFormat(Qt::PlainText);
+        shapedFont_ = font();
+        shaped_.prepare(QTransform(), shapedFont_);
+        shapedStale_ = false;
+    }
+    const QRectF box = contentsRect();
+    const qreal width = shaped_.size().width();
+    qreal x = box.x();
+    const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), alignment());
+    if (align & Qt::AlignRight)
+        x += box.width() - width;
+    else if (align & Qt::AlignHCenter)
+        x += (box.width() - width) / 2;
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(palette().color(foregroundRole()));
+    painter.drawStaticText(QPointF(x, box.y()), shaped_);
 }
 
 } // namespace tablion

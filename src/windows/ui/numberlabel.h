@@ -1,11 +1,13 @@
 // A caption that shows a number the program computed (a week sum, the course total, the cost).
 // Its box has the designed size whatever the number, so a number too wide for the box in the
 // window's face is drawn in the narrow face of the same size instead, rather than running over
-// its neighbour. Used by MainWindow.
+// its neighbour. The text is laid out once for each number and font and kept (a QStaticText),
+// so a paint only draws its glyphs. Used by MainWindow.
 #pragma once
 
 #include <QFontMetrics>
 #include <QLabel>
+#include <QStaticText>
 
 #include <optional>
 
@@ -21,6 +23,9 @@ public:
     void setNumber(const QString& text);
     bool narrow() const { return narrow_; }
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     static int advance(const QFontMetrics& metrics, const QString& text);
 
@@ -30,6 +35,9 @@ private:
     std::optional<QFont> narrowFont_;
     std::optional<QFontMetrics> narrowMetrics_;
     bool narrow_ = false;
+    QStaticText shaped_; // the text laid out in shapedFont_
+    QFont shapedFont_;
+    bool shapedStale_ = true;
 };
 
 } // namespace tablion
