@@ -65,6 +65,10 @@ protected:
     void paintEvent(QPaintEvent* event) override {
         const QRect dirty = event->rect();
         QPainter painter(this);
+        // The client area's Text role is the day cells' green (they inherit it); the design's
+        // lines in the window-text colour are drawn in its plain text colour.
+        QPalette lineColours = palette();
+        lineColours.setColor(QPalette::Text, lineColours.color(QPalette::WindowText));
         for (const Line& line : designLines()) {
             // A line covers its pixel rows and columns and, when wider, one more on each side.
             const QRect reach = QRect(look::twipPoint(line.x1, line.y1),
@@ -74,7 +78,7 @@ protected:
             if (!reach.intersects(dirty)) continue;
             const bool straight = line.x1 == line.x2 || line.y1 == line.y2;
             painter.setRenderHint(QPainter::Antialiasing, !straight);
-            QPen pen(look::toQColor(line.colour, palette()), line.width);
+            QPen pen(look::toQColor(line.colour, lineColours), line.width);
             pen.setCapStyle(Qt::FlatCap);
             painter.setPen(pen);
             // A line of width 1 lies on its pixel row; a wider one is centred on it.
@@ -118,6 +122,26 @@ void place(QWidget* widget, QRect rect) {
     widget->setFixedSize(rect.size());
 }
 
+// The client area carries the face and text colours most of its controls show (the day cells'
+// bold face and green text); a control sets its own only where it differs, the rest inherit.
+constexpr Colour cellText = 0x00008000;
+constexpr Colour plainText = 0x00000000;
+
+void setFace(QWidget* widget, double points, bool bold) {
+    const QFont face = look::font(points, bold);
+    if (widget->parentWidget() && widget->parentWidget()->font() == face) return;
+    widget->setFont(face);
+}
+
+// The text of a box, and the marks of an option or a check box, show in the Text role.
+void setBoxText(QWidget* widget, Colour colour) {
+    QPalette p = widget->palette();
+    const QColor c = look::toQColor(colour);
+    if (p.color(QPalette::Text) == c) return;
+    p.setColor(QPalette::Text, c);
+    widget->setPalette(p);
+}
+
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, QRect rect,
                   double points, bool bold, Colour textColour) {
     auto* label = new QLabel(text, parent);
@@ -126,7 +150,7 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, QRe
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     place(label, rect);
-    label->setFont(look::font(points, bold));
+    setFace(label, points, bold);
     look::setTextColour(label, textColour);
     return label;
 }
@@ -144,12 +168,13 @@ NumberLabel* makeNumber(QWidget* parent, const QString& name, const QString& tex
 }
 
 QLineEdit* makeBox(QWidget* parent, const TextBox& state, QRect rect, double points, bool bold,
-                   bool centred) {
+                   bool centred, Colour text = plainText) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(state.name());
     place(box, rect);
     box->setMaxLength(state.maxLength());
-    box->setFont(look::font(points, bold));
+    setFace(box, points, bold);
+    setBoxText(box, text);
     box->setTextMargins(0, 0, 0, 0);
     if (centred) box->setAlignment(Qt::AlignCenter);
     return box;
@@ -161,7 +186,8 @@ QRadioButton* makeOption(QWidget* parent, const QString& name, const QString& ca
     option->setObjectName(name);
     option->setAutoExclusive(false); // the state may leave no option selected
     place(option, rect);
-    option->setFont(look::font(points, bold));
+    setFace(option, points, bold);
+    setBoxText(option, plainText);
     look::setBackground(option, back);
     return option;
 }
@@ -237,8 +263,7 @@ void MainWindow::buildControls(QWidget* surface) {
     for (int i = 0; i < 56; ++i) {
         const int w = i / 7, d = i % 7;
         QLineEdit* cell = makeBox(surface, *s.t[i], twipRect(720 + 480 * w, 600 + 480 * d, 375, 285),
-                                  9.75, true, true);
-        look::setTextColour(cell, 0x00008000);
+                                  9.75, true, true, cellText);
         cell->setToolTip(QStringLiteral("%1-й День").arg(i + 1));
         bind(*s.t[i], cell);
     }
@@ -293,7 +318,7 @@ void MainWindow::buildControls(QWidget* surface) {
         box->setObjectName(presets[b]->name());
         box->setCaption(presets[b]->caption());
         place(box, twipRect(4680, 1200 + 840 * b, 3015, 735));
-        box->setFont(look::font(9.75, false));
+        setFace(box, 9.75, false);
         look::setBackground(box, 0x00C0FFC0);
         look::setTextColour(box, 0x00C00000);
         bind(*presets[b], box);
@@ -324,9 +349,10 @@ QWidget* MainWindow::buildSurface() {
     buildCaptions();
     auto* surface = new DesignSurface(captions_, this);
     surface->setObjectName("frmmain-client");
-    surface->setFont(look::font(9.75, false));
+    surface->setFont(look::font(9.75, true));
     look::setBackground(surface, colour::activeBorder);
-    look::setTextColour(surface, 0x00000000);
+    look::setTextColour(surface, plainText);
+    setBoxText(surface, cellText);
     buildControls(surface);
     return surface;
 }
