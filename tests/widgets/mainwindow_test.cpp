@@ -1,5 +1,6 @@
 // The main window on screen: typing, clicking and Tab on the real widgets, the menus, the chart,
 // the splash and about windows, and the layout.
+#include "files/frmsv.h"
 #include "windows/forms.h"
 #include "windows/ui/aboutwindow.h"
 #include "windows/ui/chartwidget.h"
@@ -19,6 +20,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStyle>
@@ -64,6 +66,7 @@ private slots:
     void chartRepaintsAfterEveryChange();
     void splashWaitsForTheFirstPicture();
     void splashOpensOnFirstTick();
+    void schemeDialogIsKeptAndShownAgain();
     void aboutWindowCloses_data();
     void aboutWindowCloses();
     void exitEndsProgram_data();
@@ -662,6 +665,44 @@ void MainWindowTest::aboutWindowCloses_data() {
     QTest::newRow("click on the background") << "background" << true;
     QTest::newRow("system close") << "close" << true;
     QTest::newRow("click on the text") << "text" << false;
+}
+
+// The scheme file dialog is made once and shown again for the next command, as that command's
+// dialog: nothing of the last time (its title, its button, a message) stays on it.
+void MainWindowTest::schemeDialogIsKeptAndShownAgain() {
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    QVERIFY(open());
+    clickMenu(state().sv);
+    QPointer<QWidget> dialog = window->svDialog();
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    const QSize size = dialog->size();
+    auto* message = dialog->findChild<QLabel*>("message");
+    QVERIFY(message);
+    QVERIFY(state().frmsv()->dir.userPick(home.path() + "/gone"));
+    QVERIFY(message->isVisible());
+    QVERIFY(dialog->height() > size.height());
+    state().frmsv()->canc.userClick();
+    QCoreApplication::processEvents();
+    QVERIFY(!window->svDialog());
+    QVERIFY(dialog);
+    QVERIFY(!dialog->isVisible());
+
+    clickMenu(state().op);
+    QCOMPARE(window->svDialog(), dialog.data());
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->windowTitle(), QString("Открыть схему..."));
+    QCOMPARE(dialog->findChild<QPushButton*>("Save")->text(), QString("Открыть"));
+    QVERIFY(!message->isVisible());
+    QCOMPARE(dialog->size(), size);
+    // It mirrors the new form: a name picked there shows.
+    state().frmsv()->svfile.setText("план");
+    QCOMPARE(dialog->findChild<QLineEdit*>("svfile")->text(), QString("план"));
+    state().frmsv()->canc.userClick();
+    window.reset();
+    qputenv("HOME", oldHome);
 }
 
 void MainWindowTest::aboutWindowCloses() {

@@ -58,6 +58,13 @@ protected:
 
     // Mirrors the form from now on.
     void attach() { form_->setObserver(this); }
+    // A window kept after its form unloaded mirrors a newly loaded form of the same kind.
+    void reattach(SubForm& form) {
+        detach();
+        form_ = &form;
+        if (this->windowTitle() != form.caption()) this->setWindowTitle(form.caption());
+        attach();
+    }
     // Shows the window above the main window, centred on the main window's screen.
     void showOver(QWidget* mainWindow, bool activate) {
         look::placeOver(this, mainWindow);

@@ -124,8 +124,10 @@ QWidget* MainWindow::windowOf(const Form* form) const {
 }
 
 void MainWindow::addWindow(std::function<const Form*()> loadedForm,
-                           std::function<QWidget*(Form&)> make) {
-    secondaries_.push_back({std::move(loadedForm), std::move(make), nullptr, nullptr});
+                           std::function<QWidget*(Form&)> make,
+                           std::function<void(QWidget*, Form&)> reopen) {
+    secondaries_.push_back(
+        {std::move(loadedForm), std::move(make), std::move(reopen), nullptr, nullptr});
 }
 
 // ---- Binding ----
@@ -546,21 +548,26 @@ void MainWindow::subFormLoaded(Form& form) {
         for (Secondary& entry : secondaries_)
             if (entry.loadedForm() == &form) {
                 entry.form = &form;
-                entry.window = entry.make(form);
+                if (entry.window && entry.reopen)
+                    entry.reopen(entry.window, form);
+                else
+                    entry.window = entry.make(form);
             }
         return;
     }
 
     // The form is gone for its window: the window has stopped mirroring it and vanishes at
-    // once, and is deleted once the event that closed it (often its own click) has been handled.
+    // once, and is deleted once the event that closed it (often its own click) has been handled,
+    // unless it is kept to be shown again.
     form.setObserver(nullptr);
     for (Secondary& entry : secondaries_) {
         if (entry.form != &form) continue;
+        entry.form = nullptr;
         if (QWidget* window = entry.window) {
             window->hide();
+            if (entry.reopen) continue; // kept for the next time
             window->deleteLater();
         }
-        entry.form = nullptr;
         entry.window = nullptr;
     }
     if (isVisible() && state_.enabled()) activateWindow();

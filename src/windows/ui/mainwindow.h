@@ -134,10 +134,14 @@ private:
     struct Secondary {
         std::function<const Form*()> loadedForm;
         std::function<QWidget*(Form&)> make; // makes and shows the window
-        const Form* form = nullptr;          // the form the window shows
+        // Shows a kept window again for a new form; without it the window is deleted when its
+        // form unloads.
+        std::function<void(QWidget*, Form&)> reopen;
+        const Form* form = nullptr; // the form the window shows
         QPointer<QWidget> window;
     };
-    void addWindow(std::function<const Form*()> loadedForm, std::function<QWidget*(Form&)> make);
+    void addWindow(std::function<const Form*()> loadedForm, std::function<QWidget*(Form&)> make,
+                   std::function<void(QWidget*, Form&)> reopen = {});
     // Each window's entry is added in that window's own file.
     void addSplashWindow(); // windows/ui/splashwindow.cpp
     void addAboutWindow();  // windows/ui/aboutwindow.cpp
