@@ -77,6 +77,7 @@ private slots:
     void captionsFitTheirControls_data();
     void captionsFitTheirControls();
     void numberTooWideTakesTheNarrowFace();
+    void numberPaintsAsALabel();
     void backgroundsAreShown_data();
     void backgroundsAreShown();
     void coloursMapToPalette_data();
@@ -902,6 +903,35 @@ void MainWindowTest::numberTooWideTakesTheNarrowFace() {
     QCOMPARE(total->text(), QString("7"));
     QVERIFY(!total->narrow());
     QCOMPARE(total->font(), regular);
+}
+
+// A number label lays its text out once and keeps it: what it paints is still what a plain label
+// with the same text paints, after every change of the number or of its face.
+void MainWindowTest::numberPaintsAsALabel() {
+    QVERIFY(open());
+    auto* total = view<NumberLabel>(state().tabe);
+    QVERIFY(total);
+    auto samePicture = [total] {
+        QLabel plain;
+        plain.setTextFormat(Qt::PlainText);
+        plain.setFont(total->font());
+        plain.setPalette(total->palette());
+        plain.setAlignment(total->alignment());
+        plain.setText(total->text());
+        plain.resize(total->size());
+        const auto picture = [](QWidget* w) {
+            return w->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        };
+        return picture(total) == picture(&plain);
+    };
+    state().t[0]->setText("7");
+    QVERIFY(samePicture());
+    for (auto& c : state().t)
+        c->setText("99"); // the narrow face
+    QVERIFY(total->narrow());
+    QVERIFY(samePicture());
+    total->setText("12"); // QLabel's own setter
+    QVERIFY(samePicture());
 }
 
 void MainWindowTest::backgroundsAreShown_data() {

@@ -39,18 +39,18 @@ void NumberLabel::setNumber(const QString& text) {
         setFont(narrow ? *narrowFont_ : regular_);
     }
     setText(text);
-    shapedStale_ = true;
 }
 
 void NumberLabel::paintEvent(QPaintEvent*) {
     // What QLabel paints for a plain one-line text, from a layout made once per number.
     if (text().isEmpty()) return;
-    if (shapedStale_ || shapedFont_ != font()) {
+    // Laid out again only when the text or the face changed (by setNumber or by QLabel's own
+    // setters).
+    if (shaped_.text() != text() || shapedFont_ != font()) {
         shaped_.setText(text());
         shaped_.setTextFormat(Qt::PlainText);
         shapedFont_ = font();
         shaped_.prepare(QTransform(), shapedFont_);
-        shapedStale_ = false;
     }
     const QRectF box = contentsRect();
     const qreal width = shaped_.size().width();

@@ -37,7 +37,6 @@ private:
     bool narrow_ = false;
     QStaticText shaped_; // the text laid out in shapedFont_
     QFont shapedFont_;
-    bool shapedStale_ = true;
 };
 
 } // namespace tablion
