@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
         // What was read, written again, reads back the same, when nothing in it is refused.
         met::Plan plan{first.days, first.cen, first.ktab, first.ku};
-        const std::optional<met::Flaw> flaw = met::findFlaw(plan);
+        const std::optional<met::Flaw> flaw = met::findFlaw(plan, locale);
         const Result<QByteArray> file = met::encode(met::line(plan));
         require(flaw.has_value() || file.ok(), "a plan without flaws can be written");
         if (flaw && flaw->kind == met::Flaw::CodePage)

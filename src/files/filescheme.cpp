@@ -10,6 +10,8 @@
 #include "files/metline.h"
 #include "plan/frmmain.h"
 
+#include <algorithm>
+
 namespace tablion {
 
 namespace {
@@ -44,6 +46,11 @@ QString flawText(const met::Flaw& flaw) {
         return QStringLiteral("Схема не сохранена: перевод строки в поле «%1» нельзя записать в "
                               "файл схемы.")
             .arg(field);
+    case met::Flaw::Misread:
+        return QStringLiteral("Схема не сохранена: «%1» в ячейке «%2» прочиталось бы из файла "
+                              "другим числом.")
+                   .arg(flaw.symbol, field) +
+               fix;
     case met::Flaw::CodePage:
         break;
     }
@@ -54,6 +61,30 @@ QString flawText(const met::Flaw& flaw) {
 
 QString withoutExtension(const QString& name) {
     return name.left(std::max<qsizetype>(0, name.size() - 4));
+}
+
+bool hasExtension(const QString& name) {
+    return name.endsWith(QLatin1String(".met"), Qt::CaseInsensitive);
+}
+
+// The file name of what the user typed: a name typed with its extension keeps it, in any case;
+// a name without one names the file listed with it (a scheme from Windows may be "plan.MET"),
+// or else takes ".met".
+QString fileName(const QString& typed, const QStringList& listed) {
+    if (hasExtension(typed)) return typed;
+    const QString own = typed + QStringLiteral(".met");
+    if (listed.contains(own)) return own;
+    for (const QString& file : listed)
+        if (withoutExtension(file) == typed && hasExtension(file)) return file;
+    return own;
+}
+
+// Whether the last part of the name, without its extension, names a file: not nothing, and not
+// dots and blanks alone ("/", "..", " ").
+bool isName(const QString& name) {
+    const QString last = withoutExtension(name.section(u'/', -1));
+    return std::any_of(last.begin(), last.end(),
+                       [](QChar c) { return c != u'.' && !c.isSpace(); });
 }
 
 } // namespace
@@ -95,7 +126,7 @@ Result<> FrmMain::savef(const QString& path) {
     plan.ktab = ktab.text();
     plan.ku = ku.text();
 
-    if (const std::optional<met::Flaw> flaw = met::findFlaw(plan))
+    if (const std::optional<met::Flaw> flaw = met::findFlaw(plan, locale()))
         return Result<>::failure(flawText(*flaw));
     const Result<QByteArray> bytes = met::encode(met::line(plan));
     if (!bytes) return Result<>::from(bytes);
@@ -137,7 +168,13 @@ void FrmMain::opf() {
 
 void FrmSv::Save_Click() {
     if (svfile.text().isEmpty()) return;
-    const QString name = svfile.text() + ".met";
+    const QString name = fileName(svfile.text(), File.items());
+    if (!isName(name)) {
+        message.setCaption((openMode() ? QStringLiteral("Схема не открыта: ")
+                                       : QStringLiteral("Схема не сохранена: ")) +
+                           QStringLiteral("«%1» — не имя файла.").arg(svfile.text()));
+        return;
+    }
     const QString path = dir.filePath(name);
     message.setCaption(QString());
 

@@ -20,6 +20,14 @@ bool readableFolder(const QString& path) {
     return info.isDir() && info.isReadable() && info.isExecutable();
 }
 
+// Whether name, as listed, leads back to the entry of folder it was read from. Names that are
+// not valid in the encoding come out with replacement characters and lead nowhere; only they
+// are looked at again.
+bool opensByName(const QString& folder, const QString& name) {
+    if (!name.contains(QChar::ReplacementCharacter)) return true;
+    return QFileInfo::exists(QDir(folder).filePath(name));
+}
+
 QJsonArray jsonList(const QStringList& list) {
     return QJsonArray::fromStringList(list);
 }
@@ -96,8 +104,9 @@ QString DirList::filePath(const QString& name) const {
 bool DirList::setPath(const QString& path) {
     const QString clean = cleanAbsolute(path);
     if (!readableFolder(clean)) return false;
-    const QStringList subfolders = QDir(clean).entryList(
+    QStringList subfolders = QDir(clean).entryList(
         QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
+    subfolders.removeIf([&](const QString& name) { return !opensByName(clean, name); });
     const bool changed = clean != path_;
     if (!changed && subfolders == subfolders_) return true;
     path_ = clean;
@@ -128,13 +137,15 @@ FileList::FileList(Form& form, QString name, QString pattern)
     : ListControl(form, std::move(name), true), pattern_(std::move(pattern)) {}
 
 void FileList::setPath(const QString& path) {
-    // The pattern is matched as the file system does, case-sensitively: a name shown here is
-    // the name that opens.
-    const QStringList files =
+    // The pattern is matched in any case, as on Windows, where schemes named "plan.MET" come
+    // from; the name shown is the file's own, and it opens by it. A name whose bytes are not
+    // text in the file system's encoding cannot be shown so that it opens again: it is left out.
+    QStringList files =
         readableFolder(path)
-            ? QDir(path).entryList({pattern_}, QDir::Files | QDir::CaseSensitive,
+            ? QDir(path).entryList({pattern_}, QDir::Files,
                                    QDir::Name | QDir::IgnoreCase | QDir::LocaleAware)
             : QStringList();
+    files.removeIf([&](const QString& name) { return !opensByName(path, name); });
     const bool keepPick = files.contains(picked_);
     if (path == path_ && files == files_ && keepPick) return;
     path_ = path;

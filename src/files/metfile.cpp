@@ -7,10 +7,23 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tablion::met {
 
 namespace {
+
+// The longest name a file may have in folder.
+qsizetype nameLimit(const QString& folder) {
+    const long limit = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+    return limit > 0 ? qsizetype(limit) : qsizetype(NAME_MAX);
+}
 
 // Why the file at path was not written; asked only once a write has failed, since a save that
 // works needs none of these looks at the disk. opened tells a folder that takes no new file
@@ -23,6 +36,11 @@ QString writeFailure(const QString& path, bool opened) {
     // A failed write never touches the old file: if there is one, it is as it was.
     const QString kept = info.exists() ? QStringLiteral(" Прежний файл не изменён.") : QString();
 
+    const QString limitFolder = folderInfo.isDir() ? folder : QStringLiteral("/");
+    if (QFile::encodeName(name).size() > nameLimit(limitFolder) ||
+        QFile::encodeName(path).size() >= PATH_MAX)
+        return QStringLiteral("Схема не сохранена: имя файла слишком длинное для этой файловой "
+                              "системы.");
     if (info.isDir()) return QStringLiteral("Схема не сохранена: «%1» — это папка.").arg(name);
     if (!folderInfo.exists())
         return QStringLiteral("Схема не сохранена: папки «%1» нет.").arg(folder);
@@ -32,6 +50,30 @@ QString writeFailure(const QString& path, bool opened) {
         return QStringLiteral("Схема не сохранена: в папку «%1» нельзя записать.%2")
             .arg(folder, kept);
     return QStringLiteral("Схема не сохранена: файл «%1» не удалось записать.%2").arg(name, kept);
+}
+
+// Why a save must not even start: what the name leads to, after its links, is there and is
+// not a regular file (a device or a pipe would be replaced by a plain file), or a regular file
+// that is not to be written. st receives what the name leads to; *exists whether it is there.
+QString refusal(const QString& path, struct stat* st, bool* exists) {
+    const QByteArray native = QFile::encodeName(path);
+    *exists = ::stat(native.constData(), st) == 0;
+    if (!*exists) return {};
+    const QString name = QFileInfo(path).fileName();
+    if (S_ISDIR(st->st_mode))
+        return QStringLiteral("Схема не сохранена: «%1» — это папка.").arg(name);
+    if (!S_ISREG(st->st_mode))
+        return QStringLiteral("Схема не сохранена: «%1» — не обычный файл, и заменить его "
+                              "схемой нельзя.")
+            .arg(name);
+    // A file without a write permission is read-only for everybody, the superuser as well,
+    // whom the system itself would let write anything.
+    if ((st->st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+        ::access(native.constData(), W_OK) != 0)
+        return QStringLiteral("Схема не сохранена: файл «%1» только для чтения. Прежний файл не "
+                              "изменён.")
+            .arg(name);
+    return {};
 }
 
 enum class ReadFailure { Missing, Folder, Unreadable };
@@ -66,8 +108,22 @@ Result<QByteArray> readFile(const QString& path) {
                            path);
     }
     const Result<QByteArray> unreadable = openFailure(ReadFailure::Unreadable, path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return unreadable;
+    // What the name leads to may change between that look and the open, and some files of the
+    // kernel look regular and still wait for data: the file is opened without waiting, what
+    // was opened is looked at once more, and a read that would wait fails at once.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return unreadable;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return unreadable;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return unreadable;
+    }
 
     // The buffer fits the file as it was seen, with one byte more to meet its end; it grows
     // only for a file that grows meanwhile (or tells no size), never beyond readLimit.
@@ -87,6 +143,16 @@ Result<QByteArray> readFile(const QString& path) {
 }
 
 Result<> writeFile(const QString& path, const QByteArray& bytes) {
+    // Beyond a file-size limit the system kills the writing process unless it ignores the
+    // signal; ignored, the write fails with EFBIG and the plan stays on screen. It is set at
+    // every save, since nothing else in the program wants that signal.
+    std::signal(SIGXFSZ, SIG_IGN);
+
+    struct stat old {};
+    bool exists = false;
+    if (QString refused = refusal(path, &old, &exists); !refused.isEmpty())
+        return Result<>::failure(std::move(refused));
+
     bool opened = false;
     {
         // QSaveFile writes a temporary file, syncs it and renames it over the old one; until
@@ -96,6 +162,13 @@ Result<> writeFile(const QString& path, const QByteArray& bytes) {
         // ignores and renames the cut file over the old one.
         QSaveFile file(path);
         opened = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        if (opened && exists) {
+            // The new file takes the place of the old one with its owner (only the superuser
+            // can give a file away) and its permission bits.
+            const int fd = int(file.handle());
+            if (::geteuid() == 0) (void)::fchown(fd, old.st_uid, old.st_gid);
+            (void)::fchmod(fd, old.st_mode & 07777);
+        }
         if (opened && file.write(bytes) == bytes.size() && file.flush() && file.commit())
             return {};
     }

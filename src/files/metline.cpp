@@ -107,7 +107,7 @@ QString line(const Plan& plan) {
     return s;
 }
 
-std::optional<Flaw> findFlaw(const Plan& plan) {
+std::optional<Flaw> findFlaw(const Plan& plan, const QLocale& locale) {
     for (int field = 0; field < fieldCount; ++field) {
         const QStringView text = fieldText(plan, field);
         if (field == 0) {
@@ -126,14 +126,18 @@ std::optional<Flaw> findFlaw(const Plan& plan) {
             const qsizetype width = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
             const QStringView symbol = text.mid(i, width);
             if (c == u'\r' || c == u'\n') return Flaw{Flaw::LineBreak, field, symbol.toString()};
-            // A comma cuts the line only where the days are concerned; a "#" anywhere shifts
-            // the fields after it.
-            if ((field < dayCount && c == u',') || c == u'#')
+            // A comma anywhere cuts the line on reading; a "#" anywhere shifts the fields after
+            // it.
+            if (c == u',' || c == u'#')
                 return Flaw{Flaw::Separator, field, symbol.toString()};
             if (!whole && c.unicode() >= 0x80 && !encodable(symbol))
                 return Flaw{Flaw::CodePage, field, symbol.toString()};
             i += width - 1;
         }
+        // A day the reader does not take as the number the window counts ("1e", "5-") would
+        // come back as another value.
+        if (field < dayCount && leadingValue(QStringView(dayText(text, locale))) != leadingValue(text))
+            return Flaw{Flaw::Misread, field, text.toString()};
     }
     return std::nullopt;
 }

@@ -42,18 +42,20 @@ QString line(const Plan& plan);
 // Why a plan cannot be written so that it reads back as it is.
 struct Flaw {
     enum Kind {
-        Separator,    // "," or "#" in a day text: the line would be cut or its fields shifted
+        Separator,    // "," or "#" in any field: the line would be cut or its fields shifted
         LeadingQuote, // the line would start with a double quote and be read as a quoted field
         LineBreak,    // CR or LF: the file holds one line
         CodePage,     // a character Windows-1251 lacks
+        Misread,      // a day text the reader would take for another number (symbol: the text)
     };
     Kind kind;
     int field;      // 0..55 a day, 56 cen, 57 ktab, 58 ku
     QString symbol; // the character (one code point)
 };
 
-// The first flaw of a plan, in field order; none when every field can be written.
-std::optional<Flaw> findFlaw(const Plan& plan);
+// The first flaw of a plan, in field order; none when every field can be written so that it
+// reads back, in locale, as it is: the money texts unchanged, each day with its value.
+std::optional<Flaw> findFlaw(const Plan& plan, const QLocale& locale = QLocale::c());
 
 // The bytes of a file: the line in Windows-1251 and CR LF; a failure when a character is not in
 // the code page (findFlaw names it).

@@ -2,28 +2,53 @@
 #include "plan/frmmain.h"
 #include "plan/numbertext.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace tablion {
 
-void FrmMain::calc() {
-    // Every cell is read once; the sums and the chart use the same values.
-    std::array<double, 56> v;
-    for (int i = 0; i < 56; ++i)
-        v[i] = value(i);
+namespace {
 
-    double running = 0;
+// The value of a cell in whole tenths. Any text of two characters reads as a whole number or as
+// tenths; a longer text a procedure may have written is rounded to tenths, and the bound keeps
+// 56 of them far from the range of the sum.
+long long cellTenths(double value) {
+    constexpr double bound = 1e15;
+    return std::llround(std::clamp(value * 10, -bound, bound));
+}
+
+// What each money box counts for: a price below 0.1 or a pack below one tablet is not given, a
+// rate below 0.1 is no rate.
+constexpr double minPrice = 0.1;
+constexpr double minPerPack = 1;
+constexpr double minRate = 0.1;
+
+} // namespace
+
+void FrmMain::calc() {
+    // Every cell is read once; the sums, the chart and the cost use the same values. A cell holds
+    // at most two characters, so its value is a whole number or a number of tenths: the sums are
+    // kept in whole tenths, exactly, and never show the rounding of binary fractions.
+    std::array<double, 56> v;
+    std::array<long long, 56> tenths;
     for (int i = 0; i < 56; ++i) {
-        running += v[i];
+        tenths[i] = cellTenths(value(i));
+        v[i] = double(tenths[i]) / 10;
+    }
+
+    long long running = 0;
+    for (int i = 0; i < 56; ++i) {
+        running += tenths[i];
         if (i % 7 == 6) {
             const int week = i / 7;
-            double sum = 0;
+            long long sum = 0;
             for (int j = 7 * week; j <= i; ++j)
-                sum += v[j];
-            e[week]->setCaption(num(week == 0 ? running : sum));
+                sum += tenths[j];
+            e[week]->setCaption(num(double(sum) / 10));
         }
     }
-    tabe.setCaption(num(running));
+    tabe.setCaption(num(double(running) / 10));
 
     // The height is worked out as v * 600 / 10, which rounds as the chart always has.
     Pic.redraw([&] {
@@ -46,14 +71,15 @@ void FrmMain::ek() {
     const double perPack = leadingValue(ktab.text());
     const double rate = leadingValue(ku.text());
     const double total = numOf(tabe.caption());
-    if (price == 0 || perPack == 0 || total == 0) {
+    if (!(price >= minPrice) || !(perPack >= minPerPack) || total == 0) {
         epstab.setCaption("0");
         return;
     }
     double cost = total * (price / perPack);
-    if (rate != 0)
+    if (rate >= minRate)
         cost = rate * cost;
-    epstab.setCaption(num(cost));
+    // A cost beyond the range of numbers has no digits to show.
+    epstab.setCaption(std::isfinite(cost) ? num(cost) : QStringLiteral("—"));
 }
 
 namespace {
@@ -71,10 +97,9 @@ void commaToPoint(TextBox& box) {
 
 } // namespace
 
-// The price and the rate alike: below 0.1 the text is left as typed and the cost as it was.
+// The price and the rate alike: a comma becomes a point whatever the value, and every change
+// recomputes the cost, so it always matches the boxes as shown.
 void FrmMain::moneyChange(TextBox& box) {
-    if (leadingValue(box.text()) < 0.1)
-        return;
     commaToPoint(box);
     ek();
 }
@@ -83,12 +108,10 @@ void FrmMain::cen_Change() { moneyChange(cen); }
 void FrmMain::ku_Change() { moneyChange(ku); }
 
 void FrmMain::ktab_Change() {
-    if (leadingValue(ktab.text()) < 1)
-        return;
     // A pack holds whole tablets: a point typed into the count is dropped.
     const QString text = ktab.text();
     const qsizetype p = text.indexOf(u'.');
-    if (p >= 0) {
+    if (p >= 0 && leadingValue(text) >= minPerPack) {
         ktab.setText(text.left(p) + text.mid(p + 1));
         ktab.setCaret(int(ktab.text().size()));
     }

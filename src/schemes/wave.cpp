@@ -3,6 +3,7 @@
 #include "plan/numbertext.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tablion {
 
@@ -30,14 +31,25 @@ void FrmMain::txtmax_Change() {
 }
 
 void FrmMain::dlmax_Change() {
-    // The cells cleared follow the scroll bar, not the typed text.
+    // A typed duration of whole weeks within the course moves the scroll bar to it, whose Change
+    // writes it back; when that changes the text (" 4" becomes "4"), the nested Change has done
+    // the rest.
+    const double weeks = leadingValue(dlmax.text());
+    if (weeks >= vs.min() && weeks <= vs.max() && weeks == std::trunc(weeks) &&
+        int(weeks) != vs.value()) {
+        const QString typed = dlmax.text();
+        vs.setValue(int(weeks));
+        if (dlmax.text() != typed)
+            return;
+    }
+    // The cells cleared follow the scroll bar.
     bool cleared = false;
     for (int i = 7 * vs.value(); i <= 55; ++i)
         cleared = cleared || !t[i]->text().isEmpty();
     clearCells(7 * vs.value(), 55);
     const bool recalculated = opv.selected() && volna();
-    // A wave that writes nothing (no peak, no valid duration) must not leave the totals of the
-    // cells just cleared on show.
+    // A wave that writes nothing (no peak) must not leave the totals of the cells just cleared
+    // on show.
     if (cleared && !recalculated)
         calc();
 }
@@ -47,9 +59,8 @@ bool FrmMain::volna() {
     const double last = leadingValue(dlmax.text()) * 7 - 1;
     if (peak == 0)
         return false;
-    // A duration below one day writes nothing; one beyond the eighth week stops at day 56.
-    if (last < 0)
-        return false;
+    // A duration below one day writes no day, but the tail and the recalculation still run; one
+    // beyond the eighth week stops at day 56.
     const double end = std::min(last, 55.0);
 
     double c = 1;

@@ -8,6 +8,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace tablion;
 
 namespace {
@@ -15,6 +19,19 @@ namespace {
 void touch(const QString& path) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// A scheme line whose first day holds day.
+QByteArray schemeLine(const QByteArray& day) {
+    QByteArray s = day;
+    for (int i = 1; i < 56; ++i)
+        s += "#0";
+    return s + "###\r\n";
 }
 
 } // namespace
@@ -90,9 +107,10 @@ private slots:
         QCOMPARE(sv.dir.subfolders(), (QStringList{"a", "b", "B2", "c.met", "home"}));
         QCOMPARE(sv.dir.items().size(), ancestors.size() + 5);
         QCOMPARE(sv.dir.items().last(), root_ + "/home");
-        // Scheme files only: not folders, not other extensions, not hidden files.
-        QCOMPARE(sv.File.items(), (QStringList{"Big.met", "linked.met", "plan.met"}));
-        QCOMPARE(sv.dump().value("files").toArray().size(), 3);
+        // Scheme files only, the extension in any case: not folders, not other extensions, not
+        // hidden files.
+        QCOMPARE(sv.File.items(), (QStringList{"Big.met", "linked.met", "plan.met", "upper.MET"}));
+        QCOMPARE(sv.dump().value("files").toArray().size(), 4);
     }
 
     void picksFolders_data() {
@@ -153,7 +171,6 @@ private slots:
         QVERIFY(sv.File.userPick("Big.met"));
         QCOMPARE(sv.svfile.text(), QStringLiteral("Big"));
         QCOMPARE(sv.File.picked(), QStringLiteral("Big.met"));
-        QVERIFY(!sv.File.userPick("upper.MET"));
         QVERIFY(!sv.File.userPick("notes.txt"));
         QVERIFY(!sv.File.userPick("missing.met"));
         QCOMPARE(sv.svfile.text(), QStringLiteral("Big"));
@@ -183,7 +200,7 @@ private slots:
         QCOMPARE(sv.dir.path(), QStringLiteral("/"));
         QVERIFY(sv.dir.userPick(root_));
         QCOMPARE(sv.message.caption(), QString());
-        QCOMPARE(sv.File.items().size(), 3);
+        QCOMPARE(sv.File.items().size(), 4);
     }
 
     void filePathsJoinWithOneSeparator() {
@@ -212,6 +229,107 @@ private slots:
         QCOMPARE(main_->frmsv(), &sv);
         QCOMPARE(main_->dump(), before);
         QCOMPARE(QDir(root_).entryList({"*.met"}, QDir::Files | QDir::CaseSensitive).size(), 3);
+    }
+
+    void opensAWindowsNameByItsOwnName() {
+        QFile f(root_ + "/upper.MET");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.write(schemeLine("5")) > 0);
+        f.close();
+        main_->op.userClick();
+        FrmSv& sv = *main_->frmsv();
+        QVERIFY(sv.dir.userPick(root_));
+        QVERIFY(sv.File.userPick("upper.MET"));
+        QCOMPARE(sv.svfile.text(), QStringLiteral("upper"));
+        sv.Save.userClick();
+        QVERIFY(!main_->frmsv());
+        QCOMPARE(main_->txff.caption(), QStringLiteral("upper.MET"));
+        QCOMPARE(main_->txff.tag, root_ + "/upper.MET");
+        QCOMPARE(main_->t[0]->text(), QStringLiteral("5"));
+        // The save that follows proposes the name and writes the same file back.
+        main_->t[1]->userEdit("3", 1);
+        main_->sv.userClick();
+        QCOMPARE(main_->frmsv()->svfile.text(), QStringLiteral("upper"));
+        QVERIFY(main_->frmsv()->dir.userPick(root_));
+        main_->frmsv()->Save.userClick();
+        QVERIFY(!main_->frmsv());
+        QVERIFY(!QFile::exists(root_ + "/upper.met"));
+        QVERIFY(readAll(root_ + "/upper.MET").startsWith("5#3#0#"));
+    }
+
+    void namesNotInTheEncodingAreLeftOut() {
+        // Bytes that are not UTF-8, as a file and as a folder copied from another system.
+        const QByteArray folder = QFile::encodeName(root_);
+        const int fd = ::open((folder + "/bad\xff.met").constData(), O_CREAT | O_WRONLY, 0644);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+        QCOMPARE(::mkdir((folder + "/dir\xfe").constData(), 0755), 0);
+        FrmSv& sv = openIn(root_);
+        QCOMPARE(sv.File.items(), (QStringList{"Big.met", "linked.met", "plan.met", "upper.MET"}));
+        QCOMPARE(sv.dir.subfolders(), (QStringList{"a", "b", "B2", "c.met", "home"}));
+        // A file whose name holds the replacement character itself is a name like any other.
+        touch(root_ + QStringLiteral("/\uFFFD.met"));
+        QVERIFY(sv.dir.userPick(root_ + "/a"));
+        QVERIFY(sv.dir.userPick(root_));
+        QVERIFY(sv.File.items().contains(QStringLiteral("\uFFFD.met")));
+    }
+
+    void aNameIsAName_data() {
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<QString>("name");
+        for (const bool open : {false, true})
+            for (const char* name : {"/", ".", "..", "...", " ", " . ", ".met", "a/", "a/..",
+                                     ". .met"})
+                QTest::addRow("%s «%s»", open ? "open" : "save", name) << open << QString(name);
+    }
+    void aNameIsAName() {
+        QFETCH(bool, open);
+        QFETCH(QString, name);
+        if (open)
+            main_->op.userClick();
+        else
+            main_->sv.userClick();
+        FrmSv& sv = *main_->frmsv();
+        QVERIFY(sv.dir.userPick(root_));
+        const QStringList files = QDir(root_).entryList(QDir::AllEntries | QDir::Hidden);
+        sv.svfile.userEdit(name, int(name.size()));
+        sv.Save.userClick();
+        QCOMPARE(main_->frmsv(), &sv);
+        QCOMPARE(sv.message.caption(),
+                 (open ? QStringLiteral("Схема не открыта: «") : QStringLiteral("Схема не сохранена: «")) +
+                     name + QStringLiteral("» — не имя файла."));
+        QCOMPARE(QDir(root_).entryList(QDir::AllEntries | QDir::Hidden), files);
+        QVERIFY(!main_->txff.visible());
+    }
+
+    void aNameTypedWithItsExtensionKeepsIt_data() {
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("save plan.met") << false << "new.met" << "new.met";
+        QTest::newRow("save in capitals") << false << "NEW.MET" << "NEW.MET";
+        QTest::newRow("save without") << false << "new" << "new.met";
+        QTest::newRow("open plan.met") << true << "plan.met" << "plan.met";
+        QTest::newRow("open upper.MET") << true << "upper.MET" << "upper.MET";
+        QTest::newRow("open upper") << true << "upper" << "upper.MET";
+    }
+    void aNameTypedWithItsExtensionKeepsIt() {
+        QFETCH(bool, open);
+        QFETCH(QString, typed);
+        QFETCH(QString, file);
+        if (open)
+            main_->op.userClick();
+        else
+            main_->sv.userClick();
+        FrmSv& sv = *main_->frmsv();
+        QVERIFY(sv.dir.userPick(root_));
+        sv.svfile.userEdit(typed, int(typed.size()));
+        sv.Save.userClick();
+        QVERIFY2(!main_->frmsv(), qPrintable(sv.message.caption()));
+        QCOMPARE(main_->txff.caption(), file);
+        QCOMPARE(main_->txff.tag, root_ + u'/' + file);
+        QVERIFY(QFileInfo(root_ + u'/' + file).isFile());
+        QVERIFY(!QFileInfo::exists(root_ + u'/' + file + ".met"));
     }
 
 private:

@@ -403,7 +403,12 @@ private slots:
             << plan({{30, "#"}}) << int(met::Flaw::Separator) << 30 << "#";
         QTest::newRow("first flaw wins")
             << plan({{2, ","}, {1, "#"}}) << int(met::Flaw::Separator) << 1 << "#";
-        QTest::newRow("comma in the price is written") << plan({}, "0,5") << -1 << 0 << "";
+        QTest::newRow("comma in the price")
+            << plan({}, "0,5") << int(met::Flaw::Separator) << 56 << ",";
+        QTest::newRow("comma in the pack")
+            << plan({}, {}, "2,5") << int(met::Flaw::Separator) << 57 << ",";
+        QTest::newRow("comma in the rate")
+            << plan({}, {}, {}, "1,5") << int(met::Flaw::Separator) << 58 << ",";
         QTest::newRow("hash in the price")
             << plan({}, "5#") << int(met::Flaw::Separator) << 56 << "#";
         QTest::newRow("hash in the rate")
@@ -413,11 +418,17 @@ private slots:
         QTest::newRow("quote after spaces")
             << plan({{0, " \""}}) << int(met::Flaw::LeadingQuote) << 0 << "\"";
         QTest::newRow("quote in a later day") << plan({{1, "\"1"}}) << -1 << 0 << "";
-        QTest::newRow("quote after a digit") << plan({{0, "1\""}}) << -1 << 0 << "";
+        QTest::newRow("quote after a digit")
+            << plan({{0, "1\""}}) << int(met::Flaw::Misread) << 0 << "1\"";
         QTest::newRow("line feed in the pack")
             << plan({}, {}, "1\n2") << int(met::Flaw::LineBreak) << 57 << "\n";
         QTest::newRow("carriage return in a day")
             << plan({{3, "\r"}}) << int(met::Flaw::LineBreak) << 3 << "\r";
+        QTest::newRow("day read as another number")
+            << plan({{5, "9-"}}) << int(met::Flaw::Misread) << 5 << "9-";
+        QTest::newRow("day with a bare exponent")
+            << plan({{6, "1e"}}) << int(met::Flaw::Misread) << 6 << "1e";
+        QTest::newRow("day that is no number counts 0 either way") << plan({{6, "x"}}) << -1 << 0 << "";
         QTest::newRow("check mark in a day")
             << plan({{7, "✓"}}) << int(met::Flaw::CodePage) << 7 << "✓";
         QTest::newRow("emoji in the rate")

@@ -3,7 +3,9 @@
 // Every action a user can take is drawn at random: typing any characters into every box, pasting,
 // erasing, clicking options, check boxes, buttons, menu items, pictures and windows, moving scroll
 // bars and the focus, ticking timers, and saving and opening scheme files in a temporary folder.
-// After each action the state must still hold together. A failure prints the seed; run again with
+// After each action the state must still hold together. The seed is fixed unless
+// TABLION_SOAK_SEED gives one (.ci/run passes a random one and prints it); a failure prints the
+// seed, and the same run comes again with
 //   TABLION_SOAK_SEED=<seed> [TABLION_SOAK_ACTIONS=<n>] soak_test
 #include "files/frmsv.h"
 #include "plan/frmmain.h"
@@ -12,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -119,12 +122,7 @@ public:
             for (auto& cell : main_->t)
                 before << (cell->text().isEmpty() ? QStringLiteral("0") : cell->text());
         c->userClick();
-        if (saving && !main_->frmsv() && main_->txff.selected()) {
-            // A later save under the same name replaces the file.
-            std::erase_if(saved_, [&](const auto& s) { return s.first == main_->txff.tag; });
-            saved_.push_back({main_->txff.tag, before});
-            ++saves;
-        }
+        if (saving && !main_->frmsv() && main_->txff.selected()) record(main_->txff.tag, before);
         return "click " + c->name();
     }
 
@@ -185,6 +183,16 @@ public:
         return {};
     }
 
+    // Notes that the file at path was saved with these day texts. A later save of the same file
+    // replaces the record, whatever name led there ("/2" and "2" both name schemes/2.met): it is
+    // kept by the file's canonical path.
+    void record(const QString& path, const QStringList& days) {
+        const QString file = QFileInfo(path).canonicalFilePath();
+        std::erase_if(saved_, [&](const auto& s) { return s.first == file; });
+        saved_.push_back({file, days});
+        ++saves;
+    }
+
     int saves = 0; // files saved so far
 
 private:
@@ -212,10 +220,33 @@ private:
 
 } // namespace
 
+// The seed of a run that sets none: the same actions every time.
+constexpr quint64 defaultSeed = 20261222;
+
 class SoakTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void oneFileSavedUnderTwoNamesIsCheckedAgainstTheLastSave() {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QString folder = QDir(home.path()).filePath("schemes");
+        QVERIFY(QDir().mkpath(folder));
+        Soak soak(1, folder, QLocale("ru_RU"));
+        FrmMain m(QLocale("ru_RU"));
+        m.open();
+        QStringList days(56, QStringLiteral("0"));
+        for (const char* name : {"/2", "2"}) {
+            days[0] = name[0] == '/' ? QStringLiteral("3") : QStringLiteral("5");
+            m.t[0]->setText(days[0]);
+            const QString path = folder + u'/' + QString::fromLatin1(name) + ".met";
+            QString error;
+            QVERIFY2(m.savef(path, &error), qPrintable(error));
+            soak.record(path, days);
+        }
+        QCOMPARE(soak.checkSavedFiles(), QString());
+    }
+
     void randomUse_data() {
         QTest::addColumn<QString>("locale");
         QTest::newRow("ru_RU") << "ru_RU";
@@ -227,7 +258,7 @@ private slots:
         bool ok = false;
         quint64 seed = qEnvironmentVariable("TABLION_SOAK_SEED").toULongLong(&ok);
         if (!ok)
-            seed = QRandomGenerator::global()->generate64();
+            seed = defaultSeed;
         int actions = qEnvironmentVariableIntValue("TABLION_SOAK_ACTIONS", &ok);
         if (!ok || actions <= 0)
             actions = 100000;

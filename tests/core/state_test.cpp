@@ -197,11 +197,11 @@ void StateTest::moneyBoxRewritesItselfNested_data() {
     row("price comma", "cen", "12,5", {"12.5"}, 4);
     row("price two commas", "cen", "1,2,3", {"1.2,3", "1.2.3"}, 5);
     row("price four commas", "cen", "1,,,,", {"1.,,,", "1..,,", "1...,", "1...."}, 5);
-    row("price below 0.1", "cen", "0,5", {}, 3);
+    row("price below 0.1", "cen", "0,5", {"0.5"}, 3);
     row("price point", "cen", "1.5", {}, 3);
     row("rate comma", "ku", "1,5", {"1.5"}, 3);
     row("rate two commas", "ku", "2,,", {"2.,", "2.."}, 3);
-    row("rate below 0.1", "ku", "0,05", {}, 4);
+    row("rate below 0.1", "ku", "0,05", {"0.05"}, 4);
     row("pack point", "ktab", "1.5", {"15"}, 2);
     row("pack two points", "ktab", "1.2.", {"12.", "12"}, 2);
     row("pack below 1", "ktab", "0.5", {}, 3);

@@ -78,6 +78,10 @@ private slots:
     void captionsFitTheirControls();
     void numberTooWideTakesTheNarrowFace();
     void numberPaintsAsALabel();
+    void numberTooWideEvenNarrowIsCutWithATooltip_data();
+    void numberTooWideEvenNarrowIsCutWithATooltip();
+    void costTooLargeShowsADash();
+    void fileOptionShowsAnAmpersand();
     void backgroundsAreShown_data();
     void backgroundsAreShown();
     void coloursMapToPalette_data();
@@ -204,9 +208,9 @@ void MainWindowTest::moneyBoxesTidyTheirText_data() {
     QTest::newRow("pack point removed") << "ktab"
                                         << "1.5"
                                         << "15" << 2;
-    QTest::newRow("price below 0.1 keeps its comma") << "cen"
-                                                     << "0,5"
-                                                     << "0,5" << 3;
+    QTest::newRow("price below 0.1 takes a point too") << "cen"
+                                                       << "0,5"
+                                                       << "0.5" << 3;
 }
 
 void MainWindowTest::moneyBoxesTidyTheirText() {
@@ -932,6 +936,66 @@ void MainWindowTest::numberPaintsAsALabel() {
     QVERIFY(samePicture());
     total->setText("12"); // QLabel's own setter
     QVERIFY(samePicture());
+}
+
+void MainWindowTest::numberTooWideEvenNarrowIsCutWithATooltip_data() {
+    QTest::addColumn<QString>("ku");
+    QTest::addColumn<QString>("cost");
+    QTest::addColumn<QString>("tail"); // what the cut text ends with
+    // Every day 99 (5544 tablets), a price of 999999 for one tablet.
+    QTest::newRow("ten digits") << "" << "5543994456" << "…";
+    QTest::newRow("exponent") << "999999" << "5,54398891200554E+15" << "…E+15";
+}
+
+void MainWindowTest::numberTooWideEvenNarrowIsCutWithATooltip() {
+    QFETCH(QString, ku);
+    QFETCH(QString, cost);
+    QFETCH(QString, tail);
+    QVERIFY(open());
+    auto* label = view<NumberLabel>(state().epstab);
+    const QString designed = label->toolTip();
+    for (auto& c : state().t)
+        c->setText("99");
+    state().cen.userEdit("999999", 6);
+    state().ktab.userEdit("1", 1);
+    state().ku.userEdit(ku, int(ku.size()));
+    QCOMPARE(state().epstab.caption(), cost);
+    QVERIFY(label->text().endsWith(tail));
+    QVERIFY(label->text().size() < cost.size());
+    QCOMPARE(label->toolTip(), cost);
+    QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width());
+    // The digits kept are the number's own.
+    QVERIFY(cost.startsWith(label->text().left(label->text().indexOf(u'…'))));
+    // A number that fits again shows whole, with the label's own tooltip.
+    state().cen.userEdit("1", 1);
+    state().ku.userEdit("", 0);
+    QCOMPARE(label->text(), QStringLiteral("5544"));
+    QCOMPARE(label->toolTip(), designed);
+}
+
+void MainWindowTest::costTooLargeShowsADash() {
+    QVERIFY(open());
+    auto* label = view<NumberLabel>(state().epstab);
+    const QString designed = label->toolTip();
+    state().t[0]->userEdit("9", 1);
+    state().cen.userEdit("9E999", 5);
+    state().ktab.userEdit("1", 1);
+    state().ku.userEdit("10", 2);
+    QCOMPARE(label->text(), QStringLiteral("—"));
+    QCOMPARE(label->toolTip(), QStringLiteral("Число слишком велико, чтобы его показать"));
+    state().cen.userEdit("2", 1);
+    QCOMPARE(label->text(), QStringLiteral("180"));
+    QCOMPARE(label->toolTip(), designed);
+}
+
+void MainWindowTest::fileOptionShowsAnAmpersand() {
+    QVERIFY(open());
+    auto* option = view<QRadioButton>(state().txff);
+    state().txff.setCaption("a&b.met");
+    state().txff.setVisible(true);
+    // A "&" doubled is drawn as one, with no shortcut.
+    QCOMPARE(option->text(), QStringLiteral("a&&b.met"));
+    QVERIFY(option->shortcut().isEmpty());
 }
 
 void MainWindowTest::backgroundsAreShown_data() {

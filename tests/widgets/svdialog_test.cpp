@@ -237,6 +237,23 @@ private slots:
         QVERIFY(!message->isVisible());
     }
 
+    void messageShowsNamesAsPlainText() {
+        openDialog(true);
+        FrmSv& sv = *main_->frmsv();
+        QVERIFY(sv.dir.userPick(root_ + "/schemes"));
+        const QString typed = QStringLiteral("<h1>a & <i>b");
+        sv.svfile.userEdit(typed, int(typed.size()));
+        sv.Save.userClick();
+        auto* message = dialog_->findChild<QLabel*>("message");
+        QVERIFY(message->isVisible());
+        QCOMPARE(message->textFormat(), Qt::PlainText);
+        QCOMPARE(message->text(),
+                 "Схема не открыта: файла «" + typed + ".met» нет в этой папке.");
+        // Drawn as text: the markup is as wide as its characters, no heading.
+        QVERIFY(message->sizeHint().height() < 3 * message->fontMetrics().height());
+        shot("svdialog-plain-message.png");
+    }
+
     void buttonsAndCloseUnload_data() {
         QTest::addColumn<int>("how"); // 0 Отмена, 1 Escape, 2 system close, 3 a good open
         QTest::newRow("cancel") << 0;

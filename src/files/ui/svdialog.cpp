@@ -187,6 +187,8 @@ void SvDialog::build() {
 
     message_ = new QLabel(this);
     message_->setObjectName(form_->message.name());
+    // The message quotes names from disk and from the user: plain text, never markup.
+    message_->setTextFormat(Qt::PlainText);
     message_->setWordWrap(true);
     message_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QPalette palette = message_->palette();

@@ -69,6 +69,11 @@ QFont font(double points, bool bold) {
     return f;
 }
 
+QString withoutMnemonic(const QString& text) {
+    QString s = text;
+    return s.replace(u'&', QLatin1String("&&"));
+}
+
 QFont narrowFont(const QFont& font) {
     QFont f(font);
     f.setFamily(QStringLiteral("PT Sans Narrow"));

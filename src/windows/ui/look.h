@@ -39,6 +39,10 @@ QFont font(double points, bool bold);
 // for its box.
 QFont narrowFont(const QFont& font);
 
+// A text for a button's caption that shows every "&" as itself, not as a shortcut mark: for
+// captions that show a name from disk or from the user.
+QString withoutMnemonic(const QString& text);
+
 // Background (filled) and text colour of a widget.
 void setBackground(QWidget* widget, Colour colour);
 void setTextColour(QWidget* widget, Colour colour);

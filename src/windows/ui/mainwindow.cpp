@@ -294,8 +294,10 @@ protected:
                 view_->setChecked(state_.selected());
             }
             optionsChanged();
-        } else if (prop == Prop::Caption && view_->text() != state_.caption()) {
-            view_->setText(state_.caption());
+        } else if (const QString shown = look::withoutMnemonic(state_.caption());
+                   prop == Prop::Caption && view_->text() != shown) {
+            // The file option shows a name from disk: a "&" in it is a character.
+            view_->setText(shown);
         }
     }
     void shownChanged() override { optionsChanged(); }

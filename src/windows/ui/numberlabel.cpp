@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QStyle>
+#include <utility>
 
 namespace tablion {
 
@@ -22,23 +23,56 @@ int NumberLabel::advance(const QFontMetrics& metrics, const QString& text) {
     return width;
 }
 
+QString NumberLabel::elided(const QFontMetrics& metrics, const QString& text, int width) {
+    // The exponent says how large the number is: it stays, and the digits before it give way.
+    const qsizetype e = text.indexOf(u'E');
+    const QString tail = QStringLiteral("…") + (e >= 0 ? text.mid(e) : QString());
+    QString head = e >= 0 ? text.left(e) : text;
+    const int tailWidth = advance(metrics, tail);
+    while (!head.isEmpty() && advance(metrics, head) + tailWidth > width)
+        head.chop(1);
+    return head + tail;
+}
+
+void NumberLabel::setNumberToolTip(const QString& tip) {
+    if (tip.isEmpty()) {
+        if (designedToolTip_) setToolTip(*std::exchange(designedToolTip_, std::nullopt));
+        return;
+    }
+    if (!designedToolTip_) designedToolTip_ = toolTip();
+    setToolTip(tip);
+}
+
 void NumberLabel::setNumber(const QString& text) {
-    if (text == this->text()) return;
+    if (numberSet_ && text == number_) return;
+    numberSet_ = true;
+    number_ = text;
+    const int room = contentsRect().width();
     const int wide = advance(regularMetrics_, text);
+    int shownWidth = wide;
     bool narrow = false;
-    if (wide > contentsRect().width()) {
+    if (wide > room) {
         if (!narrowFont_) {
             narrowFont_ = look::narrowFont(regular_);
             narrowMetrics_.emplace(*narrowFont_);
         }
         // Where the narrow face is missing, its stand-in may be wider still.
-        narrow = advance(*narrowMetrics_, text) < wide;
+        const int slim = advance(*narrowMetrics_, text);
+        narrow = slim < wide;
+        shownWidth = std::min(slim, wide);
     }
     if (narrow != narrow_) {
         narrow_ = narrow;
         setFont(narrow ? *narrowFont_ : regular_);
     }
-    setText(text);
+    if (shownWidth > room) {
+        setText(elided(narrow ? *narrowMetrics_ : regularMetrics_, text, room));
+        setNumberToolTip(text);
+    } else {
+        setText(text);
+        setNumberToolTip(text == u"—" ? QStringLiteral("Число слишком велико, чтобы его показать")
+                                       : QString());
+    }
 }
 
 void NumberLabel::paintEvent(QPaintEvent*) {

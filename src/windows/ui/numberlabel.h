@@ -20,7 +20,10 @@ public:
     explicit NumberLabel(const QFont& font, QWidget* parent = nullptr);
 
     // Shows the text in the face it fits in; nothing happens when the text is already shown.
+    // A number too wide even for the narrow face is cut short with "…" (keeping its exponent)
+    // and shown whole in the tooltip; "—", a number too large to have digits, says so there.
     void setNumber(const QString& text);
+    const QString& number() const { return number_; }
     bool narrow() const { return narrow_; }
 
 protected:
@@ -28,6 +31,8 @@ protected:
 
 private:
     static int advance(const QFontMetrics& metrics, const QString& text);
+    static QString elided(const QFontMetrics& metrics, const QString& text, int width);
+    void setNumberToolTip(const QString& tip);
 
     QFont regular_;
     QFontMetrics regularMetrics_;
@@ -37,6 +42,10 @@ private:
     bool narrow_ = false;
     QStaticText shaped_; // the text laid out in shapedFont_
     QFont shapedFont_;
+    QString number_;
+    bool numberSet_ = false;
+    // The tooltip the label was given, while a cut number or "—" puts its own in its place.
+    std::optional<QString> designedToolTip_;
 };
 
 } // namespace tablion
