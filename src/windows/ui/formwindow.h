@@ -9,6 +9,15 @@
 //
 // Base is the Qt class the window is (QWidget, QDialog); a window adds its widgets, calls
 // attach() once they exist and overrides mirror() for the controls it shows.
+//
+// A new dialog, in its feature folder:
+//   core  a SubForm subclass (loading() fills it); in FrmMain a FormSlot<Form> member and its
+//         accessor and load/unload functions, declared in frmmain.h and defined in the feature's
+//         own .cpp (as files/frmsv.cpp does for frmsv).
+//   ui    a FormWindow<QDialog> subclass whose constructor ends with attach() and showOver();
+//         MainWindow::addSomething(), declared in mainwindow.h, called from MainWindow's
+//         constructor and defined in the feature's ui/ file, registers it with addWindow (as
+//         files/ui/svdialog.cpp does; a reopen step keeps the window for the next time).
 #pragma once
 
 #include "controls/subform.h"
