@@ -1,15 +1,7 @@
 // Таблион: a planner and cost calculator for a course of tablets.
-#include "windows/ui/look.h"
-#include "windows/ui/mainwindow.h"
+#include "desktop/ui/program.h"
 
-#include <QApplication>
-
-int main(int, char** argv) {
-    // The program reads no command line, not even Qt's own options.
-    static int argc = 1;
-    QApplication app(argc, argv);
-    tablion::look::setUpApplication();
-    tablion::MainWindow window;
-    window.start();
-    return app.exec();
+int main(int argc, char** argv) {
+    // Features with options of their own add an Extension each here.
+    return tablion::desktop::runProgram(argc, argv, {});
 }

@@ -1,14 +1,27 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the program and the tests need, when any is missing.
+# Installs the Debian packages a task needs, when any is missing.
+#   tools/deps.sh          building and running the program (tools/run.sh)
+#   tools/deps.sh test     that, and what the tests use besides (tools/test.sh)
+#   tools/deps.sh fuzz     that, and clang with its fuzzing runtime (fuzz/run.sh)
+#   tools/deps.sh dist     that, and the packaging tools and validators (dist/check.sh)
 set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
     fonts-paratype qt6-translations-l10n
-    clang libclang-rt-14-dev
-    desktop-file-utils appstream dpkg-dev file
 )
+for task in "$@"; do
+    case $task in
+    test) packages+=(shared-mime-info libglib2.0-bin desktop-file-utils) ;;
+    fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    dist) packages+=(desktop-file-utils appstream dpkg-dev file lintian binutils) ;;
+    *)
+        echo "tools/deps.sh: unknown task '$task' (test, fuzz or dist)" >&2
+        exit 2
+        ;;
+    esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

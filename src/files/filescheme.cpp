@@ -10,6 +10,8 @@
 #include "files/metline.h"
 #include "plan/frmmain.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace tablion {
@@ -164,6 +166,24 @@ void FrmMain::opf() {
     ku.setText(met::cut(fields.ku, ku.maxLength()));
 }
 
+Result<> FrmMain::openScheme(const QString& path) {
+    // Only a file that can be read becomes the file scheme; what was read is what opens.
+    Result<QByteArray> file = met::readFile(path);
+    if (!file) return Result<>::from(file);
+    // An opened file is read even when the file scheme is the one shown: deselected, txff raises
+    // its Click again. Only an open that succeeds deselects it, so a cancelled or failed open
+    // leaves the scheme shown as it was.
+    txff.deselect();
+    txff.setCaption(QFileInfo(path).fileName());
+    setSchemePath(path);
+    openedFile_ = file.take();
+    txff.select();
+    openedFile_.reset();
+    txff.setVisible(true);
+    if (onSchemeFile) onSchemeFile(path);
+    return {};
+}
+
 // ---- The dialog's confirming button ----
 
 void FrmSv::Save_Click() {
@@ -178,34 +198,26 @@ void FrmSv::Save_Click() {
     const QString path = dir.filePath(name);
     message.setCaption(QString());
 
-    std::optional<QByteArray> opened;
-    if (!openMode()) {
-        if (const Result<> saved = main_.savef(path); !saved) {
-            message.setCaption(saved.reason());
+    if (openMode()) {
+        if (const Result<> opened = main_.openScheme(path); !opened) {
+            message.setCaption(opened.reason());
             return;
         }
-    } else {
-        // Only a file that can be read becomes the file scheme; what was read is what opens.
-        Result<QByteArray> file = met::readFile(path);
-        if (!file) {
-            message.setCaption(file.reason());
-            return;
-        }
-        opened = file.take();
+        svfile.setText(name);
+        main_.unloadFrmSv();
+        return;
     }
 
+    if (const Result<> saved = main_.savef(path); !saved) {
+        message.setCaption(saved.reason());
+        return;
+    }
     svfile.setText(name);
-    // An opened file is read even when the file scheme is the one shown: deselected, txff raises
-    // its Click again. Only an open that succeeds deselects it, so a cancelled or failed open
-    // leaves the scheme shown as it was.
-    if (openMode())
-        main_.txff.deselect();
     main_.txff.setCaption(svfile.text());
     main_.setSchemePath(path);
-    main_.openedFile_ = std::move(opened);
     main_.txff.select();
-    main_.openedFile_.reset();
     main_.txff.setVisible(true);
+    if (main_.onSchemeFile) main_.onSchemeFile(path);
     main_.unloadFrmSv();
 }
 

@@ -60,6 +60,11 @@ bool DriveList::userPick(const QString& value) {
     if (!acceptsInput()) return false;
     const QString drive = value == u"~" ? home() : QDir::cleanPath(value);
     if (!drives_.contains(drive)) return false;
+    // The drive shown, picked again, shows its own root folder.
+    if (drive == drive_) {
+        if (onChange) onChange();
+        return true;
+    }
     setDrive(drive);
     return true;
 }
@@ -75,6 +80,16 @@ void DriveList::restore(const QString& drive) {
     if (drive_ == drive) return;
     drive_ = drive;
     notify(Prop::Items);
+}
+
+QString DriveList::driveOf(const QString& folder) const {
+    QString best = QStringLiteral("/");
+    for (const QString& drive : drives_) {
+        const bool holds = folder == drive || drive == u"/" ||
+                           folder.startsWith(drive.endsWith(u'/') ? drive : drive + u'/');
+        if (holds && drive.size() > best.size()) best = drive;
+    }
+    return best;
 }
 
 // ---- DirList ----
@@ -188,13 +203,19 @@ FrmSv::FrmSv(FrmMain& main) : SubForm(main, "frmsv"), main_(main) {
 }
 
 void FrmSv::loading() {
-    // The home folder stands for drive "c"; when it cannot be read, the root does.
-    drv.setDrive(DriveList::home());
-    if (!dir.setPath(drv.drive())) {
-        drv.setDrive(QStringLiteral("/"));
-        message.setCaption(QString());
-    }
+    // The dialog starts in the folder of the file scheme, else in the folder used last, else in
+    // the home folder; when none of them can be read, at the root. The drive list shows the drive
+    // that holds the folder shown.
+    QStringList starts;
+    if (!main_.schemePath().isEmpty()) starts << QFileInfo(main_.schemePath()).absolutePath();
+    if (const QString last = main_.lastFolder ? main_.lastFolder() : QString(); !last.isEmpty())
+        starts << last;
+    starts << DriveList::home() << QStringLiteral("/");
+    for (const QString& folder : starts)
+        if (dir.setPath(folder)) break;
+    showDriveOfFolder();
     File.setPath(dir.path());
+    message.setCaption(QString());
     setFocus(&svfile);
 }
 
@@ -208,7 +229,13 @@ void FrmSv::drv_Change() {
     if (!shownDrive_.isEmpty()) drv.restore(shownDrive_);
 }
 
+void FrmSv::showDriveOfFolder() {
+    drv.restore(drv.driveOf(dir.path()));
+    shownDrive_ = drv.drive();
+}
+
 void FrmSv::dir_Change() {
+    showDriveOfFolder();
     File.setPath(dir.path());
     message.setCaption(QString());
 }

@@ -30,6 +30,8 @@ public:
     void setDrive(const QString& drive);
     // Puts the drive back without raising Change (after the new one could not be read).
     void restore(const QString& drive);
+    // The drive that holds a folder: the one of the drives whose path is the longest start of it.
+    QString driveOf(const QString& folder) const;
     static QString home();
 
     std::function<void()> onChange;
@@ -118,6 +120,7 @@ public:
 
 private:
     void loading() override;
+    void showDriveOfFolder(); // the drive list follows the folder shown, raising nothing
 
     FrmMain& main_;
     QString shownDrive_; // the drive whose folder dir shows

@@ -25,6 +25,7 @@
 #include <QLocale>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -188,6 +189,18 @@ public:
     // Reads the file scheme (the file named by the tag of txff) into the window; the bytes the
     // dialog has just read for it when they are handed over, else the file.
     void opf();
+    // Opens the scheme file at path as the scheme dialog's open does: only a file that can be
+    // read becomes the file scheme, selected and captioned with the file's name, and is read into
+    // the window. When it cannot be read, nothing changes and the result says why.
+    Result<> openScheme(const QString& path);
+
+    // ---- What the desktop keeps between runs (desktop/) ----
+    // Told of every scheme file opened or saved, by its full path.
+    std::function<void(const QString& path)> onSchemeFile;
+    // The folder a scheme was last opened from or saved to, in this run or an earlier one, or
+    // empty; asked when the scheme dialog opens, which starts there when the file scheme has no
+    // folder of its own.
+    std::function<QString()> lastFolder;
 
     // ---- Event handlers ----
     void form_Load();

@@ -166,6 +166,47 @@ private slots:
         QCOMPARE(sv.message.caption(), QString());
     }
 
+    // Where the dialog starts: in the folder of the file scheme, else in the folder used last,
+    // else in the home folder; the drive list shows the drive that holds the folder.
+    void startFolder_data() {
+        QTest::addColumn<QString>("scheme"); // the file scheme's file, under the root, or empty
+        QTest::addColumn<QString>("last");   // the folder used last, under the root, or empty
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("the file scheme's") << "a/other.met" << "b" << "a";
+        QTest::newRow("the file scheme's, gone") << "gone/x.met" << "b" << "b";
+        QTest::newRow("the last one") << "" << "b" << "b";
+        QTest::newRow("the last one, gone") << "" << "gone" << "home";
+        QTest::newRow("the home folder") << "" << "" << "home";
+        QTest::newRow("in the home folder") << "home/x.met" << "" << "home";
+    }
+
+    void startFolder() {
+        QFETCH(QString, scheme);
+        QFETCH(QString, last);
+        QFETCH(QString, folder);
+        if (!scheme.isEmpty()) main_->setSchemePath(root_ + "/" + scheme);
+        if (!last.isEmpty()) main_->lastFolder = [this, last] { return root_ + "/" + last; };
+        main_->op.userClick();
+        FrmSv* sv = main_->frmsv();
+        QVERIFY(sv);
+        QCOMPARE(sv->dir.path(), root_ + "/" + folder);
+        QCOMPARE(sv->File.path(), root_ + "/" + folder);
+        QCOMPARE(sv->drv.drive(), folder == u"home" ? root_ + "/home" : QStringLiteral("/"));
+        QCOMPARE(sv->message.caption(), QString());
+    }
+
+    void theDriveFollowsTheFolder() {
+        FrmSv& sv = openIn(root_);
+        QCOMPARE(sv.drv.drive(), QStringLiteral("/"));
+        QVERIFY(sv.dir.userPick("home"));
+        QCOMPARE(sv.drv.drive(), root_ + "/home");
+        QVERIFY(sv.dir.userPick(".."));
+        QCOMPARE(sv.drv.drive(), QStringLiteral("/"));
+        // The drive shown, picked again, shows its root.
+        QVERIFY(sv.drv.userPick("/"));
+        QCOMPARE(sv.dir.path(), QStringLiteral("/"));
+    }
+
     void picksFiles() {
         FrmSv& sv = openIn(root_);
         QVERIFY(sv.File.userPick("Big.met"));
@@ -218,8 +259,8 @@ private slots:
         QVERIFY(QFile::exists(root_ + "/курс 2.met"));
         main_->sv.userClick();
         QCOMPARE(main_->frmsv()->svfile.text(), QStringLiteral("курс 2"));
-        // The dialog starts in the home folder again, not where the file was saved.
-        QCOMPARE(main_->frmsv()->dir.path(), root_ + "/home");
+        // The dialog starts again in the folder of the file scheme, where the file was saved.
+        QCOMPARE(main_->frmsv()->dir.path(), root_);
     }
 
     void emptyNameDoesNothing() {

@@ -2,6 +2,7 @@
 //   tablion-scenario [--locale NAME] [SCRIPT]
 #include "scenario.h"
 
+#include "desktop/recent.h"
 #include "plan/frmmain.h"
 
 #include <QCoreApplication>
@@ -50,6 +51,8 @@ int main(int argc, char** argv) {
     QTextStream script(&file);
 
     QTemporaryDir tmp;
+    // Whatever a run remembers stays in its own folder, never in the user's settings.
+    tablion::desktop::keepSettingsIn(tmp.filePath("settings"));
     tablion::FrmMain main{QLocale(localeName)};
     main.open();
     tablion::ScenarioRunner runner(main, tmp.path());

@@ -555,6 +555,7 @@ void MainWindow::subFormLoaded(Form& form) {
                 else
                     entry.window = entry.make(form);
             }
+        emit subFormChanged(form.name(), true);
         return;
     }
 
@@ -573,6 +574,7 @@ void MainWindow::subFormLoaded(Form& form) {
         entry.window = nullptr;
     }
     if (isVisible() && state_.enabled()) activateWindow();
+    emit subFormChanged(form.name(), false);
 }
 
 void MainWindow::endProgram() {

@@ -90,6 +90,11 @@ public:
     void controlChanged(Control& control, Prop prop) override;
     void formChanged(Form& form, Prop prop) override;
 
+signals:
+    // Another window of the program opened or closed ("frmstart", "frmabout", "frmsv"), after
+    // its window was made or hidden.
+    void subFormChanged(const QString& formName, bool loaded);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
