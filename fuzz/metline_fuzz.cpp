@@ -100,7 +100,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!hasAny(first.cen + first.ktab + first.ku, u"#,\r\n"))
             require(again.cen == first.cen && again.ktab == first.ktab && again.ku == first.ku,
                     "money texts come back");
+
+        // A start date's line after the first changes nothing the first line reads.
+        const QDate monday(2027, 1, 4);
+        const QByteArray dated = *file + met::startLine(monday);
+        const Read datedRead = read(met::decode(dated), locale);
+        require(datedRead.days == again.days && datedRead.cen == again.cen &&
+                    datedRead.ktab == again.ktab && datedRead.ku == again.ku,
+                "a start line leaves the first line's reading alone");
+        require(met::readStart(dated) == monday, "the start date comes back");
     }
+
+    // Whatever the bytes, a start date read from them is a real day, and written comes back.
+    const QDate start = met::readStart(bytes);
+    if (start.isValid())
+        require(met::readStart(QByteArray("0\r\n") + met::startLine(start)) == start,
+                "a start date read is written as it was");
 
     // Any text put into a box is either refused with its reason or written.
     const QString any = QString::fromUtf8(bytes);

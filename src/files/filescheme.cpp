@@ -130,9 +130,12 @@ Result<> FrmMain::savef(const QString& path) {
 
     if (const std::optional<met::Flaw> flaw = met::findFlaw(plan, locale()))
         return Result<>::failure(flawText(*flaw));
-    const Result<QByteArray> bytes = met::encode(met::line(plan));
-    if (!bytes) return Result<>::from(bytes);
-    if (Result<> written = met::writeFile(path, *bytes); !written) return written;
+    Result<QByteArray> encoded = met::encode(met::line(plan));
+    if (!encoded) return Result<>::from(encoded);
+    QByteArray bytes = encoded.take();
+    // A dated plan keeps its Monday of week 1 in a second line; the first stays as it is.
+    if (startDate().isValid()) bytes += met::startLine(startDate());
+    if (Result<> written = met::writeFile(path, bytes); !written) return written;
 
     // The file is written: the window now shows the empty cells as the "0" they were written as.
     for (auto& cell : t)
@@ -164,6 +167,8 @@ void FrmMain::opf() {
     if (fields.cen) cen.setText(met::cut(*fields.cen, cen.maxLength()));
     if (fields.ktab) ktab.setText(met::cut(*fields.ktab, ktab.maxLength()));
     ku.setText(met::cut(fields.ku, ku.maxLength()));
+    // The start date of the second line; a file without one (or with a damaged one) is undated.
+    setStartDate(met::readStart(bytes));
 }
 
 Result<> FrmMain::openScheme(const QString& path) {

@@ -219,4 +219,29 @@ QString cut(const QString& text, int length) {
     return text.size() <= length ? text : cutView(text, length).toString();
 }
 
+QByteArray startLine(const QDate& monday) {
+    return "start=" + monday.toString(Qt::ISODate).toLatin1() + "\r\n";
+}
+
+QDate readStart(QByteArrayView bytes) {
+    qsizetype end = 0;
+    while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
+        ++end;
+    if (end >= bytes.size()) return {};
+    qsizetype begin = end + 1;
+    if (bytes[end] == '\r' && begin < bytes.size() && bytes[begin] == '\n') ++begin;
+    qsizetype stop = begin;
+    while (stop < bytes.size() && bytes[stop] != '\r' && bytes[stop] != '\n')
+        ++stop;
+    const QByteArrayView second = bytes.sliced(begin, stop - begin);
+    // "start=" and exactly ten characters: digits, with hyphens in the ISO places.
+    if (second.size() != 16 || !second.startsWith("start=")) return {};
+    const QByteArrayView iso = second.sliced(6);
+    for (qsizetype k = 0; k < iso.size(); ++k) {
+        const bool hyphen = k == 4 || k == 7;
+        if (hyphen ? iso[k] != '-' : (iso[k] < '0' || iso[k] > '9')) return {};
+    }
+    return QDate(iso.sliced(0, 4).toInt(), iso.sliced(5, 2).toInt(), iso.sliced(8, 2).toInt());
+}
+
 } // namespace tablion::met

@@ -2,14 +2,17 @@
 //
 // A scheme file holds one line of 59 fields joined by "#": the 56 day texts (an empty day as
 // "0"), then the texts of the price, the pack size and the rate, ended by CR LF, in the
-// Windows-1251 code page. FrmMain::savef and FrmMain::opf (files/filescheme.cpp) use these; the
-// fuzzer (fuzz/) and the tests call them alone.
+// Windows-1251 code page. A plan with a start date has a second line, "start=YYYY-MM-DD" (the
+// Monday of week 1) and CR LF; a reader that takes only the first line reads every file.
+// FrmMain::savef and FrmMain::opf (files/filescheme.cpp) use these; the fuzzer (fuzz/) and the
+// tests call them alone.
 #pragma once
 
 #include "controls/result.h"
 #include "plan/limits.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -90,5 +93,12 @@ QString dayText(const QString& field, const QLocale& locale);
 // The text cut to at most length characters. A string short enough is shared, not copied.
 QString cut(QStringView text, int length);
 QString cut(const QString& text, int length);
+
+// The second line of a dated plan: "start=" and the ISO date, then CR LF.
+QByteArray startLine(const QDate& monday);
+// The date of a file's second line "start=YYYY-MM-DD" (ended by CR LF, LF, CR or the end of the
+// file), whatever its weekday. Invalid when there is no second line, or it is not of exactly
+// that form, or it names an impossible date.
+QDate readStart(QByteArrayView bytes);
 
 } // namespace tablion::met

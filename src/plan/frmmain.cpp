@@ -43,6 +43,7 @@ FrmMain::FrmMain(const QLocale& locale) : Form("frmmain"), locale_(locale) {
     setTabOrder(std::move(order));
 
     wire();
+    makeCourse();
 }
 
 FrmMain::~FrmMain() = default;
@@ -199,6 +200,7 @@ QJsonObject FrmMain::dump() const {
                                     std::pair{"frmsv", frmsv_.base()}})
         o[key] = form ? form->dump() : Form::dumpUnloaded();
     o["timRunning"] = tim.running();
+    dumpCourse(o);
     return o;
 }
 

@@ -12,6 +12,7 @@
 //   files/filescheme.cpp  the scheme file commands, the file scheme, savef and opf
 //   files/frmsv.cpp       loading the scheme file dialog (frmsv, loadFrmSv, unloadFrmSv)
 //   windows/forms.cpp     the splash and about windows and their loading, "Выход"
+//   course/course.cpp     the dated course: its start date, made, followed and dumped with this
 // Each other window is loaded in its own files, so nothing here includes them: a window added
 // later declares its slot and accessors below and defines them beside its form.
 // The widgets of windows/ui mirror this state through its Observer; nothing here knows them.
@@ -22,6 +23,7 @@
 #include "controls/subform.h"
 #include "plan/limits.h"
 
+#include <QDate>
 #include <QLocale>
 
 #include <array>
@@ -34,6 +36,7 @@ namespace tablion {
 class FrmStart;
 class FrmAbout;
 class FrmSv;
+class Course;
 
 class FrmMain : public Form {
 public:
@@ -160,6 +163,14 @@ public:
     FrmSv& loadFrmSv(); // loads it if needed
     void unloadFrmSv();
 
+    // ---- The dated course (course/course.cpp) ----
+    // Its start date, today, the packs to buy and the status texts; made with this window.
+    Course& course() const;
+    // The Monday of week 1, or an invalid date for a plan without dates. Any date given stands
+    // for the week that holds it; an invalid one takes the dates away.
+    QDate startDate() const;
+    void setStartDate(const QDate& date);
+
     QJsonObject dump() const override;
 
     // ---- Shared procedures ----
@@ -242,6 +253,16 @@ private:
     FormSlot<FrmSv> frmsv_;
     // The file the dialog has just read to open it, for opf to take instead of reading it again.
     std::optional<QByteArray> openedFile_;
+
+    // The dated course, defined beside it (course/course.cpp): made last, once the controls'
+    // handlers are wired, since it follows them; told after every ek; dumped under "course".
+    struct CourseDeleter {
+        void operator()(Course* course) const;
+    };
+    void makeCourse();
+    void courseTotals();
+    void dumpCourse(QJsonObject& o) const;
+    std::unique_ptr<Course, CourseDeleter> course_;
 };
 
 } // namespace tablion

@@ -1,5 +1,6 @@
 // The maximum length of each box of the main window: how much the user can type into it, and
-// what a scheme file's field is cut to when it is read into the box.
+// what a scheme file's field is cut to when it is read into the box; and the least value each
+// money box counts for.
 #pragma once
 
 namespace tablion::maxLength {
@@ -12,3 +13,13 @@ inline constexpr int txtmax = 2;
 inline constexpr int dlmax = 2;
 
 } // namespace tablion::maxLength
+
+namespace tablion::money {
+
+// What each money box counts for, in the course cost and in the packs to buy: a price below 0.1
+// or a pack below one tablet is not given, a rate below 0.1 is no rate.
+inline constexpr double minPrice = 0.1;
+inline constexpr double minPerPack = 1;
+inline constexpr double minRate = 0.1;
+
+} // namespace tablion::money

@@ -1,5 +1,6 @@
 // calc, ek and the money boxes: everything derived from the day cells.
 #include "plan/frmmain.h"
+#include "plan/limits.h"
 #include "plan/numbertext.h"
 
 #include <algorithm>
@@ -18,11 +19,9 @@ long long cellTenths(double value) {
     return std::llround(std::clamp(value * 10, -bound, bound));
 }
 
-// What each money box counts for: a price below 0.1 or a pack below one tablet is not given, a
-// rate below 0.1 is no rate.
-constexpr double minPrice = 0.1;
-constexpr double minPerPack = 1;
-constexpr double minRate = 0.1;
+using money::minPerPack;
+using money::minPrice;
+using money::minRate;
 
 } // namespace
 
@@ -67,6 +66,8 @@ void FrmMain::calc() {
 }
 
 void FrmMain::ek() {
+    // The packs to buy follow the same total as the cost.
+    if (course_) courseTotals();
     const double price = leadingValue(cen.text());
     const double perPack = leadingValue(ktab.text());
     const double rate = leadingValue(ku.text());

@@ -7,6 +7,8 @@
 // TABLION_SOAK_SEED gives one (.ci/run passes a random one and prints it); a failure prints the
 // seed, and the same run comes again with
 //   TABLION_SOAK_SEED=<seed> [TABLION_SOAK_ACTIONS=<n>] soak_test
+#include "course/course.h"
+#include "course/frmdate.h"
 #include "files/frmsv.h"
 #include "plan/frmmain.h"
 #include "plan/numbertext.h"
@@ -43,7 +45,7 @@ public:
 
         std::vector<Form*> forms{main_.get()};
         for (Form* f : std::initializer_list<Form*>{main_->frmsv(), main_->frmstart(),
-                                                    main_->frmabout()})
+                                                    main_->frmabout(), main_->course().frmdate()})
             if (f)
                 forms.push_back(f);
         // The window that takes input: a loaded dialog or splash, else the main window.
@@ -102,6 +104,10 @@ public:
         }
         if (auto* list = dynamic_cast<ListControl*>(c)) {
             // Stay in the soak's folder: pick only file names shown there.
+            // The start date's calendar takes any day of four decades.
+            if (list->name() == u"kal")
+                list->userPick(
+                    QDate(2000, 1, 1).addDays(random_.bounded(15000)).toString(Qt::ISODate));
             if (list->name() == u"File") {
                 const QStringList items = list->items();
                 if (!items.isEmpty())
@@ -150,7 +156,7 @@ public:
             selected += o->selected();
         if (selected > 1)
             return "more than one scheme is selected";
-        const bool dialogs = m.frmsv() || m.frmstart() || m.frmabout();
+        const bool dialogs = m.frmsv() || m.frmstart() || m.frmabout() || m.course().frmdate();
         if (dialogs == m.enabled())
             return "the main window is enabled while another window is open, or the reverse";
         return {};

@@ -344,7 +344,8 @@ void MainWindowTest::menuTree_data() {
                                indent + "среды",          indent + "четверги",
                                indent + "пятницы",        indent + "субботы",
                                indent + "воскресения",    "-",
-                               "Отменить все выделения"};
+                               "Отменить все выделения",  "-",
+                               "Дата начала курса…"};
     QTest::newRow("Очистить") << "cle" << QStringList{"Недели", "-", "Все"};
     QStringList weeks;
     for (int k = 1; k <= 8; ++k)
@@ -366,7 +367,8 @@ void MainWindowTest::menuTree() {
         QVERIFY(a->isEnabled());
         QVERIFY(a->isVisible());
         QVERIFY(!a->isChecked());
-        const bool marks = menu == "do" && !a->isSeparator() && a->objectName() != "can";
+        const bool marks = menu == "do" && !a->isSeparator() && a->objectName() != "can" &&
+                           a->objectName() != "dnk";
         QCOMPARE(a->isCheckable(), marks);
     }
     QCOMPARE(texts, items);

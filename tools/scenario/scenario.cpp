@@ -1,5 +1,7 @@
 #include "scenario.h"
 
+#include "course/course.h"
+#include "course/frmdate.h"
 #include "files/frmsv.h"
 #include "plan/frmmain.h"
 #include "windows/forms.h"
@@ -16,7 +18,8 @@ namespace {
 Control* findControl(FrmMain& main, const QString& name) {
     if (Control* c = main.control(name))
         return c;
-    for (Form* form : std::initializer_list<Form*>{main.frmsv(), main.frmstart(), main.frmabout()})
+    for (Form* form : std::initializer_list<Form*>{main.frmsv(), main.frmstart(), main.frmabout(),
+                                                   main.course().frmdate()})
         if (form)
             if (Control* c = form->control(name))
                 return c;
@@ -26,14 +29,15 @@ Control* findControl(FrmMain& main, const QString& name) {
 Form* findForm(FrmMain& main, const QString& name) {
     if (name == u"frmmain")
         return &main;
-    for (Form* form : std::initializer_list<Form*>{main.frmsv(), main.frmstart(), main.frmabout()})
+    for (Form* form : std::initializer_list<Form*>{main.frmsv(), main.frmstart(), main.frmabout(),
+                                                   main.course().frmdate()})
         if (form && form->name() == name)
             return form;
     return nullptr;
 }
 
 bool knownFormName(const QString& name) {
-    return name == u"frmsv" || name == u"frmstart" || name == u"frmabout";
+    return name == u"frmsv" || name == u"frmstart" || name == u"frmabout" || name == u"frmdate";
 }
 
 QString compact(const QJsonValue& v) {
@@ -101,6 +105,18 @@ QString ScenarioRunner::runLine(const QString& rawLine, QTextStream& out, bool* 
     if (command == u"dump") {
         out << QJsonDocument(main_.dump()).toJson(QJsonDocument::Compact) << '\n';
         out.flush();
+        return {};
+    }
+
+    if (command == u"today") {
+        // The clock of the course: a date, or "system" for the system's date again.
+        const QString value = rest.trimmed();
+        const QDate date = QDate::fromString(value, Qt::ISODate);
+        if (!date.isValid() && value != u"system")
+            return QStringLiteral("'%1' is not a date (YYYY-MM-DD) or 'system'").arg(value);
+        main_.course().setToday(date);
+        if (afterCommand)
+            afterCommand();
         return {};
     }
 

@@ -8,11 +8,27 @@
 //   focus NAME          moves the input focus into a control
 //   scroll NAME N       moves a scroll bar
 //   tick NAME           a timer elapses once
-//   pick NAME VALUE     picks VALUE in a list
+//   pick NAME VALUE     picks VALUE in a list (in the calendar kal: a date, YYYY-MM-DD)
+//   today DATE          sets the course's clock to DATE (YYYY-MM-DD), or "today system" for
+//                       the system's date again; the status and today's frame follow at once
 //   dump                prints the whole state as one line of JSON
 //   expect PATH JSON    stops with status 1 unless the state at PATH equals JSON, where PATH
 //                       is a key of the dump with ".key" and "[index]" steps: e[1], tag.opn
 // ${TMPDIR} in a line stands for a temporary folder made for the run.
+//
+// The start date is set through its dialog, as a user does: "click dnk" opens "Дата начала
+// курса" (frmdate), "pick kal 2027-01-06" picks a day, "click ok" / "click bez" / "click otm"
+// press "ОК", "Без даты", "Отмена" (Escape and the close box act as "Отмена"). Dump keys:
+//   course.start        the Monday of week 1, "YYYY-MM-DD", or "" without a date
+//   course.today        today, "YYYY-MM-DD"; course.todayCell its cell, -1 outside the grid
+//   course.courseText, course.todayText, course.packsText
+//                       the three status texts ("" where a text does not apply)
+//   course.packs, course.leftover, course.packCost
+//                       packs to buy, tablets left over and the whole-pack cost, as the
+//                       program's number texts ("" when the packs cannot be counted)
+//   course.tips[i], course.weekTips[w]
+//                       the tooltips of cell t(i) and of the header of week w + 1
+//   frmdate.loaded, frmdate.kal, frmdate.focus   the dialog and the day picked in it
 #pragma once
 
 #include <QJsonValue>

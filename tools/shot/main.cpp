@@ -1,5 +1,5 @@
 // tablion-shot: renders one of the program's real windows into a PNG file after a scenario.
-//   tablion-shot [--locale NAME] [--scale N] [--window frmmain|frmabout|frmstart|frmsv]
+//   tablion-shot [--locale NAME] [--scale N] [--window frmmain|frmabout|frmstart|frmsv|frmdate]
 //                SCRIPT OUT.png
 // It makes the real main window, runs the scenario script on its state (see
 // tools/scenario/scenario.h; "-" reads the script from standard input), lets the screen catch
@@ -8,6 +8,8 @@
 // offscreen; --scale N draws at N device pixels per pixel.
 #include "scenario.h"
 
+#include "course/course.h"
+#include "course/frmdate.h"
 #include "files/frmsv.h"
 #include "windows/forms.h"
 #include "windows/ui/look.h"
@@ -27,7 +29,7 @@ namespace {
 
 int usage() {
     std::fputs("usage: tablion-shot [--locale NAME] [--scale N] "
-               "[--window frmmain|frmabout|frmstart|frmsv] SCRIPT OUT.png\n",
+               "[--window frmmain|frmabout|frmstart|frmsv|frmdate] SCRIPT OUT.png\n",
                stderr);
     return 2;
 }
@@ -62,7 +64,7 @@ int main(int argc, char** argv) {
     }
     if (scriptPath.empty() || outPath.empty()) return usage();
     if (windowName != "frmmain" && windowName != "frmabout" && windowName != "frmstart" &&
-        windowName != "frmsv")
+        windowName != "frmsv" && windowName != "frmdate")
         return usage();
     if (!scale.empty()) {
         char* end = nullptr;
@@ -109,6 +111,7 @@ int main(int argc, char** argv) {
     if (windowName == "frmabout") form = state.frmabout();
     if (windowName == "frmstart") form = state.frmstart();
     if (windowName == "frmsv") form = state.frmsv();
+    if (windowName == "frmdate") form = state.course().frmdate();
     QWidget* shown = window.windowOf(form);
     if (!shown || !shown->isVisible()) {
         err << "window " << QString::fromStdString(windowName) << " is not open\n";

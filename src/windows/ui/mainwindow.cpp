@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStatusBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -71,6 +72,7 @@ MainWindow::MainWindow(const QLocale& locale) : state_(locale) {
     setCentralWidget(buildSurface());
     centralWidget()->installEventFilter(this); // for its first paint
     buildMenus();
+    addCourseView(); // its menu item is bound with the others below
     buildFocusOrder();
     addSplashWindow();
     addAboutWindow();
@@ -80,9 +82,10 @@ MainWindow::MainWindow(const QLocale& locale) : state_(locale) {
     tim_->setInterval(state_.tim.interval());
     connect(tim_, &QTimer::timeout, this, [this] { state_.tim.tick(); });
 
-    // The client area keeps its designed size below the menu bar; a larger window shows more of
-    // the face and moves nothing.
-    resize(look::px(clientWidth), look::px(clientHeight) + menuBar()->sizeHint().height());
+    // The client area keeps its designed size below the menu bar and above the status line; a
+    // larger window shows more of the face and moves nothing.
+    resize(look::px(clientWidth), look::px(clientHeight) + menuBar()->sizeHint().height() +
+                                      statusBar()->sizeHint().height());
 
     state_.setObserver(this);
     applyAll();

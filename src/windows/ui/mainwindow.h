@@ -38,6 +38,7 @@ namespace tablion {
 
 class AboutWindow;
 class ChartWidget;
+class CourseView;
 class NumberLabel;
 class SplashWindow;
 class WrapCheckBox;
@@ -86,6 +87,8 @@ public:
     SplashWindow* splashWindow() const; // splashwindow.cpp
     AboutWindow* aboutWindow() const;   // aboutwindow.cpp
     QWidget* svDialog() const;          // files/ui/svdialog.cpp
+    // The status line, today's frame, the dated tooltips and the start date's dialog.
+    CourseView* courseView() const { return courseView_; }
 
     void controlChanged(Control& control, Prop prop) override;
     void formChanged(Form& form, Prop prop) override;
@@ -151,6 +154,7 @@ private:
     void addSplashWindow(); // windows/ui/splashwindow.cpp
     void addAboutWindow();  // windows/ui/aboutwindow.cpp
     void addSvDialog();     // files/ui/svdialog.cpp
+    void addCourseView();   // course/ui/courseview.cpp: its menu item, status line and dialog
     void endProgram();
     void afterFirstPaint();
 
@@ -178,6 +182,7 @@ private:
     bool painted_ = false; // the client area has been painted once
 
     std::vector<Secondary> secondaries_;
+    CourseView* courseView_ = nullptr;
 };
 
 } // namespace tablion

@@ -1,0 +1,65 @@
+// The dated course as pure functions: dates of the grid, packs to buy and the texts that show
+// them.
+//
+// The grid's rows are weekdays and its columns weeks, so the week (Monday to Sunday) that holds
+// the chosen date is week 1: t(0) is that week's Monday and t(i) that Monday + i days. Course
+// (course/course.h) keeps the start date and uses these; printing and the tests call them alone.
+// The start date's line in a scheme file belongs to the file format (files/metline.h).
+#pragma once
+
+#include <QDate>
+#include <QLocale>
+#include <QString>
+
+#include <optional>
+
+namespace tablion::course {
+
+inline constexpr int dayCount = 56;
+
+// The Monday of the week that holds date (an invalid date stays invalid).
+QDate mondayOf(const QDate& date);
+// The date of cell i for a course whose week 1 starts on monday.
+inline QDate dayDate(const QDate& monday, int i) {
+    return monday.addDays(i);
+}
+// The cell of date, or -1 when it lies outside the 56 days (or either date is invalid).
+int dayIndex(const QDate& monday, const QDate& date);
+
+// Russian dates, whatever the program's number locale: the interface is Russian.
+QLocale dateLocale();
+QString longDate(const QDate& date);  // "ср, 13 января 2027"
+QString shortDate(const QDate& date); // "6.01"
+QString fullDate(const QDate& date);  // "4.01.2027"
+
+// The packs a plan needs.
+struct Packs {
+    int packs = 0;       // whole packs to buy: ⌈total ÷ pack size⌉
+    double leftover = 0; // tablets left over: packs × pack size − total
+    double cost = 0;     // whole packs × price, × rate when a rate is given
+};
+// Nothing when the pack size reads below 1 or the total is not above 0. The size, price and
+// rate are what leadingValue reads from their boxes; the rate counts from 0.1, as in the course
+// cost (plan/limits.h).
+std::optional<Packs> packsFor(double total, double packSize, double price, double rate);
+
+// ---- The status texts ----
+inline const QString noStart = QStringLiteral("Дата начала не задана");
+inline const QString courseOver = QStringLiteral("Курс окончен");
+// "Курс: 4.01.2027 – 21.02.2027"
+QString courseText(const QDate& first, const QDate& last);
+// "Сегодня 6.01: 3-й день, 2 таб." (day is the cell's number, from 1; tablets its number text)
+QString todayText(const QDate& today, int day, const QString& tablets);
+// "До начала курса 5 дн."
+QString beforeText(qint64 days);
+// "Упаковок: 3, останется 4 таб., за упаковки 240"; the cost part only when costText is set.
+QString packsText(int packs, const QString& leftoverText, const QString& costText);
+
+// ---- Tooltips ----
+// "10-й День" and, with a start date, " — ср, 13 января 2027".
+QString dayTip(int i, const QDate& monday);
+// "Вторая неделя" and, with a start date, " — 11.01–17.01". week 0..7.
+QString weekTip(int week, const QDate& monday);
+QString weekName(int week);
+
+} // namespace tablion::course

@@ -1,0 +1,103 @@
+// The dated course in the main window's state: the start date, today, the packs to buy and the
+// status texts. What it gives:
+//   FrmMain::course()           the one Course of a main window, made with it
+//   Course::start / setStart    the Monday of week 1 (invalid: the plan has no dates); any date
+//                               given stands for the week that holds it (course/calendar.h);
+//                               FrmMain::startDate / setStartDate are the same for the layers
+//                               below (the scheme files keep it)
+//   Course::today / setToday    today, from one Clock a test can set; newDay() re-reads it
+//   Course::packs               packs to buy, tablets left over and the whole-pack cost
+//   Course::courseText, todayText, packsText
+//                               the three status texts ("" where a text does not apply)
+//   Course::dayTip, weekTip     the tooltips of the day cells and week headers
+//   dnk, frmdate                the menu item "Дата начала курса…" and its dialog
+//   (course/frmdate.h)
+// Everything is recomputed whenever the plan, the money boxes, the date or today change; the
+// window mirrors it through onChanged.
+#pragma once
+
+#include "controls/controls.h"
+#include "controls/subform.h"
+#include "course/calendar.h"
+
+#include <QDate>
+#include <QJsonObject>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tablion {
+
+class FrmMain;
+class FrmDate;
+
+// Today's date: the system's, or one a test has set.
+class Clock {
+public:
+    QDate today() const { return fixed_.isValid() ? fixed_ : QDate::currentDate(); }
+    void set(const QDate& date) { fixed_ = date; } // an invalid date follows the system again
+    bool isSet() const { return fixed_.isValid(); }
+
+private:
+    QDate fixed_;
+};
+
+class Course {
+public:
+    explicit Course(FrmMain& main);
+    ~Course();
+
+    MenuItem dnk; // "Дата начала курса…", in "Дополнительно" after a separator
+
+    const QDate& start() const { return start_; }
+    void setStart(const QDate& date); // stores the Monday of its week; invalid clears it
+
+    Clock& clock() { return clock_; }
+    const QDate& today() const { return today_; }
+    void setToday(const QDate& date); // sets the clock (invalid: the system's date again)
+    // Reads the clock again (the window calls it at midnight); updates when the day changed.
+    void newDay();
+    // The cell of today, or -1 without a date or when today lies outside the 56 days.
+    int todayCell() const { return course::dayIndex(start_, today_); }
+    // The first and last cell that hold tablets; the whole grid when none does.
+    int firstDay() const { return first_; }
+    int lastDay() const { return last_; }
+
+    const std::optional<course::Packs>& packs() const { return packs_; }
+    const QString& courseText() const { return courseText_; } // always set
+    const QString& todayText() const { return todayText_; }   // only with a date
+    const QString& packsText() const { return packsText_; }   // only when packs can be counted
+    QString leftoverText() const; // number texts of the packs; empty without packs
+    QString costText() const;
+
+    QString dayTip(int i) const { return course::dayTip(i, start_); }
+    QString weekTip(int week) const { return course::weekTip(week, start_); }
+
+    // Recomputes today's texts and the packs from the state.
+    void update();
+    // Called after every change of what the course shows.
+    std::function<void()> onChanged;
+
+    // ---- The dialog ----
+    FrmDate* frmdate() const; // nullptr while not loaded
+    FrmDate& loadFrmDate();
+    void unloadFrmDate();
+
+    QJsonObject dump() const;
+
+private:
+    void changed();
+
+    FrmMain& main_;
+    QDate start_;
+    Clock clock_;
+    QDate today_;
+    int first_ = 0, last_ = course::dayCount - 1;
+    std::optional<course::Packs> packs_;
+    QString courseText_, todayText_, packsText_;
+    FormSlot<FrmDate> frmdate_;
+};
+
+} // namespace tablion

@@ -1,0 +1,243 @@
+#include "course/ui/courseview.h"
+
+#include "course/course.h"
+#include "course/frmdate.h"
+#include "course/ui/datedialog.h"
+#include "windows/ui/look.h"
+#include "windows/ui/mainwindow.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QStatusBar>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace tablion {
+
+namespace {
+
+constexpr int margin = 4; // pixels left and right of the line's texts
+
+// A frame drawn round a cell, under it: only its ring shows between the cell and its
+// neighbours, and the cell's own colour stays the highlighting's.
+class TodayFrame : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        QPen pen(CourseView::frameColour(), 2);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(pen);
+        painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+};
+
+constexpr int ring = 3; // pixels between a cell's edge and the outer edge of its frame
+
+} // namespace
+
+// ---- StatusLine ----
+
+StatusLine::StatusLine(QWidget* parent) : QWidget(parent) {
+    setObjectName("status");
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+}
+
+int StatusLine::gap() const {
+    return fontMetrics().horizontalAdvance(u'M') * 2;
+}
+
+QSize StatusLine::sizeHint() const {
+    return {0, fontMetrics().height() + 4};
+}
+QSize StatusLine::minimumSizeHint() const {
+    return sizeHint();
+}
+
+void StatusLine::setTexts(const QString& course, const QString& today, const QString& packs) {
+    if (course == course_ && today == today_ && packs == packs_) return;
+    course_ = course;
+    today_ = today;
+    packs_ = packs;
+    QStringList all;
+    for (const QString* text : {&course_, &today_, &packs_})
+        if (!text->isEmpty()) all << *text;
+    setToolTip(all.join(u'\n'));
+    setAccessibleName(all.join(QStringLiteral("; ")));
+    fit();
+}
+
+void StatusLine::fit() {
+    const QFontMetrics metrics = fontMetrics();
+    const int room = width() - 2 * margin;
+    // Shown in this order; dropped in the order of drop below.
+    struct Entry {
+        const QString* text;
+        bool kept;
+    };
+    Entry entries[3] = {
+        {&course_, !course_.isEmpty()}, {&today_, !today_.isEmpty()}, {&packs_, !packs_.isEmpty()}};
+    auto needed = [&] {
+        int w = 0, n = 0;
+        for (const Entry& e : entries)
+            if (e.kept) {
+                w += metrics.horizontalAdvance(*e.text);
+                ++n;
+            }
+        return w + std::max(0, n - 1) * gap();
+    };
+    for (int drop : {0, 2})
+        if (needed() > room) {
+            int kept = 0;
+            for (const Entry& e : entries)
+                kept += e.kept;
+            if (kept > 1) entries[drop].kept = false;
+        }
+    QStringList shown;
+    for (const Entry& e : entries)
+        if (e.kept) shown << *e.text;
+    if (shown.size() == 1 && metrics.horizontalAdvance(shown[0]) > room)
+        shown[0] = metrics.elidedText(shown[0], Qt::ElideRight, std::max(0, room));
+    if (shown != shown_) {
+        shown_ = shown;
+        update();
+    }
+}
+
+void StatusLine::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fit();
+}
+
+void StatusLine::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    const QFontMetrics metrics = fontMetrics();
+    int x = margin;
+    for (int k = 0; k < shown_.size(); ++k) {
+        if (k > 0) {
+            // A thin rule between two texts, in the middle of the gap.
+            const int mid = x - gap() / 2;
+            painter.save();
+            painter.setPen(palette().color(QPalette::Mid));
+            painter.drawLine(mid, 3, mid, height() - 4);
+            painter.restore();
+        }
+        painter.drawText(QRect(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter,
+                         shown_[k]);
+        x += metrics.horizontalAdvance(shown_[k]) + gap();
+    }
+}
+
+// ---- CourseView ----
+
+CourseView::CourseView(MainWindow& window)
+    : QObject(&window), window_(window), course_(window.state().course()) {
+    setObjectName("courseView");
+
+    QStatusBar* bar = window_.statusBar();
+    bar->setObjectName("statusBar");
+    bar->setSizeGripEnabled(false);
+    bar->setFont(look::font(9.75, false)); // the window's face
+    line_ = new StatusLine(bar);
+    line_->setFont(bar->font());
+    // Permanent: no status tip of a menu item ever hides it.
+    bar->addPermanentWidget(line_, 1);
+
+    QWidget* surface = window_.centralWidget();
+    frame_ = new TodayFrame(surface);
+    frame_->setObjectName("todayFrame");
+    frame_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    frame_->hide();
+
+    midnight_ = new QTimer(this);
+    midnight_->setSingleShot(true);
+    midnight_->setTimerType(Qt::PreciseTimer); // once a minute at most: the day turns on time
+    connect(midnight_, &QTimer::timeout, this, [this] {
+        course_.newDay();
+        armMidnight();
+    });
+    armMidnight();
+
+    for (int w = 0; w < 8; ++w)
+        headers_[w] = surface->findChild<QLabel*>(QStringLiteral("v(%1)").arg(w));
+    course_.onChanged = [this] { sync(); };
+    sync();
+}
+
+// The view dies with the main window's children, after the state it mirrored: it must not touch
+// the state here, and the state, gone first, can no longer call it.
+CourseView::~CourseView() = default;
+
+QColor CourseView::frameColour() {
+    return QColor(0xD0, 0x00, 0x00);
+}
+
+void CourseView::armMidnight() {
+    // The next midnight, checked at least once a minute so that a changed clock or a sleep
+    // does not leave yesterday framed.
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime next(now.date().addDays(1), QTime(0, 0));
+    const qint64 ms = std::clamp<qint64>(now.msecsTo(next) + 50, 50, 60'000);
+    midnight_->start(int(ms));
+}
+
+void CourseView::sync() {
+    line_->setTexts(course_.courseText(), course_.todayText(), course_.packsText());
+
+    // The tooltips change only with the start date; the status follows every cell.
+    FrmMain& state = window_.state();
+    if (!tipsShown_ || tipsStart_ != course_.start()) {
+        tipsShown_ = true;
+        tipsStart_ = course_.start();
+        for (int i = 0; i < course::dayCount; ++i)
+            if (QWidget* cell = window_.widgetOf(*state.t[i])) cell->setToolTip(course_.dayTip(i));
+        for (int w = 0; w < 8; ++w)
+            if (QWidget* header = headers_[w]) header->setToolTip(course_.weekTip(w));
+    }
+
+    const int today = course_.todayCell();
+    QWidget* cell = today >= 0 ? window_.widgetOf(*state.t[today]) : nullptr;
+    if (!cell) {
+        frame_->hide();
+        return;
+    }
+    const QRect around = cell->geometry().adjusted(-ring, -ring, ring, ring);
+    if (frame_->isVisible() && frame_->geometry() == around) return;
+    frame_->setGeometry(around);
+    frame_->stackUnder(cell);
+    frame_->show();
+}
+
+// ---- The main window's side ----
+
+void MainWindow::addCourseView() {
+    // "Дата начала курса…" after the items of "Дополнительно", behind a separator of its own.
+    QMenu* more = menu("do");
+    more->addSeparator()->setObjectName("e2(0)");
+    MenuItem& dnk = state_.course().dnk;
+    QAction* action = more->addAction(dnk.caption());
+    action->setObjectName(dnk.name());
+    bind(dnk, action);
+
+    courseView_ = new CourseView(*this);
+    addWindow([this] { return state_.course().frmdate(); },
+              [this](Form& form) {
+                  auto* dialog = new DateDialog(static_cast<FrmDate&>(form), this);
+                  dialog->show();
+                  dialog->activateWindow();
+                  return dialog;
+              });
+}
+
+DateDialog* CourseView::dateDialog() const {
+    return static_cast<DateDialog*>(window_.windowOf(course_.frmdate()));
+}
+
+} // namespace tablion

@@ -1,0 +1,84 @@
+// The dated course on the main window: the status line under the window, the tooltips with
+// dates, the frame round today's cell, the midnight timer and the dialog "Дата начала курса".
+//
+// MainWindow makes one CourseView after its controls and menus (MainWindow::addCourseView, in
+// courseview.cpp, which also adds the menu item and the dialog); it mirrors the window's Course
+// (course/course.h) through Course::onChanged. The status line is a bar of its own under the
+// client area: the window grows by its height and nothing designed moves.
+#pragma once
+
+#include "course/ui/datedialog.h"
+
+#include <QDate>
+#include <QStringList>
+#include <QWidget>
+
+#include <array>
+
+class QTimer;
+
+namespace tablion {
+
+class Course;
+class MainWindow;
+
+// The three status texts on one line, in the window's font. Where they do not all fit, the
+// least useful go first: the course dates (every cell's tooltip has its date), then the packs;
+// today's text stays, cut short with "…" only when it alone is too wide. The line's tooltip
+// always holds all three.
+class StatusLine : public QWidget {
+    Q_OBJECT
+public:
+    explicit StatusLine(QWidget* parent = nullptr);
+    // The texts in the order they are shown: course dates, today, packs (empty ones are left out).
+    void setTexts(const QString& course, const QString& today, const QString& packs);
+    // What is on the line now, in order, as drawn (an elided text with its "…").
+    const QStringList& shown() const { return shown_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void fit();
+    int gap() const;
+
+    QString course_, today_, packs_;
+    QStringList shown_;
+};
+
+class CourseView : public QObject {
+    Q_OBJECT
+public:
+    explicit CourseView(MainWindow& window);
+    ~CourseView() override;
+
+    StatusLine* statusLine() const { return line_; }
+    QWidget* todayFrame() const { return frame_; }
+    // Elapses at the next midnight, or within a minute, and reads the clock again.
+    QTimer* midnightTimer() const { return midnight_; }
+    // The dialog "Дата начала курса" while frmdate is loaded; the main window makes it when the
+    // form loads and deletes it when the form unloads (MainWindow::addCourseView).
+    DateDialog* dateDialog() const;
+
+    // The colour of today's frame: no highlighting uses it.
+    static QColor frameColour();
+
+private:
+    void sync();
+    void armMidnight();
+
+    MainWindow& window_;
+    Course& course_;
+    StatusLine* line_ = nullptr;
+    QWidget* frame_ = nullptr;
+    QTimer* midnight_ = nullptr;
+    std::array<QWidget*, 8> headers_{}; // the week headers v(0)..v(7)
+    bool tipsShown_ = false;
+    QDate tipsStart_; // the start date the tooltips show
+};
+
+} // namespace tablion

@@ -1,0 +1,101 @@
+#include "course/ui/datedialog.h"
+
+#include "course/calendar.h"
+#include "course/frmdate.h"
+#include "windows/ui/look.h"
+
+#include <QCalendarWidget>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace tablion {
+
+DateDialog::DateDialog(FrmDate& form, QWidget* mainWindow)
+    : FormWindow(form, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      date_(form) {
+    setFont(look::font(9.75, false));
+    setSizeGripEnabled(false);
+
+    calendar_ = new QCalendarWidget(this);
+    calendar_->setObjectName(form.kal.name());
+    calendar_->setLocale(course::dateLocale());
+    calendar_->setFirstDayOfWeek(Qt::Monday);
+    calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    calendar_->setGridVisible(true);
+
+    auto makeButton = [this](const Button& state) {
+        auto* button = new QPushButton(state.caption(), this);
+        button->setObjectName(state.name());
+        button->setAutoDefault(false);
+        return button;
+    };
+    ok_ = makeButton(form.ok);
+    bez_ = makeButton(form.bez);
+    otm_ = makeButton(form.otm);
+    ok_->setDefault(true);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ok_);
+    buttons->addWidget(bez_);
+    buttons->addWidget(otm_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(calendar_);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    attach();
+    syncDate();
+    // The user's picks reach the form; the form's date comes back under a blocker.
+    connect(calendar_, &QCalendarWidget::selectionChanged, this, [this] {
+        if (FrmDate* d = date()) d->kal.userPickDate(calendar_->selectedDate());
+        syncDate();
+    });
+    connect(calendar_, &QCalendarWidget::activated, this, [this](QDate day) {
+        FrmDate* d = date();
+        if (!d) return;
+        d->kal.userPickDate(day);
+        d->ok.userClick();
+    });
+    connect(ok_, &QPushButton::clicked, this, [this] {
+        if (FrmDate* d = date()) d->ok.userClick();
+    });
+    connect(bez_, &QPushButton::clicked, this, [this] {
+        if (FrmDate* d = date()) d->bez.userClick();
+    });
+    connect(otm_, &QPushButton::clicked, this, [this] {
+        if (FrmDate* d = date()) d->otm.userClick();
+    });
+
+    showOver(mainWindow, true);
+    calendar_->setFocus();
+}
+
+QPushButton* DateDialog::button(const QString& name) const {
+    for (QPushButton* b : {ok_, bez_, otm_})
+        if (b->objectName() == name) return b;
+    return nullptr;
+}
+
+void DateDialog::mirror(Control& control, Prop) {
+    if (&control == &date_.kal) syncDate();
+}
+
+void DateDialog::syncDate() {
+    FrmDate* d = date();
+    if (!d || !d->kal.date().isValid() || calendar_->selectedDate() == d->kal.date()) return;
+    const QSignalBlocker blocker(calendar_);
+    calendar_->setSelectedDate(d->kal.date());
+}
+
+void DateDialog::reject() {
+    if (FrmDate* d = date())
+        d->otm.userClick();
+    else
+        QDialog::reject();
+}
+
+} // namespace tablion

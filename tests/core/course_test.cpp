@@ -1,0 +1,427 @@
+// The dated course: the week a date falls in, the dates and tooltips of the grid across month,
+// year and leap-day ends, today's text before, inside, on the last day of and after a course,
+// the packs to buy, and the start line of a scheme file with and without its date.
+#include "course/calendar.h"
+#include "course/course.h"
+#include "course/frmdate.h"
+#include "files/frmsv.h"
+#include "files/metline.h"
+#include "plan/frmmain.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tablion;
+
+namespace {
+
+QDate iso(const char* text) {
+    return QDate::fromString(QString::fromLatin1(text), Qt::ISODate);
+}
+
+// A main window in the own scheme with the plan typed in, from t(first) on.
+void type(FrmMain& m, int first, const QStringList& days) {
+    for (int k = 0; k < days.size(); ++k)
+        m.t[first + k]->userEdit(days[k], int(days[k].size()));
+}
+
+} // namespace
+
+class CourseTest : public QObject {
+    Q_OBJECT
+private slots:
+    void week_data();
+    void week();
+    void today_data();
+    void today();
+    void packs_data();
+    void packs();
+    void dialog();
+    void file_data();
+    void file();
+    void save();
+};
+
+void CourseTest::week_data() {
+    QTest::addColumn<QDate>("chosen");
+    QTest::addColumn<QDate>("monday");
+    QTest::addColumn<int>("day");
+    QTest::addColumn<QString>("tip");
+    QTest::addColumn<int>("week");
+    QTest::addColumn<QString>("weekTip");
+
+    QTest::newRow("middle of a week")
+        << iso("2027-01-06") << iso("2027-01-04") << 9 << "10-й День — ср, 13 января 2027" << 1
+        << "Вторая неделя — 11.01–17.01";
+    QTest::newRow("a Monday") << iso("2027-01-04") << iso("2027-01-04") << 0
+                              << "1-й День — пн, 4 января 2027" << 0
+                              << "Первая неделя — 4.01–10.01";
+    QTest::newRow("a Sunday") << iso("2027-01-10") << iso("2027-01-04") << 55
+                              << "56-й День — вс, 28 февраля 2027" << 7
+                              << "Восьмая неделя — 22.02–28.02";
+    QTest::newRow("over a month end")
+        << iso("2027-03-31") << iso("2027-03-29") << 3 << "4-й День — чт, 1 апреля 2027" << 0
+        << "Первая неделя — 29.03–4.04";
+    QTest::newRow("over a year end")
+        << iso("2027-01-01") << iso("2026-12-28") << 4 << "5-й День — пт, 1 января 2027" << 0
+        << "Первая неделя — 28.12–3.01";
+    QTest::newRow("29 February") << iso("2028-02-29") << iso("2028-02-28") << 1
+                                 << "2-й День — вт, 29 февраля 2028" << 0
+                                 << "Первая неделя — 28.02–5.03";
+    QTest::newRow("after 29 February")
+        << iso("2028-02-26") << iso("2028-02-21") << 14 << "15-й День — пн, 6 марта 2028" << 1
+        << "Вторая неделя — 28.02–5.03";
+}
+
+void CourseTest::week() {
+    QFETCH(QDate, chosen);
+    QFETCH(QDate, monday);
+    QFETCH(int, day);
+    QFETCH(QString, tip);
+    QFETCH(int, week);
+    QFETCH(QString, weekTip);
+
+    QCOMPARE(course::mondayOf(chosen), monday);
+    FrmMain m(QLocale(QLocale::Russian, QLocale::Russia));
+    m.open();
+    m.course().setStart(chosen);
+    QCOMPARE(m.course().start(), monday);
+    QCOMPARE(m.course().dayTip(day), tip);
+    QCOMPARE(m.course().weekTip(week), weekTip);
+    QCOMPARE(course::dayIndex(monday, course::dayDate(monday, day)), day);
+    // Without a date the tooltips are the grid's own.
+    m.course().setStart(QDate());
+    QCOMPARE(m.course().dayTip(day), QStringLiteral("%1-й День").arg(day + 1));
+    QCOMPARE(m.course().weekTip(week), course::weekName(week));
+}
+
+void CourseTest::today_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<int>("cell");
+    QTest::addColumn<QString>("courseText");
+    QTest::addColumn<QString>("todayText");
+
+    // Tablets on Wednesday 6 January to Sunday 17 January 2027 (t(2)..t(13)), "0,5" on the 6th.
+    const QString course = "Курс: 6.01.2027 – 17.01.2027";
+    QTest::newRow("before, outside the grid")
+        << "ru_RU" << iso("2026-12-25") << -1 << course << "До начала курса 12 дн.";
+    QTest::newRow("before, in week 1")
+        << "ru_RU" << iso("2027-01-05") << 1 << course << "До начала курса 1 дн.";
+    QTest::newRow("the first day")
+        << "ru_RU" << iso("2027-01-06") << 2 << course << "Сегодня 6.01: 3-й день, 0,5 таб.";
+    QTest::newRow("inside") << "ru_RU" << iso("2027-01-12") << 8 << course
+                            << "Сегодня 12.01: 9-й день, 2 таб.";
+    QTest::newRow("inside, English numbers")
+        << "en_US" << iso("2027-01-06") << 2 << course << "Сегодня 6.01: 3-й день, 0.5 таб.";
+    QTest::newRow("the last day") << "ru_RU" << iso("2027-01-17") << 13 << course
+                                  << "Сегодня 17.01: 14-й день, 1 таб.";
+    QTest::newRow("after, in the grid")
+        << "ru_RU" << iso("2027-01-18") << 14 << course << "Курс окончен";
+    QTest::newRow("after the grid")
+        << "ru_RU" << iso("2027-03-01") << -1 << course << "Курс окончен";
+}
+
+void CourseTest::today() {
+    QFETCH(QString, locale);
+    QFETCH(QDate, today);
+    QFETCH(int, cell);
+    QFETCH(QString, courseText);
+    QFETCH(QString, todayText);
+
+    FrmMain m{QLocale(locale)};
+    m.open();
+    Course& c = m.course();
+    c.setToday(today);
+    QCOMPARE(c.courseText(), course::noStart);
+    QCOMPARE(c.todayText(), QString());
+    QCOMPARE(c.todayCell(), -1);
+
+    c.setStart(iso("2027-01-06"));
+    type(m, 2, {".5", "1", "1", "1", "1", "1", "2", "2", "2", "1", "1", "1"});
+    QCOMPARE(c.todayCell(), cell);
+    QCOMPARE(c.courseText(), courseText);
+    QCOMPARE(c.todayText(), todayText);
+
+    // The day changes while the program runs: the clock is read again.
+    c.setToday(today.addDays(1));
+    QCOMPARE(c.todayCell(), cell < 0 ? course::dayIndex(c.start(), today.addDays(1))
+                                     : (cell + 1 < 56 ? cell + 1 : -1));
+    // A chosen scheme keeps the date.
+    m.opg.userClick();
+    QCOMPARE(c.start(), iso("2027-01-04"));
+    m.opn.userClick();
+    QCOMPARE(c.start(), iso("2027-01-04"));
+}
+
+void CourseTest::packs_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QStringList>("days");
+    QTest::addColumn<QString>("cen");
+    QTest::addColumn<QString>("ktab");
+    QTest::addColumn<QString>("ku");
+    QTest::addColumn<QString>("packs");
+    QTest::addColumn<QString>("leftover");
+    QTest::addColumn<QString>("cost");
+    QTest::addColumn<QString>("text");
+
+    const QStringList ten = {"5", "5"};
+    QTest::newRow("divides exactly") << "ru_RU" << ten << "80"
+                                     << "5"
+                                     << ""
+                                     << "2"
+                                     << "0"
+                                     << "160"
+                                     << "Упаковок: 2, останется 0 таб., за упаковки 160";
+    QTest::newRow("does not divide") << "ru_RU" << QStringList{"9", "9", "9", "9"} << "80"
+                                     << "20"
+                                     << ""
+                                     << "2"
+                                     << "4"
+                                     << "160"
+                                     << "Упаковок: 2, останется 4 таб., за упаковки 160";
+    QTest::newRow("with a rate") << "ru_RU" << QStringList{"9", "9", "9", "9"} << "80"
+                                 << "20"
+                                 << "1.5"
+                                 << "2"
+                                 << "4"
+                                 << "240"
+                                 << "Упаковок: 2, останется 4 таб., за упаковки 240";
+    // The total reads "0,5": a day of ".5".
+    QTest::newRow("fractional total") << "ru_RU" << QStringList{".5"} << "12.5"
+                                      << "10"
+                                      << ""
+                                      << "1"
+                                      << "9,5"
+                                      << "12,5"
+                                      << "Упаковок: 1, останется 9,5 таб., за упаковки 12,5";
+    QTest::newRow("fractional total, English") << "en_US" << QStringList{".5", "1."} << "10"
+                                               << "3"
+                                               << ""
+                                               << "1"
+                                               << "1.5"
+                                               << "10"
+                                               << "Упаковок: 1, останется 1.5 таб., за упаковки 10";
+    QTest::newRow("no price") << "ru_RU" << ten << ""
+                              << "4"
+                              << ""
+                              << "3"
+                              << "2"
+                              << "0"
+                              << "Упаковок: 3, останется 2 таб.";
+    QTest::newRow("a price below 0.1") << "ru_RU" << ten << ".05"
+                                       << "4"
+                                       << ""
+                                       << "3"
+                                       << "2"
+                                       << "0,15"
+                                       << "Упаковок: 3, останется 2 таб.";
+    QTest::newRow("a rate below 0.1 is no rate")
+        << "ru_RU" << ten << "80"
+        << "4"
+        << ".05"
+        << "3"
+        << "2"
+        << "240"
+        << "Упаковок: 3, останется 2 таб., за упаковки 240";
+    QTest::newRow("pack size 0") << "ru_RU" << ten << "80"
+                                 << "0"
+                                 << ""
+                                 << ""
+                                 << ""
+                                 << ""
+                                 << "";
+    QTest::newRow("pack size empty") << "ru_RU" << ten << "80"
+                                     << ""
+                                     << ""
+                                     << ""
+                                     << ""
+                                     << ""
+                                     << "";
+    QTest::newRow("pack size below 1") << "ru_RU" << ten << "80"
+                                       << ".5"
+                                       << ""
+                                       << ""
+                                       << ""
+                                       << ""
+                                       << "";
+    QTest::newRow("no tablets") << "ru_RU" << QStringList{} << "80"
+                                << "20"
+                                << ""
+                                << ""
+                                << ""
+                                << ""
+                                << "";
+}
+
+void CourseTest::packs() {
+    QFETCH(QString, locale);
+    QFETCH(QStringList, days);
+    QFETCH(QString, cen);
+    QFETCH(QString, ktab);
+    QFETCH(QString, ku);
+    QFETCH(QString, packs);
+    QFETCH(QString, leftover);
+    QFETCH(QString, cost);
+    QFETCH(QString, text);
+
+    FrmMain m{QLocale(locale)};
+    m.open();
+    // The money boxes first and the plan after, then the other way round: the packs follow both.
+    for (int order = 0; order < 2; ++order) {
+        if (order == 1) {
+            m.cal.userClick();
+            m.cen.userEdit("", 0);
+            m.ktab.userEdit("", 0);
+            m.ku.userEdit("", 0);
+            QCOMPARE(m.course().packsText(), QString());
+        }
+        if (order == 1) type(m, 0, days);
+        m.cen.userEdit(cen, int(cen.size()));
+        m.ktab.userEdit(ktab, int(ktab.size()));
+        m.ku.userEdit(ku, int(ku.size()));
+        if (order == 0) type(m, 0, days);
+
+        const QJsonObject o = m.course().dump();
+        QCOMPARE(o["packs"].toString(), packs);
+        QCOMPARE(o["leftover"].toString(), leftover);
+        QCOMPARE(o["packCost"].toString(), cost);
+        QCOMPARE(m.course().packsText(), text);
+        // The course cost keeps its own rule.
+        if (!packs.isEmpty() && !cen.isEmpty() && ku.isEmpty() && ktab == u"20")
+            QCOMPARE(m.epstab.caption(), QStringLiteral("144"));
+    }
+}
+
+void CourseTest::dialog() {
+    FrmMain m(QLocale(QLocale::Russian, QLocale::Russia));
+    m.open();
+    Course& c = m.course();
+    c.setToday(iso("2027-01-06"));
+
+    // "ОК" takes the picked day's week; the dialog opens on today the first time.
+    c.dnk.userClick();
+    QVERIFY(c.frmdate());
+    QVERIFY(!m.enabled());
+    QCOMPARE(c.frmdate()->kal.date(), iso("2027-01-06"));
+    QVERIFY(c.frmdate()->kal.userPick("2027-01-14"));
+    QVERIFY(!c.frmdate()->kal.userPick("2027-02-30"));
+    QVERIFY(!c.frmdate()->kal.userPick("завтра"));
+    c.frmdate()->ok.userClick();
+    QVERIFY(!c.frmdate());
+    QVERIFY(m.enabled());
+    QCOMPARE(c.start(), iso("2027-01-11"));
+
+    // "Отмена" keeps it; the dialog opens on the date set.
+    c.dnk.userClick();
+    QCOMPARE(c.frmdate()->kal.date(), iso("2027-01-11"));
+    c.frmdate()->kal.userPick("2027-05-05");
+    c.frmdate()->otm.userClick();
+    QCOMPARE(c.start(), iso("2027-01-11"));
+
+    // "Без даты" clears it.
+    c.dnk.userClick();
+    c.frmdate()->bez.userClick();
+    QCOMPARE(c.start(), QDate());
+    QCOMPARE(c.courseText(), course::noStart);
+    QVERIFY(m.enabled());
+
+    // While the dialog is open the main window takes nothing.
+    c.dnk.userClick();
+    m.t[0]->userEdit("3", 1);
+    QCOMPARE(m.t[0]->text(), QString());
+    c.frmdate()->otm.userClick();
+}
+
+void CourseTest::file_data() {
+    QTest::addColumn<QByteArray>("after"); // what follows the first line's text
+    QTest::addColumn<QDate>("start");
+
+    QTest::newRow("no second line") << QByteArray("\r\n") << QDate();
+    QTest::newRow("no line end at all") << QByteArray() << QDate();
+    QTest::newRow("a Monday") << QByteArray("\r\nstart=2027-01-04\r\n") << iso("2027-01-04");
+    QTest::newRow("a Wednesday") << QByteArray("\r\nstart=2027-01-06\r\n") << iso("2027-01-04");
+    QTest::newRow("LF only") << QByteArray("\nstart=2027-01-04\n") << iso("2027-01-04");
+    QTest::newRow("CR only") << QByteArray("\rstart=2028-02-29\r") << iso("2028-02-28");
+    QTest::newRow("the file ends after the date")
+        << QByteArray("\r\nstart=2026-12-31") << iso("2026-12-28");
+    QTest::newRow("more lines after it")
+        << QByteArray("\r\nstart=2027-01-04\r\nx=1\r\n") << iso("2027-01-04");
+    QTest::newRow("an impossible date") << QByteArray("\r\nstart=2027-02-29\r\n") << QDate();
+    QTest::newRow("month 13") << QByteArray("\r\nstart=2027-13-01\r\n") << QDate();
+    QTest::newRow("short year") << QByteArray("\r\nstart=27-01-04\r\n") << QDate();
+    QTest::newRow("another key") << QByteArray("\r\nbegin=2027-01-04\r\n") << QDate();
+    QTest::newRow("a blank after it") << QByteArray("\r\nstart=2027-01-04 \r\n") << QDate();
+    QTest::newRow("signs in it") << QByteArray("\r\nstart=+027-01-04\r\n") << QDate();
+    QTest::newRow("an empty second line") << QByteArray("\r\n\r\nstart=2027-01-04\r\n") << QDate();
+    QTest::newRow("bytes of another code") << QByteArray("\r\nstart=2027-01-0\xd4\r\n") << QDate();
+}
+
+void CourseTest::file() {
+    QFETCH(QByteArray, after);
+    QFETCH(QDate, start);
+
+    QByteArray first;
+    for (int i = 0; i < 56; ++i)
+        first += QByteArray(i == 3 ? "2" : "0") + '#';
+    first += "10#20#";
+    QCOMPARE(course::mondayOf(met::readStart(first + after)), start);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("plan.met");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(first + after);
+    f.close();
+
+    FrmMain m(QLocale(QLocale::Russian, QLocale::Russia));
+    m.open();
+    m.course().setStart(iso("2030-06-05")); // what the plan had before: the file decides
+    m.txff.tag = path;
+    m.txff.select();
+    QCOMPARE(m.course().start(), start);
+    // The first line is read as ever, whatever follows it.
+    QCOMPARE(m.t[3]->text(), QStringLiteral("2"));
+    QCOMPARE(m.tabe.caption(), QStringLiteral("2"));
+    QCOMPARE(m.cen.text(), QStringLiteral("10"));
+    QCOMPARE(m.ktab.text(), QStringLiteral("20"));
+    QCOMPARE(m.ku.text(), QString());
+}
+
+// A dated plan writes its Monday on a second line after the first, which is the same bytes as
+// an undated plan's whole file; a save and an open keep the date.
+void CourseTest::save() {
+    QTemporaryDir dir;
+    FrmMain m(QLocale(QLocale::Russian, QLocale::Russia));
+    m.open();
+    m.t[0]->userEdit("1", 1);
+    QVERIFY(bool(m.savef(dir.filePath("undated.met"))));
+    m.course().setStart(iso("2027-01-07"));
+    QVERIFY(bool(m.savef(dir.filePath("dated.met"))));
+
+    QFile undated(dir.filePath("undated.met")), dated(dir.filePath("dated.met"));
+    QVERIFY(undated.open(QIODevice::ReadOnly) && dated.open(QIODevice::ReadOnly));
+    const QByteArray line = undated.readAll();
+    QVERIFY(line.endsWith("#\r\n"));
+    QCOMPARE(line.count('\n'), 1);
+    QCOMPARE(dated.readAll(), line + "start=2027-01-04\r\n");
+
+    FrmMain reader(QLocale(QLocale::Russian, QLocale::Russia));
+    reader.open();
+    reader.txff.tag = dir.filePath("dated.met");
+    reader.txff.select();
+    QCOMPARE(reader.course().start(), iso("2027-01-04"));
+    QCOMPARE(reader.t[0]->text(), QStringLiteral("1"));
+    QCOMPARE(reader.course().courseText(), QStringLiteral("Курс: 4.01.2027 – 4.01.2027"));
+    // Another scheme keeps it; an undated file takes it away.
+    reader.opv.userClick();
+    QCOMPARE(reader.course().start(), iso("2027-01-04"));
+    reader.txff.deselect();
+    reader.txff.tag = dir.filePath("undated.met");
+    reader.txff.select();
+    QCOMPARE(reader.course().start(), QDate());
+}
+
+QTEST_GUILESS_MAIN(CourseTest)
+#include "course_test.moc"
