@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -172,12 +173,24 @@ private slots:
         QTest::addColumn<QString>("scheme"); // the file scheme's file, under the root, or empty
         QTest::addColumn<QString>("last");   // the folder used last, under the root, or empty
         QTest::addColumn<QString>("folder");
-        QTest::newRow("the file scheme's") << "a/other.met" << "b" << "a";
-        QTest::newRow("the file scheme's, gone") << "gone/x.met" << "b" << "b";
-        QTest::newRow("the last one") << "" << "b" << "b";
-        QTest::newRow("the last one, gone") << "" << "gone" << "home";
-        QTest::newRow("the home folder") << "" << "" << "home";
-        QTest::newRow("in the home folder") << "home/x.met" << "" << "home";
+        QTest::newRow("the file scheme's") << "a/other.met"
+                                           << "b"
+                                           << "a";
+        QTest::newRow("the file scheme's, gone") << "gone/x.met"
+                                                 << "b"
+                                                 << "b";
+        QTest::newRow("the last one") << ""
+                                      << "b"
+                                      << "b";
+        QTest::newRow("the last one, gone") << ""
+                                            << "gone"
+                                            << "home";
+        QTest::newRow("the home folder") << ""
+                                         << ""
+                                         << "home";
+        QTest::newRow("in the home folder") << "home/x.met"
+                                            << ""
+                                            << "home";
     }
 
     void startFolder() {
@@ -272,6 +285,37 @@ private slots:
         QCOMPARE(QDir(root_).entryList({"*.met"}, QDir::Files | QDir::CaseSensitive).size(), 3);
     }
 
+    // Opening a scheme reads its file once: what the dialog read to check it is what opens.
+    void anOpenReadsTheFileOnce() {
+        const QString path = root_ + "/once.met";
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.write(schemeLine("6")) > 0);
+        f.close();
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        // Closes are watched as well: two opens in a row would come as one event.
+        QVERIFY(::inotify_add_watch(watch, QFile::encodeName(path).constData(),
+                                    IN_OPEN | IN_CLOSE) >= 0);
+        main_->op.userClick();
+        FrmSv& sv = *main_->frmsv();
+        QVERIFY(sv.dir.userPick(root_));
+        QVERIFY(sv.File.userPick("once.met"));
+        sv.Save.userClick();
+        QVERIFY(!main_->frmsv());
+        QCOMPARE(main_->t[0]->text(), QStringLiteral("6"));
+        int opens = 0;
+        alignas(inotify_event) char events[4096];
+        for (ssize_t got; (got = ::read(watch, events, sizeof events)) > 0;)
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                opens += (event->mask & IN_OPEN) ? 1 : 0;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        ::close(watch);
+        QCOMPARE(opens, 1);
+    }
+
     void opensAWindowsNameByItsOwnName() {
         QFile f(root_ + "/upper.MET");
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -319,8 +363,8 @@ private slots:
         QTest::addColumn<bool>("open");
         QTest::addColumn<QString>("name");
         for (const bool open : {false, true})
-            for (const char* name : {"/", ".", "..", "...", " ", " . ", ".met", "a/", "a/..",
-                                     ". .met"})
+            for (const char* name :
+                 {"/", ".", "..", "...", " ", " . ", ".met", "a/", "a/..", ". .met"})
                 QTest::addRow("%s «%s»", open ? "open" : "save", name) << open << QString(name);
     }
     void aNameIsAName() {
@@ -336,9 +380,9 @@ private slots:
         sv.svfile.userEdit(name, int(name.size()));
         sv.Save.userClick();
         QCOMPARE(main_->frmsv(), &sv);
-        QCOMPARE(sv.message.caption(),
-                 (open ? QStringLiteral("Схема не открыта: «") : QStringLiteral("Схема не сохранена: «")) +
-                     name + QStringLiteral("» — не имя файла."));
+        QCOMPARE(sv.message.caption(), (open ? QStringLiteral("Схема не открыта: «")
+                                             : QStringLiteral("Схема не сохранена: «")) +
+                                           name + QStringLiteral("» — не имя файла."));
         QCOMPARE(QDir(root_).entryList(QDir::AllEntries | QDir::Hidden), files);
         QVERIFY(!main_->txff.visible());
     }
@@ -347,12 +391,18 @@ private slots:
         QTest::addColumn<bool>("open");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("file");
-        QTest::newRow("save plan.met") << false << "new.met" << "new.met";
-        QTest::newRow("save in capitals") << false << "NEW.MET" << "NEW.MET";
-        QTest::newRow("save without") << false << "new" << "new.met";
-        QTest::newRow("open plan.met") << true << "plan.met" << "plan.met";
-        QTest::newRow("open upper.MET") << true << "upper.MET" << "upper.MET";
-        QTest::newRow("open upper") << true << "upper" << "upper.MET";
+        QTest::newRow("save plan.met") << false << "new.met"
+                                       << "new.met";
+        QTest::newRow("save in capitals") << false << "NEW.MET"
+                                          << "NEW.MET";
+        QTest::newRow("save without") << false << "new"
+                                      << "new.met";
+        QTest::newRow("open plan.met") << true << "plan.met"
+                                       << "plan.met";
+        QTest::newRow("open upper.MET") << true << "upper.MET"
+                                        << "upper.MET";
+        QTest::newRow("open upper") << true << "upper"
+                                    << "upper.MET";
     }
     void aNameTypedWithItsExtensionKeepsIt() {
         QFETCH(bool, open);
