@@ -12,7 +12,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -95,7 +94,9 @@ void CourseViewTest::windowGrowsByTheStatusLineOnly() {
     QCOMPARE(client->y(), window->menuBar()->height());
     QCOMPARE(bar->y(), client->geometry().bottom() + 1);
     QCOMPARE(window->height(), window->menuBar()->height() + 342 + bar->height());
-    QCOMPARE(bar->font(), client->font());
+    // The line speaks in the window's face, as the menus do (the client area's own face is the
+    // day cells' bold one, which they inherit).
+    QCOMPARE(bar->font(), window->menuBar()->font());
     QCOMPARE(line()->shown(), QStringList{course::noStart});
     // A menu item's status tip never hides the line.
     bar->showMessage("x");
@@ -166,17 +167,16 @@ void CourseViewTest::statusTextsFit() {
 
 void CourseViewTest::tooltipsCarryDates() {
     QVERIFY(open());
-    auto header = [this](int w) {
-        return window->centralWidget()->findChild<QLabel*>(QStringLiteral("v(%1)").arg(w));
-    };
+    // The week headers are painted on the client area, which shows their tooltips.
+    auto header = [this](int w) { return window->caption(QStringLiteral("v(%1)").arg(w)); };
     QCOMPARE(cell(9)->toolTip(), QStringLiteral("10-й День"));
-    QCOMPARE(header(1)->toolTip(), QStringLiteral("Вторая неделя"));
+    QCOMPARE(header(1)->toolTip, QStringLiteral("Вторая неделя"));
     course().setStart(iso("2027-01-06"));
     QCOMPARE(cell(9)->toolTip(), QStringLiteral("10-й День — ср, 13 января 2027"));
-    QCOMPARE(header(1)->toolTip(), QStringLiteral("Вторая неделя — 11.01–17.01"));
+    QCOMPARE(header(1)->toolTip, QStringLiteral("Вторая неделя — 11.01–17.01"));
     course().setStart(QDate());
     QCOMPARE(cell(9)->toolTip(), QStringLiteral("10-й День"));
-    QCOMPARE(header(7)->toolTip(), QStringLiteral("Восьмая неделя"));
+    QCOMPARE(header(7)->toolTip, QStringLiteral("Восьмая неделя"));
 }
 
 void CourseViewTest::todayIsFramed() {

@@ -8,7 +8,6 @@
 
 #include <QAction>
 #include <QDateTime>
-#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QStatusBar>
@@ -166,7 +165,7 @@ CourseView::CourseView(MainWindow& window)
     armMidnight();
 
     for (int w = 0; w < 8; ++w)
-        headers_[w] = surface->findChild<QLabel*>(QStringLiteral("v(%1)").arg(w));
+        headers_[w] = window_.caption(QStringLiteral("v(%1)").arg(w));
     course_.onChanged = [this] { sync(); };
     sync();
 }
@@ -199,7 +198,7 @@ void CourseView::sync() {
         for (int i = 0; i < course::dayCount; ++i)
             if (QWidget* cell = window_.widgetOf(*state.t[i])) cell->setToolTip(course_.dayTip(i));
         for (int w = 0; w < 8; ++w)
-            if (QWidget* header = headers_[w]) header->setToolTip(course_.weekTip(w));
+            if (MainWindow::Caption* header = headers_[w]) header->toolTip = course_.weekTip(w);
     }
 
     const int today = course_.todayCell();

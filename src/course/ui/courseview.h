@@ -8,6 +8,7 @@
 #pragma once
 
 #include "course/ui/datedialog.h"
+#include "windows/ui/mainwindow.h"
 
 #include <QDate>
 #include <QStringList>
@@ -20,7 +21,6 @@ class QTimer;
 namespace tablion {
 
 class Course;
-class MainWindow;
 
 // The three status texts on one line, in the window's font. Where they do not all fit, the
 // least useful go first: the course dates (every cell's tooltip has its date), then the packs;
@@ -76,7 +76,8 @@ private:
     StatusLine* line_ = nullptr;
     QWidget* frame_ = nullptr;
     QTimer* midnight_ = nullptr;
-    std::array<QWidget*, 8> headers_{}; // the week headers v(0)..v(7)
+    // The week headers v(0)..v(7), painted on the client area: their tooltips are read there.
+    std::array<MainWindow::Caption*, 8> headers_{};
     bool tipsShown_ = false;
     QDate tipsStart_; // the start date the tooltips show
 };

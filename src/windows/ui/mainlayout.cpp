@@ -6,18 +6,19 @@
 #include "windows/ui/numberlabel.h"
 #include "windows/ui/wrapcheckbox.h"
 
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QHelpEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QStyle>
-#include <QToolTip>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QToolTip>
 
+#include <utility>
 #include <vector>
 
 namespace tablion {
@@ -71,10 +72,10 @@ protected:
         lineColours.setColor(QPalette::Text, lineColours.color(QPalette::WindowText));
         for (const Line& line : designLines()) {
             // A line covers its pixel rows and columns and, when wider, one more on each side.
-            const QRect reach = QRect(look::twipPoint(line.x1, line.y1),
-                                      look::twipPoint(line.x2, line.y2))
-                                    .normalized()
-                                    .adjusted(-line.width, -line.width, line.width, line.width);
+            const QRect reach =
+                QRect(look::twipPoint(line.x1, line.y1), look::twipPoint(line.x2, line.y2))
+                    .normalized()
+                    .adjusted(-line.width, -line.width, line.width, line.width);
             if (!reach.intersects(dirty)) continue;
             const bool straight = line.x1 == line.x2 || line.y1 == line.y2;
             painter.setRenderHint(QPainter::Antialiasing, !straight);
@@ -212,9 +213,13 @@ QScrollBar* makeBar(QWidget* parent, const QString& name, QRect rect, const Scro
 void MainWindow::buildCaptions() {
     auto caption = [this](const QString& name, const QString& text, QRect rect, double points,
                           Colour textColour) {
-        captions_.push_back({name, text, rect, look::font(points, true),
+        captions_.push_back({name,
+                             text,
+                             rect,
+                             look::font(points, true),
                              Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextExpandTabs,
-                             textColour, {}});
+                             textColour,
+                             {}});
         return &captions_.back();
     };
 
@@ -257,13 +262,18 @@ const MainWindow::Caption* MainWindow::caption(const QString& name) const {
     return nullptr;
 }
 
+MainWindow::Caption* MainWindow::caption(const QString& name) {
+    return const_cast<Caption*>(std::as_const(*this).caption(name));
+}
+
 void MainWindow::buildControls(QWidget* surface) {
     FrmMain& s = state_;
 
     for (int i = 0; i < 56; ++i) {
         const int w = i / 7, d = i % 7;
-        QLineEdit* cell = makeBox(surface, *s.t[i], twipRect(720 + 480 * w, 600 + 480 * d, 375, 285),
-                                  9.75, true, true, cellText);
+        QLineEdit* cell =
+            makeBox(surface, *s.t[i], twipRect(720 + 480 * w, 600 + 480 * d, 375, 285), 9.75, true,
+                    true, cellText);
         cell->setToolTip(QStringLiteral("%1-й День").arg(i + 1));
         bind(*s.t[i], cell);
     }

@@ -79,8 +79,10 @@ public:
         Colour colour;
         QString toolTip;
     };
+    // All of them are made with the window, so a pointer to one stays good while it lives.
     const std::vector<Caption>& captions() const { return captions_; }
     const Caption* caption(const QString& name) const;
+    Caption* caption(const QString& name);
 
     // The window showing a form while it is loaded (this one for frmmain); nullptr otherwise.
     QWidget* windowOf(const Form* form) const;
