@@ -173,24 +173,12 @@ private slots:
         QTest::addColumn<QString>("scheme"); // the file scheme's file, under the root, or empty
         QTest::addColumn<QString>("last");   // the folder used last, under the root, or empty
         QTest::addColumn<QString>("folder");
-        QTest::newRow("the file scheme's") << "a/other.met"
-                                           << "b"
-                                           << "a";
-        QTest::newRow("the file scheme's, gone") << "gone/x.met"
-                                                 << "b"
-                                                 << "b";
-        QTest::newRow("the last one") << ""
-                                      << "b"
-                                      << "b";
-        QTest::newRow("the last one, gone") << ""
-                                            << "gone"
-                                            << "home";
-        QTest::newRow("the home folder") << ""
-                                         << ""
-                                         << "home";
-        QTest::newRow("in the home folder") << "home/x.met"
-                                            << ""
-                                            << "home";
+        QTest::newRow("the file scheme's") << "a/other.met" << "b" << "a";
+        QTest::newRow("the file scheme's, gone") << "gone/x.met" << "b" << "b";
+        QTest::newRow("the last one") << "" << "b" << "b";
+        QTest::newRow("the last one, gone") << "" << "gone" << "home";
+        QTest::newRow("the home folder") << "" << "" << "home";
+        QTest::newRow("in the home folder") << "home/x.met" << "" << "home";
     }
 
     void startFolder() {
@@ -363,8 +351,8 @@ private slots:
         QTest::addColumn<bool>("open");
         QTest::addColumn<QString>("name");
         for (const bool open : {false, true})
-            for (const char* name :
-                 {"/", ".", "..", "...", " ", " . ", ".met", "a/", "a/..", ". .met"})
+            for (const char* name : {"/", ".", "..", "...", " ", " . ", ".met", "a/", "a/..",
+                                     ". .met"})
                 QTest::addRow("%s «%s»", open ? "open" : "save", name) << open << QString(name);
     }
     void aNameIsAName() {
@@ -380,9 +368,9 @@ private slots:
         sv.svfile.userEdit(name, int(name.size()));
         sv.Save.userClick();
         QCOMPARE(main_->frmsv(), &sv);
-        QCOMPARE(sv.message.caption(), (open ? QStringLiteral("Схема не открыта: «")
-                                             : QStringLiteral("Схема не сохранена: «")) +
-                                           name + QStringLiteral("» — не имя файла."));
+        QCOMPARE(sv.message.caption(),
+                 (open ? QStringLiteral("Схема не открыта: «") : QStringLiteral("Схема не сохранена: «")) +
+                     name + QStringLiteral("» — не имя файла."));
         QCOMPARE(QDir(root_).entryList(QDir::AllEntries | QDir::Hidden), files);
         QVERIFY(!main_->txff.visible());
     }
@@ -391,18 +379,12 @@ private slots:
         QTest::addColumn<bool>("open");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("file");
-        QTest::newRow("save plan.met") << false << "new.met"
-                                       << "new.met";
-        QTest::newRow("save in capitals") << false << "NEW.MET"
-                                          << "NEW.MET";
-        QTest::newRow("save without") << false << "new"
-                                      << "new.met";
-        QTest::newRow("open plan.met") << true << "plan.met"
-                                       << "plan.met";
-        QTest::newRow("open upper.MET") << true << "upper.MET"
-                                        << "upper.MET";
-        QTest::newRow("open upper") << true << "upper"
-                                    << "upper.MET";
+        QTest::newRow("save plan.met") << false << "new.met" << "new.met";
+        QTest::newRow("save in capitals") << false << "NEW.MET" << "NEW.MET";
+        QTest::newRow("save without") << false << "new" << "new.met";
+        QTest::newRow("open plan.met") << true << "plan.met" << "plan.met";
+        QTest::newRow("open upper.MET") << true << "upper.MET" << "upper.MET";
+        QTest::newRow("open upper") << true << "upper" << "upper.MET";
     }
     void aNameTypedWithItsExtensionKeepsIt() {
         QFETCH(bool, open);

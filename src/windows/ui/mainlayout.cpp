@@ -213,13 +213,9 @@ QScrollBar* makeBar(QWidget* parent, const QString& name, QRect rect, const Scro
 void MainWindow::buildCaptions() {
     auto caption = [this](const QString& name, const QString& text, QRect rect, double points,
                           Colour textColour) {
-        captions_.push_back({name,
-                             text,
-                             rect,
-                             look::font(points, true),
-                             Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextExpandTabs,
-                             textColour,
-                             {}});
+        // As a plain word-wrapped label lays out its text.
+        constexpr int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextExpandTabs;
+        captions_.push_back({name, text, rect, look::font(points, true), flags, textColour, {}});
         return &captions_.back();
     };
 
