@@ -558,7 +558,7 @@ void MainWindow::subFormLoaded(Form& form) {
                 else
                     entry.window = entry.make(form);
             }
-        emit subFormChanged(form.name(), true);
+        emit subFormChanged(&form, true);
         return;
     }
 
@@ -577,7 +577,7 @@ void MainWindow::subFormLoaded(Form& form) {
         entry.window = nullptr;
     }
     if (isVisible() && state_.enabled()) activateWindow();
-    emit subFormChanged(form.name(), false);
+    emit subFormChanged(&form, false);
 }
 
 void MainWindow::endProgram() {

@@ -96,9 +96,9 @@ public:
     void formChanged(Form& form, Prop prop) override;
 
 signals:
-    // Another window of the program opened or closed ("frmstart", "frmabout", "frmsv"), after
-    // its window was made or hidden.
-    void subFormChanged(const QString& formName, bool loaded);
+    // Another window of the program opened or closed, after its window was made or hidden: the
+    // form it shows (FrmMain's accessors tell which it is while it is loaded).
+    void subFormChanged(const tablion::Form* form, bool loaded);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
