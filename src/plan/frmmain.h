@@ -101,9 +101,15 @@ public:
     std::array<MenuItem*, 7> weekdayItems() { return {&vpn, &vvt, &vsr, &vch, &vpt, &vsb, &vvv}; }
     // The scheme options, one group, in their Tab order (the arrow keys walk it).
     const std::vector<OptionButton*>& schemeOptions() const { return schemes_; }
-    // The slide's presets ch1..ch3.
+    // The slide's presets ch1..ch3, and what each makes: its peak in tablets and the last day
+    // (0-based) of its course.
     std::array<CheckBox*, 3> presets() { return {&ch1, &ch2, &ch3}; }
     std::array<const CheckBox*, 3> presets() const { return {&ch1, &ch2, &ch3}; }
+    struct SlidePreset {
+        int peak;
+        int lastDay;
+    };
+    static constexpr std::array<SlidePreset, 3> slidePresets{{{3, 27}, {4, 41}, {5, 55}}};
     // The wave's controls, shown together and hidden together.
     std::array<Control*, 6> waveControls() { return {&l1, &txtmax, &vsc1, &l2, &vs, &dlmax}; }
     std::array<const Control*, 6> waveControls() const {
