@@ -197,12 +197,6 @@ public:
     // Writes the plan to path, or says why the file could not be written (the old file, if any,
     // is then left as it was).
     Result<> savef(const QString& path);
-    // The same with the reason put into *error: the form the benchmarks call.
-    bool savef(const QString& path, QString* error) {
-        const Result<> saved = savef(path);
-        if (!saved && error) *error = saved.reason();
-        return saved.ok();
-    }
     // Reads the file scheme (the file named by the tag of txff) into the window; the bytes the
     // dialog has just read for it when they are handed over, else the file.
     void opf();
