@@ -3,15 +3,15 @@
 // FrmMain holds every control of the main window by its name and all of its event handlers. The
 // plan lives in the day cells t(0)..t(55) (index 7 x week + weekday, Monday = 0); everything
 // else is derived from them by calc. Handlers are grouped by subsystem in their own files:
-//   plan/frmmain.cpp      controls, start values, clearing, cancelling marks
+//   plan/frmmain.cpp      controls, start values, open, unload, dump, clearing, cancelling marks
 //   plan/totals.cpp       calc, ek and the money boxes
 //   schemes/own.cpp       start-up, the own scheme, day cells, the "Очистить" menu
 //   schemes/slide.cpp     the slide ("Горка")
 //   schemes/wave.cpp      the wave ("Волна")
 //   schemes/highlight.cpp the "Дополнительно" menu
-//   files/filescheme.cpp  the scheme file commands, the file scheme, savef and opf
+//   files/filescheme.cpp  the scheme file commands, the file scheme, savef, opf, openScheme
 //   files/frmsv.cpp       loading the scheme file dialog (frmsv, loadFrmSv, unloadFrmSv)
-//   windows/forms.cpp     the splash and about windows and their loading, "Выход"
+//   windows/forms.cpp     the start-up timer, the splash and about windows, "Выход"
 //   course/course.cpp     the dated course: its start date, made, followed and dumped with this
 // Each other window is loaded in its own files, so nothing here includes them: a window added
 // later declares its slot and accessors below and defines them beside its form.
