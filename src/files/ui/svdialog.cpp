@@ -100,6 +100,8 @@ void SvDialog::reopen(FrmSv& form, QWidget* mainWindow) {
     // A message of the last time is gone, and the room the window grew for it.
     setMinimumSize(px(clientWidth), px(clientHeight));
     resize(minimumSize());
+    // The lists start at their tops, as in a new window, unless the current entry is further down.
+    file_->scrollToTop();
     syncAll();
     svfile_->setFocus();
     showOver(mainWindow, true);

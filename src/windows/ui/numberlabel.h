@@ -39,11 +39,11 @@ private:
     // The narrow face is loaded only for the first number that needs it.
     std::optional<QFont> narrowFont_;
     std::optional<QFontMetrics> narrowMetrics_;
-    bool narrow_ = false;
+    bool narrow_ = false; // the narrow face is the one set
     QStaticText shaped_; // the text laid out in shapedFont_
     QFont shapedFont_;
     QString number_;
-    bool numberSet_ = false;
+    bool numberSet_ = false; // setNumber has run: number_ is the one shown
     // The tooltip the label was given, while a cut number or "—" puts its own in its place.
     std::optional<QString> designedToolTip_;
 };
