@@ -15,12 +15,14 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTimer>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using namespace tablion;
@@ -43,6 +45,7 @@ private slots:
     void windowGrowsByTheStatusLineOnly();
     void statusTextsFit_data();
     void statusTextsFit();
+    void statusLineRepaintsWhatChanged();
     void tooltipsCarryDates();
     void todayIsFramed();
     void dialogButtons_data();
@@ -163,6 +166,38 @@ void CourseViewTest::statusTextsFit() {
     // The line's tooltip holds every text, shown or not.
     for (const QString& text : texts)
         if (!text.isEmpty()) QVERIFY(line()->toolTip().contains(text));
+}
+
+// The line repaints only from the first text that changed on: what the window shows after a
+// run of changes is what a whole repaint shows.
+void CourseViewTest::statusLineRepaintsWhatChanged() {
+    QVERIFY(open());
+    window->resize(window->width() + 300, window->height());
+    course().setToday(iso("2027-01-13"));
+    course().setStart(iso("2027-01-04"));
+    fill("12.5", "20", "");
+    QCoreApplication::processEvents();
+    QScreen* screen = window->screen();
+    auto onScreen = [&] {
+        QCoreApplication::processEvents();
+        const QRect at(line()->mapTo(window.get(), QPoint(0, 0)), line()->size());
+        return screen->grabWindow(window->winId(), at.x(), at.y(), at.width(), at.height())
+            .toImage();
+    };
+    // The packs alone, today and the packs, a shorter text, then a text fewer.
+    const std::function<void()> changes[] = {
+        [&] { state().cen.userEdit("999", 3); }, [&] { state().t[9]->userEdit("5", 1); },
+        [&] { state().cen.userEdit("1", 1); },   [&] { state().ku.userEdit("999999", 6); },
+        [&] { state().cen.userEdit("", 0); },    [&] { course().setStart(QDate()); },
+    };
+    for (const auto& change : changes) {
+        const QStringList before = line()->shown();
+        change();
+        QVERIFY(line()->shown() != before);
+        const QImage partly = onScreen();
+        line()->repaint();
+        QCOMPARE(onScreen(), partly);
+    }
 }
 
 void CourseViewTest::tooltipsCarryDates() {

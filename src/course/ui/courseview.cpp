@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QDateTime>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStatusBar>
 #include <QTimer>
@@ -61,9 +62,15 @@ QSize StatusLine::minimumSizeHint() const {
 
 void StatusLine::setTexts(const QString& course, const QString& today, const QString& packs) {
     if (course == course_ && today == today_ && packs == packs_) return;
-    course_ = course;
-    today_ = today;
-    packs_ = packs;
+    // Only a text that changed is measured again: most changes are of the packs alone.
+    const QFontMetrics metrics = fontMetrics();
+    QString* texts[3] = {&course_, &today_, &packs_};
+    const QString* given[3] = {&course, &today, &packs};
+    for (int k = 0; k < 3; ++k)
+        if (*texts[k] != *given[k]) {
+            *texts[k] = *given[k];
+            widths_[k] = metrics.horizontalAdvance(*texts[k]);
+        }
     QStringList all;
     for (const QString* text : {&course_, &today_, &packs_})
         if (!text->isEmpty()) all << *text;
@@ -73,20 +80,21 @@ void StatusLine::setTexts(const QString& course, const QString& today, const QSt
 }
 
 void StatusLine::fit() {
-    const QFontMetrics metrics = fontMetrics();
     const int room = width() - 2 * margin;
     // Shown in this order; dropped in the order of drop below.
     struct Entry {
         const QString* text;
+        int width;
         bool kept;
     };
-    Entry entries[3] = {
-        {&course_, !course_.isEmpty()}, {&today_, !today_.isEmpty()}, {&packs_, !packs_.isEmpty()}};
+    Entry entries[3] = {{&course_, widths_[0], !course_.isEmpty()},
+                        {&today_, widths_[1], !today_.isEmpty()},
+                        {&packs_, widths_[2], !packs_.isEmpty()}};
     auto needed = [&] {
         int w = 0, n = 0;
         for (const Entry& e : entries)
             if (e.kept) {
-                w += metrics.horizontalAdvance(*e.text);
+                w += e.width;
                 ++n;
             }
         return w + std::max(0, n - 1) * gap();
@@ -99,14 +107,27 @@ void StatusLine::fit() {
             if (kept > 1) entries[drop].kept = false;
         }
     QStringList shown;
+    std::vector<int> widths;
     for (const Entry& e : entries)
-        if (e.kept) shown << *e.text;
-    if (shown.size() == 1 && metrics.horizontalAdvance(shown[0]) > room)
+        if (e.kept) {
+            shown << *e.text;
+            widths.push_back(e.width);
+        }
+    if (shown.size() == 1 && widths[0] > room) {
+        const QFontMetrics metrics = fontMetrics();
         shown[0] = metrics.elidedText(shown[0], Qt::ElideRight, std::max(0, room));
-    if (shown != shown_) {
-        shown_ = shown;
-        update();
+        widths[0] = metrics.horizontalAdvance(shown[0]);
     }
+    if (shown == shown_) return;
+    // The texts before the first that changed stay where they are: the line is painted again
+    // from the rule before it on.
+    int first = 0, x = margin;
+    while (first < shown.size() && first < shown_.size() && shown[first] == shown_[first])
+        x += widths[first++] + gap();
+    const int left = first == 0 ? 0 : x - gap() / 2;
+    shown_ = shown;
+    shownWidths_ = std::move(widths);
+    update(QRect(left, 0, width() - left, height()));
 }
 
 void StatusLine::resizeEvent(QResizeEvent* event) {
@@ -114,23 +135,36 @@ void StatusLine::resizeEvent(QResizeEvent* event) {
     fit();
 }
 
-void StatusLine::paintEvent(QPaintEvent*) {
+void StatusLine::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::FontChange) return;
+    const QFontMetrics metrics = fontMetrics();
+    int k = 0;
+    for (const QString* text : {&course_, &today_, &packs_})
+        widths_[k++] = metrics.horizontalAdvance(*text);
+    shown_.clear();
+    fit();
+}
+
+void StatusLine::paintEvent(QPaintEvent* event) {
+    const QRect dirty = event->rect();
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::WindowText));
-    const QFontMetrics metrics = fontMetrics();
     int x = margin;
     for (int k = 0; k < shown_.size(); ++k) {
-        if (k > 0) {
+        const int mid = x - gap() / 2;
+        if (k > 0 && mid >= dirty.left() && mid <= dirty.right()) {
             // A thin rule between two texts, in the middle of the gap.
-            const int mid = x - gap() / 2;
             painter.save();
             painter.setPen(palette().color(QPalette::Mid));
             painter.drawLine(mid, 3, mid, height() - 4);
             painter.restore();
         }
-        painter.drawText(QRect(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         shown_[k]);
-        x += metrics.horizontalAdvance(shown_[k]) + gap();
+        // A text is laid out and drawn only where the paint reaches it, its half gaps included.
+        if (QRect(mid, 0, shownWidths_[k] + gap(), height()).intersects(dirty))
+            painter.drawText(QRect(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter,
+                             shown_[k]);
+        x += shownWidths_[k] + gap();
     }
 }
 

@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <array>
+#include <vector>
 
 class QTimer;
 
@@ -41,13 +42,17 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void fit();
     int gap() const;
 
     QString course_, today_, packs_;
+    // The width of each of the three texts in the line's font, measured when it changes.
+    std::array<int, 3> widths_{};
     QStringList shown_;
+    std::vector<int> shownWidths_; // of each text shown
 };
 
 class CourseView : public QObject {
