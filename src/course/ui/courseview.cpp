@@ -12,6 +12,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStatusBar>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <algorithm>
@@ -60,20 +61,26 @@ QSize StatusLine::minimumSizeHint() const {
     return sizeHint();
 }
 
+void StatusLine::Text::set(const QString& to, const QWidget* line) {
+    text = to;
+    layout = std::make_unique<QTextLayout>(text, line->font(), line);
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
+    const QTextLine first = layout->createLine();
+    layout->endLayout();
+    // As QFontMetrics measures it.
+    width = first.isValid() ? qRound(first.horizontalAdvance()) : 0;
+}
+
 void StatusLine::setTexts(const QString& course, const QString& today, const QString& packs) {
-    if (course == course_ && today == today_ && packs == packs_) return;
-    // Only a text that changed is measured again: most changes are of the packs alone.
-    const QFontMetrics metrics = fontMetrics();
-    QString* texts[3] = {&course_, &today_, &packs_};
-    const QString* given[3] = {&course, &today, &packs};
-    for (int k = 0; k < 3; ++k)
-        if (*texts[k] != *given[k]) {
-            *texts[k] = *given[k];
-            widths_[k] = metrics.horizontalAdvance(*texts[k]);
-        }
+    if (course == course_.text && today == today_.text && packs == packs_.text) return;
+    // Only a text that changed is laid out again: most changes are of the packs alone.
+    if (course != course_.text) course_.set(course, this);
+    if (today != today_.text) today_.set(today, this);
+    if (packs != packs_.text) packs_.set(packs, this);
     QStringList all;
-    for (const QString* text : {&course_, &today_, &packs_})
-        if (!text->isEmpty()) all << *text;
+    for (const Text* text : {&course_, &today_, &packs_})
+        if (!text->text.isEmpty()) all << text->text;
     setToolTip(all.join(u'\n'));
     setAccessibleName(all.join(QStringLiteral("; ")));
     fit();
@@ -83,18 +90,17 @@ void StatusLine::fit() {
     const int room = width() - 2 * margin;
     // Shown in this order; dropped in the order of drop below.
     struct Entry {
-        const QString* text;
-        int width;
+        const Text* text;
         bool kept;
     };
-    Entry entries[3] = {{&course_, widths_[0], !course_.isEmpty()},
-                        {&today_, widths_[1], !today_.isEmpty()},
-                        {&packs_, widths_[2], !packs_.isEmpty()}};
+    Entry entries[3] = {{&course_, !course_.text.isEmpty()},
+                        {&today_, !today_.text.isEmpty()},
+                        {&packs_, !packs_.text.isEmpty()}};
     auto needed = [&] {
         int w = 0, n = 0;
         for (const Entry& e : entries)
             if (e.kept) {
-                w += e.width;
+                w += e.text->width;
                 ++n;
             }
         return w + std::max(0, n - 1) * gap();
@@ -106,27 +112,27 @@ void StatusLine::fit() {
                 kept += e.kept;
             if (kept > 1) entries[drop].kept = false;
         }
-    QStringList shown;
-    std::vector<int> widths;
+    std::vector<const Text*> texts;
     for (const Entry& e : entries)
-        if (e.kept) {
-            shown << *e.text;
-            widths.push_back(e.width);
-        }
-    if (shown.size() == 1 && widths[0] > room) {
-        const QFontMetrics metrics = fontMetrics();
-        shown[0] = metrics.elidedText(shown[0], Qt::ElideRight, std::max(0, room));
-        widths[0] = metrics.horizontalAdvance(shown[0]);
+        if (e.kept) texts.push_back(e.text);
+    if (texts.size() == 1 && texts[0]->width > room) {
+        const QString cut =
+            fontMetrics().elidedText(texts[0]->text, Qt::ElideRight, std::max(0, room));
+        if (cut != elided_.text || !elided_.layout) elided_.set(cut, this);
+        texts[0] = &elided_;
     }
+    QStringList shown;
+    for (const Text* text : texts)
+        shown << text->text;
     if (shown == shown_) return;
     // The texts before the first that changed stay where they are: the line is painted again
     // from the rule before it on.
     int first = 0, x = margin;
     while (first < shown.size() && first < shown_.size() && shown[first] == shown_[first])
-        x += widths[first++] + gap();
+        x += texts[first++]->width + gap();
     const int left = first == 0 ? 0 : x - gap() / 2;
     shown_ = shown;
-    shownWidths_ = std::move(widths);
+    shownTexts_ = std::move(texts);
     update(QRect(left, 0, width() - left, height()));
 }
 
@@ -138,11 +144,11 @@ void StatusLine::resizeEvent(QResizeEvent* event) {
 void StatusLine::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() != QEvent::FontChange) return;
-    const QFontMetrics metrics = fontMetrics();
-    int k = 0;
-    for (const QString* text : {&course_, &today_, &packs_})
-        widths_[k++] = metrics.horizontalAdvance(*text);
+    for (Text* text : {&course_, &today_, &packs_})
+        text->set(text->text, this);
+    elided_ = Text();
     shown_.clear();
+    shownTexts_.clear();
     fit();
 }
 
@@ -150,21 +156,33 @@ void StatusLine::paintEvent(QPaintEvent* event) {
     const QRect dirty = event->rect();
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::WindowText));
+    // Each text centred on the line as a one-line text in its box is drawn.
+    const QFontMetricsF metrics(font());
+    const qreal textHeight = metrics.ascent() + metrics.descent();
+    const qreal top = (height() - textHeight) / 2;
     int x = margin;
-    for (int k = 0; k < shown_.size(); ++k) {
+    for (const Text* text : shownTexts_) {
         const int mid = x - gap() / 2;
-        if (k > 0 && mid >= dirty.left() && mid <= dirty.right()) {
+        if (x > margin && mid >= dirty.left() && mid <= dirty.right()) {
             // A thin rule between two texts, in the middle of the gap.
             painter.save();
             painter.setPen(palette().color(QPalette::Mid));
             painter.drawLine(mid, 3, mid, height() - 4);
             painter.restore();
         }
-        // A text is laid out and drawn only where the paint reaches it, its half gaps included.
-        if (QRect(mid, 0, shownWidths_[k] + gap(), height()).intersects(dirty))
-            painter.drawText(QRect(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter,
-                             shown_[k]);
-        x += shownWidths_[k] + gap();
+        // A text is drawn only where the paint reaches it, its half gaps included; one larger
+        // than its box is cut at the box.
+        if (QRect(mid, 0, text->width + gap(), height()).intersects(dirty)) {
+            const QRect box(x, 0, width() - x, height());
+            const bool clip = text->width > box.width() || textHeight > box.height();
+            if (clip) {
+                painter.save();
+                painter.setClipRect(box, Qt::IntersectClip);
+            }
+            text->layout->draw(&painter, QPointF(x, top));
+            if (clip) painter.restore();
+        }
+        x += text->width + gap();
     }
 }
 

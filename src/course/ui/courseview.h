@@ -12,9 +12,11 @@
 
 #include <QDate>
 #include <QStringList>
+#include <QTextLayout>
 #include <QWidget>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 class QTimer;
@@ -48,11 +50,18 @@ private:
     void fit();
     int gap() const;
 
-    QString course_, today_, packs_;
-    // The width of each of the three texts in the line's font, measured when it changes.
-    std::array<int, 3> widths_{};
+    // One text of the line, laid out in the line's font when it changes: its width tells what
+    // fits, and a paint draws it as laid out.
+    struct Text {
+        QString text;
+        std::unique_ptr<QTextLayout> layout;
+        int width = 0;
+        void set(const QString& to, const QWidget* line);
+    };
+    Text course_, today_, packs_;
+    Text elided_; // a text alone too wide for the line, cut short
     QStringList shown_;
-    std::vector<int> shownWidths_; // of each text shown
+    std::vector<const Text*> shownTexts_;
 };
 
 class CourseView : public QObject {

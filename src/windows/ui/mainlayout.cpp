@@ -64,7 +64,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override {
-        const QRect dirty = event->rect();
+        // The region, not its bounding rectangle: a keystroke dirties a few small places far
+        // apart, and the captions between them need no new picture.
+        const QRegion& dirty = event->region();
         QPainter painter(this);
         // The client area's Text role is the day cells' green (they inherit it); the design's
         // lines in the window-text colour are drawn in its plain text colour.
@@ -76,7 +78,7 @@ protected:
                 QRect(look::twipPoint(line.x1, line.y1), look::twipPoint(line.x2, line.y2))
                     .normalized()
                     .adjusted(-line.width, -line.width, line.width, line.width);
-            if (!reach.intersects(dirty)) continue;
+            if (!dirty.intersects(reach)) continue;
             const bool straight = line.x1 == line.x2 || line.y1 == line.y2;
             painter.setRenderHint(QPainter::Antialiasing, !straight);
             QPen pen(look::toQColor(line.colour, lineColours), line.width);
@@ -91,7 +93,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing, false);
         QPalette colours = palette();
         for (const MainWindow::Caption& caption : captions_) {
-            if (!caption.rect.intersects(dirty)) continue;
+            if (!dirty.intersects(caption.rect)) continue;
             painter.setClipRect(caption.rect); // as the caption's own widget would be
             painter.setFont(caption.font);
             colours.setColor(QPalette::WindowText, look::toQColor(caption.colour));
