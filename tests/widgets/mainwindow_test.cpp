@@ -704,10 +704,12 @@ void MainWindowTest::schemeDialogIsKeptAndShownAgain() {
     QCOMPARE(dialog->findChild<QPushButton*>("Save")->text(), QString("Открыть"));
     QVERIFY(!message->isVisible());
     QCOMPARE(dialog->size(), size);
-    // It mirrors the new form: a name picked there shows.
+    // It mirrors the new form: a name picked there shows, and its buttons are the new form's.
     state().frmsv()->svfile.setText("план");
     QCOMPARE(dialog->findChild<QLineEdit*>("svfile")->text(), QString("план"));
-    state().frmsv()->canc.userClick();
+    QTest::mouseClick(dialog->findChild<QPushButton*>("canc"), Qt::LeftButton);
+    QVERIFY(!state().frmsv());
+    QVERIFY(!dialog->isVisible());
     window.reset();
     qputenv("HOME", oldHome);
 }

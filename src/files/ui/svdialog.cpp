@@ -174,18 +174,19 @@ void SvDialog::build() {
         if (attached()) form_->svfile.userEdit(text, svfile_->cursorPosition());
     });
 
-    auto makeButton = [this](Button& button, QRect rect) {
+    // A button clicks the control of the form shown now: the window outlives its forms.
+    auto makeButton = [this](Button FrmSv::*button, QRect rect) {
         auto* push = new QPushButton(this);
-        push->setObjectName(button.name());
+        push->setObjectName((form_->*button).name());
         push->setGeometry(rect);
         push->setAutoDefault(false);
-        connect(push, &QPushButton::clicked, this, [this, &button] {
-            if (attached()) button.userClick();
+        connect(push, &QPushButton::clicked, this, [this, button] {
+            if (attached()) (form_->*button).userClick();
         });
         return push;
     };
-    canc_ = makeButton(form_->canc, twipRect(240, 2640, 1095, 375));
-    save_ = makeButton(form_->Save, twipRect(2040, 2640, 1095, 375));
+    canc_ = makeButton(&FrmSv::canc, twipRect(240, 2640, 1095, 375));
+    save_ = makeButton(&FrmSv::Save, twipRect(2040, 2640, 1095, 375));
 
     message_ = new QLabel(this);
     message_->setObjectName(form_->message.name());
