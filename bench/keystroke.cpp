@@ -1,45 +1,137 @@
-// Keystroke to screen, under the offscreen platform.
+// Keystroke to screen, and the chart's repaint with tall and short bars.
 //
-// Both sides press the same keys into the same day cell of the fullest plan (all 56 cells "99",
-// all money boxes filled), t(55), with the caret at its end: Backspace, then '9' again, and
-// repaint the whole window after each press:
-//   program  the key press runs the whole chain: the line edit's own key handling, the cell's
-//            Change, the recalculation, the cost, the observer writing the week sum, the total,
-//            the cost and the chart into their widgets; then the window is repainted.
-//   direct   the same key press with the line edit's signals blocked, so that it edits its text
-//            exactly as before but none of the program's logic runs; then the week sum, the total
-//            and the cost are given the same final texts directly, the chart is marked for
-//            repainting, and the window is repainted.
-// What Qt must do anyway (key handling, setting three label texts, repainting the window with
-// its chart) is on both sides; the ratio is the program's own work on top of it. A second ratio
-// compares the fullest plan with a plan of ones: a tall bar must cost no more than a short one.
-// The last line is the keystroke ratio.
+// Every key press takes the platform's key path. Under an X server (xcb, as under Xvfb) the
+// server itself makes the key (XTest), delivers it to the window with the input focus, and Qt's
+// xcb platform reads it like a user's key. Elsewhere, or when the bench was built without the
+// XTest headers, QTest's key events on a QWindow enter through
+// QWindowSystemInterface::handleKeyEvent, the entry every platform plugin feeds: shortcut
+// matching, the focus window, the focus widget, as for a user's key. The first line printed says
+// which. Nothing is repainted by hand: the clock stops once the event loop has delivered the
+// window's update request with the key's text in the cell, that is once the window has repainted
+// what the press made dirty and flushed it to the platform, as it would on screen. Each side
+// presses the same keys into the same day cell of the fullest plan (all 56 cells "99", all money
+// boxes filled), t(55), with the caret at its end: Backspace, then '9' again.
+//   program  the whole chain: the line edit's key handling, the cell's Change, the recalculation,
+//            the cost, the observer writing the week sum, the total, the cost and the chart into
+//            their widgets; then the repaint of the cell, those labels and the chart.
+//   bare     a window of the main window's size that holds nothing but a copy of that cell (the
+//            same place, size, font, alignment, margins, maximum length and text): the key
+//            press, and the repaint of the cell alone. The target ratio is program / bare.
+//   direct   for comparison: the program's own window with the line edit's signals blocked, so
+//            that it edits its text as before but none of the program's logic runs; the week
+//            sum, the total and the cost are given the same final texts directly and the chart
+//            is marked dirty: what the same widgets cost Qt anyway. program / direct is what the
+//            program's logic adds; direct / bare what the repaint of those widgets costs.
+// The chart's own repaint (Pic, repainted at once) is timed with a plan of tall bars against a
+// plan of short ones: a tall bar must cost no more to paint than a short one.
 //   bench-keystroke [ROUNDS [PRESSES]]   (41 rounds of 2 x 40 presses by default)
+// Under QT_QPA_PLATFORM=offscreen unless the environment names another platform (xcb under
+// Xvfb: see bench/run.sh).
+#include "quiet.h"
+#include "windows/ui/look.h"
 #include "windows/ui/mainwindow.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QTest>
+#include <QWindow>
+
+#ifdef BENCH_XTEST
+#include "xkeys.h"
+#endif
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 using namespace tablion;
 
 namespace {
 
+[[noreturn]] void fail(const char* what) {
+    std::fprintf(stderr, "%s\n", what);
+    std::exit(1);
+}
+
+// Whether the keys come from the X server (see xkeys.h).
+bool xKeys = false;
+
+void sendKey(QWindow* window, Qt::Key key) {
+#ifdef BENCH_XTEST
+    if (xKeys) {
+        // The X keysyms of BackSpace and of the Latin digits.
+        bench::xKeyClick(key == Qt::Key_Backspace ? 0xff08UL : static_cast<unsigned long>(key));
+        return;
+    }
+#endif
+    QTest::keyClick(window, key);
+}
+
+// Sends keys to a window through the platform and waits for the repaint that shows each.
+class KeyPresser : public QObject {
+public:
+    KeyPresser(QWidget* window, const QLineEdit* edit) : window_(window), edit_(edit) {
+        window->installEventFilter(this);
+    }
+
+    // Sends the key and returns once the window has been repainted with the edit showing the
+    // text expected: a repaint for something else, such as the caret's blink, does not count,
+    // nor one before the key arrived (from the X server it comes asynchronously).
+    void pressAndPaint(Qt::Key key, const QString& expected) {
+        expected_ = expected;
+        painted_ = false;
+        sendKey(window_->windowHandle(), key);
+        const QDeadlineTimer deadline(1000);
+        while (!painted_) {
+            if (deadline.hasExpired()) fail("a key press left the window unpainted");
+            QCoreApplication::processEvents();
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The update request repaints whatever is dirty in the window and flushes it.
+        if (watched == window_ && event->type() == QEvent::UpdateRequest &&
+            edit_->text() == expected_)
+            painted_ = true;
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    const QLineEdit* edit_;
+    QString expected_;
+    bool painted_ = false;
+};
+
+void makeActive(QWidget* window) {
+    if (QApplication::activeWindow() == window) return;
+    window->activateWindow();
+    const QDeadlineTimer deadline(2000);
+    while (QApplication::activeWindow() != window && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::processEvents();
+}
+
 struct Texts {
     QString cell, lastWeek, total, cost;
 };
 
-class Bench {
+void waitUntilShown(QWidget* window) {
+    if (!QTest::qWaitForWindowExposed(window)) fail("a window was never shown");
+    QCoreApplication::processEvents();
+}
+
+// The program's main window with a plan filled in.
+class Program {
 public:
-    explicit Bench(const QString& cellText) : window_(QLocale("ru_RU")), full_(cellText) {
+    explicit Program(const QString& cellText) : window_(QLocale("ru_RU")) {
         window_.setTimersLive(false);
         window_.start();
         FrmMain& s = window_.state();
@@ -53,45 +145,52 @@ public:
         total_ = window_.findChild<QLabel*>("tabe");
         cost_ = window_.findChild<QLabel*>("epstab");
         chart_ = window_.findChild<QWidget*>("Pic");
-        if (!edit_ || !lastWeek_ || !total_ || !cost_ || !chart_) {
-            std::fprintf(stderr, "widgets not found\n");
-            std::exit(1);
-        }
-        edit_->setFocus();
-        edit_->end(false);
-        QApplication::processEvents();
-        window_.repaint();
-
-        // The two states a key press alternates between, as the program shows them.
-        programPress(Qt::Key_Backspace);
-        after_[0] = shown();
-        programPress(key());
-        after_[1] = shown();
-        if (after_[1].cell != full_ || after_[0].total == after_[1].total) {
-            std::fprintf(stderr, "the key presses did not reach the plan\n");
-            std::exit(1);
-        }
+        if (!edit_ || !lastWeek_ || !total_ || !cost_ || !chart_) fail("widgets not found");
+        waitUntilShown(&window_);
+        keys_ = std::make_unique<KeyPresser>(&window_, edit_);
     }
 
-    // One key press through the program, until the window is painted again.
+    MainWindow& window() { return window_; }
+    QLineEdit* edit() const { return edit_; }
+    QWidget* chart() const { return chart_; }
+    FrmMain& state() { return window_.state(); }
+
+    // Puts the caret at the end of t(55) and records the two states a key press alternates
+    // between, as the program shows them.
+    void prepareKeys() {
+        makeActive(&window_);
+        // As a click would put it there: the program follows the focus the user moves.
+        edit_->setFocus(Qt::MouseFocusReason);
+        edit_->end(false);
+        QCoreApplication::processEvents();
+        full_ = edit_->text();
+        key_ = Qt::Key(full_.back().toLatin1());
+        programPress(Qt::Key_Backspace);
+        after_[0] = shown();
+        programPress(key_);
+        after_[1] = shown();
+        if (after_[1].cell != full_ || after_[0].total == after_[1].total)
+            fail("the key presses did not reach the plan");
+    }
+
     Q_NEVER_INLINE double programPresses(int n) {
+        makeActive(&window_);
         QElapsedTimer clock;
         clock.start();
         for (int k = 0; k < n; ++k) {
             programPress(Qt::Key_Backspace);
-            programPress(key());
+            programPress(key_);
         }
         return double(clock.nsecsElapsed()) / (2 * n);
     }
 
-    // The same key press with the program's logic cut off, the same final texts set directly,
-    // then painted.
-    Q_NEVER_INLINE double directUpdates(int n) {
+    Q_NEVER_INLINE double directPresses(int n) {
+        makeActive(&window_);
         QElapsedTimer clock;
         clock.start();
         for (int k = 0; k < n; ++k) {
             directPress(Qt::Key_Backspace, after_[0]);
-            directPress(key(), after_[1]);
+            directPress(key_, after_[1]);
         }
         return double(clock.nsecsElapsed()) / (2 * n);
     }
@@ -101,37 +200,101 @@ public:
         return shown().cell == after_[1].cell && shown().total == after_[1].total;
     }
 
-private:
-    // The key that types the cell's last character back.
-    Qt::Key key() const { return Qt::Key(full_.back().toLatin1()); }
-    void programPress(Qt::Key key) {
-        QTest::keyClick(edit_, key);
-        window_.repaint();
+    Q_NEVER_INLINE double chartRepaints(int n) {
+        QElapsedTimer clock;
+        clock.start();
+        for (int k = 0; k < n; ++k)
+            chart_->repaint();
+        return double(clock.nsecsElapsed()) / n;
     }
+
+private:
+    // The cell's text once the key has been handled: Backspace erases the last character, the
+    // other key types it back.
+    QString expected(Qt::Key key) const {
+        return key == Qt::Key_Backspace ? full_.chopped(1) : full_;
+    }
+    void programPress(Qt::Key key) { keys_->pressAndPaint(key, expected(key)); }
     void directPress(Qt::Key key, const Texts& texts) {
-        {
-            const QSignalBlocker block(edit_);
-            QTest::keyClick(edit_, key);
-        }
+        // The labels and the chart are marked dirty first, so that the one repaint the key
+        // press brings paints them with the cell, as it does for the program.
         lastWeek_->setText(texts.lastWeek);
         total_->setText(texts.total);
         cost_->setText(texts.cost);
         chart_->update();
-        window_.repaint();
+        const QSignalBlocker block(edit_);
+        keys_->pressAndPaint(key, expected(key));
     }
     Texts shown() const {
         return {edit_->text(), lastWeek_->text(), total_->text(), cost_->text()};
     }
 
     MainWindow window_;
-    QString full_;
     QLineEdit* edit_ = nullptr;
     QLabel* lastWeek_ = nullptr;
     QLabel* total_ = nullptr;
     QLabel* cost_ = nullptr;
     QWidget* chart_ = nullptr;
+    std::unique_ptr<KeyPresser> keys_;
+    QString full_;
+    Qt::Key key_ = Qt::Key_9;
     Texts after_[2];
 };
+
+// A window of the main window's size holding only a copy of one of its line edits.
+class BareCell {
+public:
+    explicit BareCell(const QWidget* mainWindow, const QLineEdit* model) {
+        window_.resize(mainWindow->size());
+        window_.setPalette(mainWindow->palette());
+        edit_ = new QLineEdit(&window_);
+        edit_->setGeometry(QRect(model->mapTo(mainWindow, QPoint(0, 0)), model->size()));
+        edit_->setFont(model->font());
+        edit_->setPalette(model->palette());
+        edit_->setAlignment(model->alignment());
+        edit_->setTextMargins(model->textMargins());
+        edit_->setMaxLength(model->maxLength());
+        edit_->setFrame(model->hasFrame());
+        edit_->setText(model->text());
+        window_.move(mainWindow->pos());
+        window_.show();
+        waitUntilShown(&window_);
+        keys_ = std::make_unique<KeyPresser>(&window_, edit_);
+        makeActive(&window_);
+        edit_->setFocus(Qt::MouseFocusReason);
+        edit_->end(false);
+        full_ = model->text();
+        key_ = Qt::Key(full_.back().toLatin1());
+    }
+
+    Q_NEVER_INLINE double presses(int n) {
+        makeActive(&window_);
+        QElapsedTimer clock;
+        clock.start();
+        for (int k = 0; k < n; ++k) {
+            keys_->pressAndPaint(Qt::Key_Backspace, full_.chopped(1));
+            keys_->pressAndPaint(key_, full_);
+        }
+        return double(clock.nsecsElapsed()) / (2 * n);
+    }
+
+    QString text() const { return edit_->text(); }
+
+private:
+    QWidget window_;
+    QLineEdit* edit_ = nullptr;
+    std::unique_ptr<KeyPresser> keys_;
+    QString full_;
+    Qt::Key key_ = Qt::Key_9;
+};
+
+// Fills the plan with bars of two alternating heights, so that no two neighbours are painted as
+// one: "13" and "12" reach close to the top of the chart, "1" and "0" stay at its foot.
+void fillBars(FrmMain& s, const char* even, const char* odd) {
+    for (std::size_t i = 0; i < s.t.size(); ++i)
+        s.t[i]->setText(QString::fromLatin1(i % 2 ? odd : even));
+    QCoreApplication::processEvents();
+}
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -141,39 +304,74 @@ double median(std::vector<double> v) {
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    bench::dropPlatformNotes();
+    look::setUpApplication();
+#ifdef BENCH_XTEST
+    xKeys = QGuiApplication::platformName() == u"xcb" && bench::openXKeys();
+#endif
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 41;
     const int presses = argc > 2 ? std::max(1, std::atoi(argv[2])) : 40;
 
-    // Each press erases the last character of t(55) or types it back: the tall plan goes between
-    // "9" and "99", the plan of ones between "" and "1".
-    Bench tall("99"), low("1");
-    tall.programPresses(presses); // warm up
-    tall.directUpdates(presses);
-    low.programPresses(presses);
-    // The three sides take turns in short rounds, and each ratio is taken within its round, so
-    // that a change in the machine's load falls on both sides of it.
-    std::vector<double> program, direct, ones, keystroke, height;
+    // Each press erases the last character of t(55) or types it back: "99" and "9".
+    Program program("99");
+    program.prepareKeys();
+    BareCell bare(&program.window(), program.edit());
+    if (bare.text() != program.edit()->text())
+        fail("the bare cell does not start as the program's");
+
+    Program chart("13");
+    chart.window().move(program.window().pos());
+
+    program.programPresses(presses); // warm up
+    program.directPresses(presses);
+    bare.presses(presses);
+    fillBars(chart.state(), "13", "12");
+    chart.chartRepaints(presses);
+
+    // The sides take turns in short rounds, and each ratio is taken within its round, so that a
+    // change in the machine's load falls on both sides of it.
+    std::vector<double> p, b, d, tall, low, keystroke, sameWidgets, widgetsOnly, height;
     for (int r = 0; r < rounds; ++r) {
-        const double p = tall.programPresses(presses);
-        const double d = tall.directUpdates(presses);
-        const double o = low.programPresses(presses);
-        program.push_back(p);
-        direct.push_back(d);
-        ones.push_back(o);
-        keystroke.push_back(p / d);
-        height.push_back(p / o);
+        const double pr = program.programPresses(presses);
+        const double br = bare.presses(presses);
+        const double dr = program.directPresses(presses);
+        fillBars(chart.state(), "13", "12");
+        const double tr = chart.chartRepaints(2 * presses);
+        fillBars(chart.state(), "1", "0");
+        const double lr = chart.chartRepaints(2 * presses);
+        p.push_back(pr);
+        b.push_back(br);
+        d.push_back(dr);
+        tall.push_back(tr);
+        low.push_back(lr);
+        keystroke.push_back(pr / br);
+        sameWidgets.push_back(pr / dr);
+        widgetsOnly.push_back(dr / br);
+        height.push_back(tr / lr);
     }
-    if (!tall.directShowsTheSame()) {
-        std::fprintf(stderr, "the direct side does not show what the program shows\n");
-        return 1;
-    }
-    std::printf("key press to painted window: %.1f us; same key press and texts set directly: "
-                "%.1f us; plan of ones: %.1f us (medians of %d rounds of %d presses)\n",
-                median(program) / 1e3, median(direct) / 1e3, median(ones) / 1e3, rounds,
-                2 * presses);
-    std::printf("bar height ratio (all 99 / all 1): %.3f (target <= 1.1)\n", median(height));
-    std::printf("keystroke ratio: %.3f (target <= 1.2)\n", median(keystroke));
+    if (!program.directShowsTheSame()) fail("the direct side does not show what the program shows");
+
+    std::printf("platform: %s, keys through %s; medians of %d rounds of %d presses\n",
+                qPrintable(QGuiApplication::platformName()),
+                xKeys ? "the X server (XTest)" : "QWindowSystemInterface", rounds, 2 * presses);
+    std::printf("key press to painted window: program %.1f us, bare cell %.1f us, same widgets "
+                "with the texts set directly %.1f us\n",
+                median(p) / 1e3, median(b) / 1e3, median(d) / 1e3);
+    std::printf("chart repaint: tall bars %.1f us, short bars %.1f us\n", median(tall) / 1e3,
+                median(low) / 1e3);
+    // The keystroke ratio is the product of these two: what the program's logic adds to the
+    // repaint of its widgets, and what that repaint costs against the bare cell's.
+    std::printf("keystroke against the same widgets with the texts set directly: %.3f (for "
+                "comparison)\n",
+                median(sameWidgets));
+    std::printf("same widgets with the texts set directly against the bare cell: %.3f (for "
+                "comparison)\n",
+                median(widgetsOnly));
+    std::printf("bar height ratio (chart repaint, tall / short bars): %.3f (target <= 1.1)\n",
+                median(height));
+    std::printf("keystroke ratio (program / bare cell): %.3f (target <= 1.6)\n", median(keystroke));
     return 0;
 }

@@ -1,5 +1,6 @@
-// The program's start, as src/main.cpp makes it (desktop/ui/program.cpp), quitting after the main
-// window's first completed paint.
+// The program's start, as src/main.cpp makes it (desktop/ui/program.cpp), ending at the moment
+// its first argument names (see firstpaint.h): the main window's first paint, the splash's first
+// paint, or 11 seconds. The argument is the bench's, so Qt is not shown it.
 #include "firstpaint.h"
 
 #include "desktop/recent.h"
@@ -11,7 +12,9 @@
 #include <QTemporaryDir>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    const bench::Moment moment = bench::momentOf(argc, argv);
+    static int qtArgc = 1;
+    QApplication app(qtArgc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Tablion"));
     QCoreApplication::setApplicationName(QStringLiteral("tablion"));
     // The settings the start reads are a run's own, not the user's.
@@ -20,8 +23,7 @@ int main(int argc, char** argv) {
     tablion::look::setUpApplication();
     tablion::MainWindow window;
     tablion::desktop::integrate(window);
-    QuitAfterFirstPaint quit;
-    window.installEventFilter(&quit);
+    bench::Ending ending(moment, &window);
     window.start();
     return app.exec();
 }

@@ -79,6 +79,21 @@ for option in --help --version; do
     env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/bin/tablion" "$option" >/dev/null ||
         fail "tablion $option fails without a display"
 done
+# So do the exports, with the libraries they need (libical, Qt's printing) as installed.
+plan=$PWD/$build/plan.met
+{
+    printf '2#1#'
+    for _ in $(seq 3 56); do printf '0#'; done
+    printf '10#5#\r\nstart=2027-01-04\r\n'
+} >"$plan"
+for kind in pdf csv ics; do
+    out=$PWD/$build/plan.$kind
+    rm -f "$out"
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$PWD/$build/home" \
+        XDG_CONFIG_HOME="$PWD/$build/home/.config" \
+        "$root/bin/tablion" --export "$kind" "$plan" "$out" || fail "tablion --export $kind fails"
+    [ -s "$out" ] || fail "tablion --export $kind wrote nothing"
+done
 
 # Validators: any complaint, even a hint, counts as a failure.
 out=$(desktop-file-validate "$root/share/applications/$id.desktop" 2>&1) ||
@@ -104,7 +119,7 @@ for f in "${files[@]}"; do
 done
 [ "$(dpkg-deb -f "$deb" Package)" = tablion ] || fail "$deb is not the package tablion"
 depends=$(dpkg-deb -f "$deb" Depends)
-for dep in fonts-paratype libqt6core6 libqt6widgets6 libc6; do
+for dep in fonts-paratype libqt6core6 libqt6widgets6 libqt6printsupport6 libical3 libc6; do
     grep -qE "(^|, )$dep( |,|$)" <<<"$depends" || fail "$deb does not depend on $dep: $depends"
 done
 grep -q qt6-translations-l10n <<<"$depends" && fail "$deb depends on qt6-translations-l10n"

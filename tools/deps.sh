@@ -4,20 +4,23 @@
 #   tools/deps.sh test     that, and what the tests use besides (tools/test.sh)
 #   tools/deps.sh fuzz     that, and clang with its fuzzing runtime (fuzz/run.sh)
 #   tools/deps.sh dist     that, and the packaging tools and validators (dist/check.sh)
+#   tools/deps.sh bench    that, and Xvfb and the XTest headers (bench/run.sh under Xvfb)
 set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
     fonts-paratype qt6-translations-l10n
+    libical-dev
 )
 for task in "$@"; do
     case $task in
-    test) packages+=(shared-mime-info libglib2.0-bin desktop-file-utils) ;;
+    test) packages+=(shared-mime-info libglib2.0-bin desktop-file-utils qpdf poppler-utils) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     dist) packages+=(desktop-file-utils appstream dpkg-dev file lintian binutils) ;;
+    bench) packages+=(xvfb xauth qt6-qpa-plugins libxtst-dev) ;;
     *)
-        echo "tools/deps.sh: unknown task '$task' (test, fuzz or dist)" >&2
+        echo "tools/deps.sh: unknown task '$task' (test, fuzz, dist or bench)" >&2
         exit 2
         ;;
     esac

@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 bash tools/deps.sh test
 
 dir=build
-flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+# The benchmarks are built, never run: a change that breaks one shows here.
+flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTABLION_BENCH=ON)
 if [ "${1:-}" = "--sanitize" ]; then
     dir=build-asan
     flags=(-DCMAKE_BUILD_TYPE=Debug -DTABLION_SANITIZE=ON)

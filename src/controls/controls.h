@@ -72,6 +72,8 @@ public:
     Form& form() const { return form_; }
 
     QString tag; // the control's free text; raises nothing
+    // What a screen reader calls the control, in Russian; empty where its caption says it.
+    QString accessibleName;
 
     bool visible() const { return visible_; }
     void setVisible(bool visible);
@@ -212,6 +214,10 @@ public:
     void userClick() override;
 
     std::function<void()> onClick;
+
+    // The key that runs the item from anywhere in its window, in the portable text of a key
+    // sequence ("Ctrl+O"); empty for none. The menu shows it beside the caption.
+    QString shortcut;
 
 private:
     QString caption_;

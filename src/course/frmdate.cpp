@@ -46,6 +46,7 @@ FrmDate::FrmDate(FrmMain& main, Course& course) : SubForm(main, "frmdate"), cour
     };
     otm.onClick = [this] { unload(); };
     setTabOrder({&kal, &ok, &bez, &otm});
+    kal.accessibleName = QStringLiteral("Календарь: дата начала курса"); // the buttons: captions
 }
 
 void FrmDate::loading() {

@@ -200,6 +200,12 @@ FrmSv::FrmSv(FrmMain& main) : SubForm(main, "frmsv"), main_(main) {
     canc.onClick = [this] { canc_Click(); };
     Save.onClick = [this] { Save_Click(); };
     setTabOrder({&drv, &dir, &File, &svfile, &canc, &Save});
+
+    drv.accessibleName = QStringLiteral("Диск");
+    dir.accessibleName = QStringLiteral("Папка");
+    File.accessibleName = QStringLiteral("Файлы схем в папке");
+    svfile.accessibleName = QStringLiteral("Название схемы");
+    // The buttons are called by their captions.
 }
 
 void FrmSv::loading() {

@@ -42,6 +42,13 @@ FrmMain::FrmMain(const QLocale& locale) : Form("frmmain"), locale_(locale) {
         order.push_back(c);
     setTabOrder(std::move(order));
 
+    // The desktop's usual keys for the file commands, the end and the help.
+    op.shortcut = QStringLiteral("Ctrl+O");
+    sv.shortcut = QStringLiteral("Ctrl+S");
+    ex.shortcut = QStringLiteral("Ctrl+Q");
+    abo.shortcut = QStringLiteral("F1");
+
+    nameControls();
     wire();
     makeCourse();
 }

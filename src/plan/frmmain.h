@@ -4,14 +4,15 @@
 // plan lives in the day cells t(0)..t(55) (index 7 x week + weekday, Monday = 0); everything
 // else is derived from them by calc. Handlers are grouped by subsystem in their own files:
 //   plan/frmmain.cpp      controls, start values, open, unload, dump, clearing, cancelling marks
-//   plan/totals.cpp       calc, ek and the money boxes
+//   plan/totals.cpp       calc, ek, the money boxes and the chart's summary
 //   schemes/own.cpp       start-up, the own scheme, day cells, the "Очистить" menu
 //   schemes/slide.cpp     the slide ("Горка")
 //   schemes/wave.cpp      the wave ("Волна")
 //   schemes/highlight.cpp the "Дополнительно" menu
 //   files/filescheme.cpp  the scheme file commands, the file scheme, savef, opf, openScheme
 //   files/frmsv.cpp       loading the scheme file dialog (frmsv, loadFrmSv, unloadFrmSv)
-//   windows/forms.cpp     the start-up timer, the splash and about windows, "Выход"
+//   windows/forms.cpp     the start-up timer, the splash and about windows, "Выход", closing
+//   plan/names.cpp        what a screen reader calls each control
 //   course/course.cpp     the dated course: its start date, made, followed and dumped with this
 // Each other window is loaded in its own files, so nothing here includes them: a window added
 // later declares its slot and accessors below and defines them beside its form.
@@ -47,6 +48,10 @@ public:
     void open();
     // Unloads the window: the program ends.
     void unload();
+    // A system close of the window (its close box, the window manager): the program ends, and a
+    // splash still shown closes with it. While the about window or the scheme file dialog is
+    // open the close is refused; false then.
+    bool userClose();
 
     const QLocale& locale() const { return locale_; }
 
@@ -183,6 +188,8 @@ public:
     double value(int i) const;               // leadingValue of t(i)
     QString num(double x) const;             // numberText in this window's locale
     double numOf(const QString& text) const; // numberOf in this window's locale
+    // The chart in words, for a screen reader: the course total and the highest bar.
+    QString chartSummary() const;
     void clearCells(int first, int last);
     void nol() { clearCells(0, 55); }
     void cancelAllMarks();
@@ -245,6 +252,7 @@ private:
     void moneyChange(TextBox& box); // cen_Change and ku_Change
     friend class FrmSv; // its Save hands the file it has read over to opf (openedFile_)
     void wire();
+    void nameControls(); // plan/names.cpp
 
     QLocale locale_;
     std::vector<OptionButton*> schemes_;

@@ -65,6 +65,25 @@ void FrmMain::calc() {
     }
 }
 
+QString FrmMain::chartSummary() const {
+    // The bars as calc drew them: the day from where a bar stands, its tablets from its height.
+    double highest = 0;
+    int day = -1;
+    for (const Picture::LineStack& bar : Pic.drawing()) {
+        const double tablets = (baseLine - bar.yTop) / barScale;
+        if (bar.count > 0 && tablets > highest) {
+            highest = tablets;
+            day = bar.x1 / barWidth + 1;
+        }
+    }
+    QString text = QStringLiteral("Всего таблеток: %1.").arg(tabe.caption());
+    if (day < 0)
+        return text + QStringLiteral(" Столбиков нет.");
+    return text + QStringLiteral(" Самый высокий столбик: %1 таб., %2-й день.")
+                      .arg(num(highest))
+                      .arg(day);
+}
+
 void FrmMain::ek() {
     // The packs to buy follow the same total as the cost.
     if (course_) courseTotals();

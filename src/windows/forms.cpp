@@ -9,6 +9,15 @@ namespace tablion {
 
 void FrmMain::ex_Click() { unload(); }
 
+bool FrmMain::userClose() {
+    // The splash only shows a picture: it never holds the program back.
+    unloadFrmStart();
+    if (!enabled())
+        return false;
+    unload();
+    return true;
+}
+
 void FrmMain::tim_Timer() {
     tim.tag = num(startTicks() + 1);
     if (startTicks() == 2)
@@ -33,6 +42,7 @@ QString FrmMain::frmstartTimerTag() const {
 
 FrmStart::FrmStart(FrmMain& main) : SubForm(main, "frmstart"), main_(main) {
     tm.tag = "1";
+    img0.accessibleName = QStringLiteral("Заставка программы");
     img0.onClick = [this] { unload(); };
     tm.onTimer = [this] { tm_Timer(); };
 }
@@ -63,6 +73,8 @@ const QString FrmAbout::aboutText = QStringLiteral(
 FrmAbout::FrmAbout(FrmMain& main) : SubForm(main, "frmabout"), main_(main) {
     setCaption("О программе - Таблион (версия 1.0)");
     txabout.readOnly = true;
+    Img.accessibleName = QStringLiteral("Картинка о программе");
+    txabout.accessibleName = QStringLiteral("Текст о программе");
     Img.onClick = [this] { unload(); };
     onClick = [this] {
         main_.setEnabled(true);

@@ -139,7 +139,9 @@ void CourseViewTest::statusTextsFit() {
     course().setToday(iso("2027-01-13"));
     if (dated) course().setStart(iso("2027-01-04"));
     fill(cen, "20", ku);
-    window->resize(window->width() + extraWidth, window->height());
+    // The window has a fixed size; the line's fitting is tried at other widths by fixing
+    // another one.
+    window->setFixedWidth(window->width() + extraWidth);
     QCoreApplication::processEvents();
 
     const QMap<QString, QString> texts = {{"course", course().courseText()},

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -101,6 +102,20 @@ private slots:
         QVERIFY(!window_->state().txff.selected());
     }
 
+    // A name from disk is text in the message, not markup.
+    void aNameInTheMessageIsShownAsTyped() {
+        const QString name = QStringLiteral("<b>big &amp; bold.met");
+        QVERIFY(QDir(root_).mkpath(name));
+        QVERIFY(drop(window_->centralWidget(), {root_ + "/" + name}));
+        QMessageBox* box = messageBox();
+        QVERIFY(box);
+        QVERIFY(box->text().contains(name));
+        const auto labels = box->findChildren<QLabel*>();
+        QVERIFY(!labels.isEmpty());
+        for (const QLabel* label : labels)
+            QCOMPARE(label->textFormat(), Qt::PlainText);
+    }
+
     void theRecentSchemesMenu() {
         QMenu* file = window_->menu("f");
         auto* recent = file->findChild<QMenu*>(desktop::recentMenuName);
@@ -152,8 +167,10 @@ private slots:
     void theCommandLinesSchemeOpensAfterTheSplash_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("message"); // empty when it opens
-        QTest::newRow("a scheme") << "plan.met" << "";
-        QTest::newRow("another name") << "notes.txt" << "";
+        QTest::newRow("a scheme") << "plan.met"
+                                  << "";
+        QTest::newRow("another name") << "notes.txt"
+                                      << "";
         QTest::newRow("missing") << "missing.met"
                                  << "Схема не открыта: файла «missing.met» нет в этой папке.";
     }

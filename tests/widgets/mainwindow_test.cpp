@@ -71,6 +71,13 @@ private slots:
     void aboutWindowCloses();
     void exitEndsProgram_data();
     void exitEndsProgram();
+    void shortcutsRunTheirCommands_data();
+    void shortcutsRunTheirCommands();
+    void shortcutsWaitWhileAnotherWindowIsOpen();
+    void keyClosesTheSplash_data();
+    void keyClosesTheSplash();
+    void windowHasAFixedSize();
+    void arrowsSelectTheNextOption();
     void controlsAtDesignedPlaces_data();
     void controlsAtDesignedPlaces();
     void weekHeadersNameTheirWeek();
@@ -337,7 +344,16 @@ void MainWindowTest::menuTree_data() {
     const QString indent(21, ' ');
     QTest::newRow("menu bar") << ""
                               << QStringList{"Файл", "Дополнительно", "Очистить", "О программе..."};
-    QTest::newRow("Файл") << "f" << QStringList{"Открыть схему", "Сохранить схему", "-", "Выход"};
+    QTest::newRow("Файл") << "f"
+                          << QStringList{"Открыть схему",
+                                         "Сохранить схему",
+                                         "-",
+                                         "Печать…",
+                                         "Экспорт в PDF…",
+                                         "Экспорт в таблицу (CSV)…",
+                                         "Экспорт в календарь (iCalendar)…",
+                                         "-",
+                                         "Выход"};
     QTest::newRow("Дополнительно")
         << "do" << QStringList{"Выделить табы на пике",   "-",
                                "Выделить:  понедельники", indent + "вторники",
@@ -359,10 +375,17 @@ void MainWindowTest::menuTree() {
     QVERIFY(open());
     const QList<QAction*> actions =
         menu.isEmpty() ? window->menuBar()->actions() : window->menu(menu)->actions();
+    // The file commands, printing, the end and the help have the desktop's usual keys; nothing
+    // else.
+    const QMap<QString, QKeySequence> keys{{"op", QKeySequence(Qt::CTRL | Qt::Key_O)},
+                                           {"sv", QKeySequence(Qt::CTRL | Qt::Key_S)},
+                                           {"ex", QKeySequence(Qt::CTRL | Qt::Key_Q)},
+                                           {"abo", QKeySequence(Qt::Key_F1)},
+                                           {"print", QKeySequence(Qt::CTRL | Qt::Key_P)}};
     QStringList texts;
     for (QAction* a : actions) {
         texts << (a->isSeparator() ? QString("-") : a->text());
-        QVERIFY2(a->shortcut().isEmpty(), qPrintable(a->text()));
+        QCOMPARE(a->shortcut(), keys.value(a->objectName()));
         QVERIFY2(!a->text().contains('&'), qPrintable(a->text()));
         QVERIFY(a->isEnabled());
         QVERIFY(a->isVisible());
@@ -372,6 +395,16 @@ void MainWindowTest::menuTree() {
         QCOMPARE(a->isCheckable(), marks);
     }
     QCOMPARE(texts, items);
+
+    // A picture of the menu with its keys, for looking at: TABLION_SHOT_DIR=folder.
+    const QString folder = qEnvironmentVariable("TABLION_SHOT_DIR");
+    if (!menu.isEmpty() && !folder.isEmpty()) {
+        QMenu* shown = window->menu(menu);
+        shown->popup(window->mapToGlobal(QPoint(0, 0)));
+        QVERIFY(QTest::qWaitForWindowExposed(shown));
+        QVERIFY(shown->grab().save(QDir(folder).filePath("menu-" + menu + ".png")));
+        shown->hide();
+    }
 }
 
 void MainWindowTest::checkableItemsShowTheState_data() {
@@ -671,6 +704,9 @@ void MainWindowTest::aboutWindowCloses_data() {
     QTest::newRow("click on the picture") << "picture" << true;
     QTest::newRow("click on the background") << "background" << true;
     QTest::newRow("system close") << "close" << true;
+    QTest::newRow("Escape") << "escape" << true;
+    QTest::newRow("Escape in the text") << "escape in the text" << true;
+    QTest::newRow("another key in the text") << "key in the text" << false;
     QTest::newRow("click on the text") << "text" << false;
 }
 
@@ -735,6 +771,12 @@ void MainWindowTest::aboutWindowCloses() {
         click(about, QPoint(2, about->height() - 30));
     else if (how == "close")
         about->close();
+    else if (how == "escape")
+        QTest::keyClick(about, Qt::Key_Escape);
+    else if (how == "escape in the text")
+        QTest::keyClick(about->text(), Qt::Key_Escape);
+    else if (how == "key in the text")
+        QTest::keyClick(about->text(), Qt::Key_Down);
     else
         click(about->text()->viewport());
 
@@ -761,6 +803,7 @@ void MainWindowTest::exitEndsProgram_data() {
     QTest::newRow("Выход") << "menu" << true;
     QTest::newRow("system close") << "close" << true;
     QTest::newRow("system close while the about window is open") << "about" << false;
+    QTest::newRow("system close while the splash is shown") << "splash" << true;
 }
 
 void MainWindowTest::exitEndsProgram() {
@@ -771,10 +814,141 @@ void MainWindowTest::exitEndsProgram() {
         clickMenu(state().ex);
     } else {
         if (how == "about") clickMenu(state().abo);
+        if (how == "splash") {
+            state().tim.tick();
+            QVERIFY(window->splashWindow());
+            QVERIFY(!window->isEnabled());
+        }
         window->close();
     }
     QCOMPARE(window->isVisible(), !ends);
     QCOMPARE(state().loaded(), !ends);
+    if (how == "splash") {
+        // The splash goes with the program.
+        QVERIFY(!state().frmstart());
+        QVERIFY(window->splashWindow() == nullptr);
+    }
+}
+
+void MainWindowTest::shortcutsRunTheirCommands_data() {
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<QString>("opens"); // the window the command opens, or "end"
+    QTest::newRow("Ctrl+O") << QKeySequence(Qt::CTRL | Qt::Key_O) << "open";
+    QTest::newRow("Ctrl+S") << QKeySequence(Qt::CTRL | Qt::Key_S) << "save";
+    QTest::newRow("Ctrl+Q") << QKeySequence(Qt::CTRL | Qt::Key_Q) << "end";
+    QTest::newRow("F1") << QKeySequence(Qt::Key_F1) << "about";
+}
+
+void MainWindowTest::shortcutsRunTheirCommands() {
+    QFETCH(QKeySequence, key);
+    QFETCH(QString, opens);
+    QVERIFY(open());
+    // From a day cell, where the keys are typed most.
+    QTRY_COMPARE(focusName(), QString("t(0)"));
+    QTest::keySequence(cell(0), key);
+    QCOMPARE(cell(0)->text(), QString());
+    if (opens == "end") {
+        QVERIFY(!state().loaded());
+        QVERIFY(!window->isVisible());
+    } else if (opens == "about") {
+        QVERIFY(state().frmabout());
+        QVERIFY(window->aboutWindow());
+    } else {
+        QVERIFY(state().frmsv());
+        QVERIFY(window->svDialog());
+        QCOMPARE(state().frmsvTag(), QString(opens == "open" ? "1" : "0"));
+    }
+}
+
+void MainWindowTest::shortcutsWaitWhileAnotherWindowIsOpen() {
+    // While the about window is open the main window takes no input: its keys do nothing.
+    QVERIFY(open());
+    clickMenu(state().abo);
+    QVERIFY(state().frmabout());
+    for (const QKeySequence& key : {QKeySequence(Qt::CTRL | Qt::Key_O),
+                                    QKeySequence(Qt::CTRL | Qt::Key_S),
+                                    QKeySequence(Qt::CTRL | Qt::Key_Q)}) {
+        QTest::keySequence(window.get(), key);
+        QTest::keySequence(window->aboutWindow(), key);
+    }
+    QVERIFY(state().loaded());
+    QVERIFY(!state().frmsv());
+    QVERIFY(window->svDialog() == nullptr);
+    QVERIFY(state().frmabout());
+}
+
+void MainWindowTest::keyClosesTheSplash_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("Space") << int(Qt::Key_Space);
+    QTest::newRow("Escape") << int(Qt::Key_Escape);
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("Tab") << int(Qt::Key_Tab);
+    QTest::newRow("a digit") << int(Qt::Key_5);
+}
+
+void MainWindowTest::keyClosesTheSplash() {
+    QFETCH(int, key);
+    QVERIFY(open(true));
+    QTRY_VERIFY(window->splashWindow() != nullptr);
+    SplashWindow* splash = window->splashWindow();
+    QVERIFY(QTest::qWaitForWindowActive(splash));
+    // A modifier alone, the start of a key combination, leaves it.
+    QTest::keyClick(splash, Qt::Key_Alt);
+    QTest::keyClick(splash, Qt::Key_Shift);
+    QCOMPARE(window->splashWindow(), splash);
+    QVERIFY(state().frmstart());
+    // Any other key closes it, as a click on its picture does.
+    QTest::keyClick(splash, Qt::Key(key));
+    QVERIFY(window->splashWindow() == nullptr);
+    QVERIFY(!splash->isVisible());
+    QVERIFY(!state().frmstart());
+    QVERIFY(window->isEnabled());
+    QVERIFY(!state().tim.running());
+    // The key is not typed anywhere, and the main window takes input again.
+    QCOMPARE(state().t[0]->text(), QString());
+    QTRY_COMPARE(focusName(), QString("t(0)"));
+    QTest::keyClicks(cell(0), "4");
+    QCOMPARE(caption(state().tabe), QString("4"));
+}
+
+void MainWindowTest::windowHasAFixedSize() {
+    QVERIFY(open());
+    const QSize size = window->size();
+    QCOMPARE(window->centralWidget()->size(), QSize(522, 342));
+    QCOMPARE(window->minimumSize(), size);
+    QCOMPARE(window->maximumSize(), size);
+    QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
+    window->resize(size + QSize(80, 60));
+    QCOMPARE(window->size(), size);
+    window->resize(size - QSize(80, 60));
+    QCOMPARE(window->size(), size);
+    QCOMPARE(window->centralWidget()->size(), QSize(522, 342));
+}
+
+void MainWindowTest::arrowsSelectTheNextOption() {
+    // The options are one group of radio buttons: an arrow key moves to another one (which one
+    // is the style's choice, by where they stand) and selects it, as a click does, and the screen
+    // shows what the state holds.
+    QVERIFY(open());
+    view<QRadioButton>(state().opn)->setFocus();
+    const std::array<OptionButton*, 3> options{&state().opn, &state().opv, &state().opg};
+    QSet<QString> reached;
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Left, Qt::Key_Right}) {
+        const QString from = focusName();
+        QTest::keyClick(focused(), key);
+        const QString to = focusName();
+        QVERIFY2(to != from, qPrintable(from));
+        QCOMPARE(state().focus()->name(), to);
+        for (OptionButton* option : options) {
+            QCOMPARE(option->selected(), option->name() == to);
+            QCOMPARE(view<QRadioButton>(*option)->isChecked(), option->name() == to);
+        }
+        reached << to;
+    }
+    QCOMPARE(reached, (QSet<QString>{"opn", "opv", "opg"}));
+    // Each selection ran its click: the slide has shown its presets, the wave its boxes.
+    QCOMPARE(state().ch1.visible(), state().opg.selected());
+    QCOMPARE(state().txtmax.visible(), state().opv.selected());
 }
 
 // ---- Layout ----
@@ -808,7 +982,7 @@ void MainWindowTest::controlsAtDesignedPlaces() {
     QCOMPARE(place(), look::twipRect(twips.x(), twips.y(), twips.width(), twips.height()));
     QCOMPARE(window->centralWidget()->size(), QSize(522, 342));
     QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
-    // Resizing the window moves nothing.
+    // Asking for another size moves nothing.
     window->resize(window->width() + 80, window->height() + 60);
     QCOMPARE(place(), look::twipRect(twips.x(), twips.y(), twips.width(), twips.height()));
 }
@@ -947,8 +1121,12 @@ void MainWindowTest::numberTooWideEvenNarrowIsCutWithATooltip_data() {
     QTest::addColumn<QString>("cost");
     QTest::addColumn<QString>("tail"); // what the cut text ends with
     // Every day 99 (5544 tablets), a price of 999999 for one tablet.
-    QTest::newRow("ten digits") << "" << "5543994456" << "…";
-    QTest::newRow("exponent") << "999999" << "5,54398891200554E+15" << "…E+15";
+    QTest::newRow("ten digits") << ""
+                                << "5543994456"
+                                << "…";
+    QTest::newRow("exponent") << "999999"
+                              << "5,54398891200554E+15"
+                              << "…E+15";
 }
 
 void MainWindowTest::numberTooWideEvenNarrowIsCutWithATooltip() {

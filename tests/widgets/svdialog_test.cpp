@@ -290,6 +290,77 @@ private slots:
         if (how == 3) QCOMPARE(main_->t[0]->text(), QStringLiteral("1"));
     }
 
+    void enterConfirms_data() {
+        QTest::addColumn<bool>("open");
+        QTest::newRow("save") << false;
+        QTest::newRow("open") << true;
+    }
+    void enterConfirms() {
+        // Enter in the name box presses the confirming button, the dialog's default one.
+        QFETCH(bool, open);
+        openDialog(open);
+        FrmSv& sv = *main_->frmsv();
+        QVERIFY(sv.dir.userPick(root_ + "/schemes"));
+        auto* save = dialog_->findChild<QPushButton*>("Save");
+        QVERIFY(save->isDefault());
+        QVERIFY(!dialog_->findChild<QPushButton*>("canc")->isDefault());
+        auto* name = dialog_->findChild<QLineEdit*>("svfile");
+        name->setFocus();
+        QTest::keyClicks(name, open ? "plan" : "new plan");
+        QTest::keyClick(name, Qt::Key_Return);
+        QVERIFY(!main_->frmsv());
+        QVERIFY(!dialog_->isVisible());
+        QCOMPARE(main_->txff.caption(), QString(open ? "plan.met" : "new plan.met"));
+        QVERIFY(main_->txff.selected());
+        if (!open) QVERIFY(QFile::exists(root_ + "/schemes/new plan.met"));
+    }
+
+    void enterInTheFolderListOnlyEntersTheFolder() {
+        openDialog(false);
+        FrmSv& sv = *main_->frmsv();
+        QVERIFY(sv.dir.userPick(root_ + "/schemes"));
+        auto* name = dialog_->findChild<QLineEdit*>("svfile");
+        name->setFocus();
+        QTest::keyClicks(name, "kept");
+        auto* tree = dialog_->findChild<QTreeWidget*>("dir");
+        tree->setFocus();
+        QTreeWidgetItem* current = tree->currentItem();
+        QTest::keyClick(tree, Qt::Key_Down); // onto the first subfolder, "new"
+        QCOMPARE(tree->currentItem()->parent(), current);
+        QTest::keyClick(tree, Qt::Key_Return);
+        QCOMPARE(sv.dir.path(), root_ + "/schemes/new");
+        QVERIFY(main_->frmsv());
+        QVERIFY(dialog_->isVisible());
+        QVERIFY(!QFile::exists(root_ + "/schemes/new/kept.met"));
+    }
+
+    void doubleClickOnAFile_data() {
+        QTest::addColumn<bool>("open");
+        QTest::newRow("open: opens it") << true;
+        QTest::newRow("save: picks it") << false;
+    }
+    void doubleClickOnAFile() {
+        QFETCH(bool, open);
+        openDialog(open);
+        FrmSv& sv = *main_->frmsv();
+        QVERIFY(sv.dir.userPick(root_ + "/schemes"));
+        auto* files = dialog_->findChild<QListWidget*>("File");
+        doubleClick(files->viewport(), files->visualItemRect(files->item(0)).center());
+        if (open) {
+            QVERIFY(!main_->frmsv());
+            QVERIFY(!dialog_->isVisible());
+            QCOMPARE(main_->txff.caption(), QStringLiteral("plan.met"));
+            QVERIFY(main_->txff.selected());
+            QCOMPARE(main_->t[0]->text(), QStringLiteral("1"));
+        } else {
+            // Saving over a file asks for the button.
+            QCOMPARE(sv.svfile.text(), QStringLiteral("plan"));
+            QVERIFY(main_->frmsv());
+            QVERIFY(dialog_->isVisible());
+            QVERIFY(!main_->txff.selected());
+        }
+    }
+
 private:
     // What a real double-click sends: press, release, double-click, release.
     static void doubleClick(QWidget* w, QPoint pos) {

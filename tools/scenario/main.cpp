@@ -1,19 +1,31 @@
 // tablion-scenario: runs a scenario script against the main window's state and prints dumps.
 //   tablion-scenario [--locale NAME] [SCRIPT]
+#include "exports.h"
 #include "scenario.h"
 
 #include "desktop/recent.h"
 #include "plan/frmmain.h"
 
-#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QTemporaryDir>
 
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // Whatever a run keeps stays in its own folder: the settings, and the runtime folder Qt's
+    // platform asks for when the session gives none.
+    QTemporaryDir tmp;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && QDir(tmp.path()).mkdir("runtime")) {
+        QFile::setPermissions(tmp.filePath("runtime"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(tmp.filePath("runtime")));
+    }
+    // The exports paint text: an application with fonts, on no screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QTextStream err(stderr);
     QTextStream out(stdout);
     QString localeName = "ru_RU";
@@ -50,11 +62,11 @@ int main(int argc, char** argv) {
     }
     QTextStream script(&file);
 
-    QTemporaryDir tmp;
     // Whatever a run remembers stays in its own folder, never in the user's settings.
     tablion::desktop::keepSettingsIn(tmp.filePath("settings"));
     tablion::FrmMain main{QLocale(localeName)};
     main.open();
     tablion::ScenarioRunner runner(main, tmp.path());
+    tablion::addExportCommands(runner, main);
     return runner.run(script, out, err);
 }

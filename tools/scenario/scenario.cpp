@@ -54,6 +54,12 @@ QString compact(const QJsonValue& v) {
 ScenarioRunner::ScenarioRunner(FrmMain& main, QString tmpDir)
     : main_(main), tmpDir_(std::move(tmpDir)) {}
 
+QJsonObject ScenarioRunner::dump() const {
+    QJsonObject d = main_.dump();
+    if (extendDump) extendDump(d);
+    return d;
+}
+
 QJsonValue ScenarioRunner::at(const QJsonValue& root, const QString& path, bool* found) {
     QJsonValue v = root;
     qsizetype i = 0;
@@ -103,9 +109,15 @@ QString ScenarioRunner::runLine(const QString& rawLine, QTextStream& out, bool* 
     const QString rest = sp1 < 0 ? QString() : line.mid(sp1 + 1);
 
     if (command == u"dump") {
-        out << QJsonDocument(main_.dump()).toJson(QJsonDocument::Compact) << '\n';
+        out << QJsonDocument(dump()).toJson(QJsonDocument::Compact) << '\n';
         out.flush();
         return {};
+    }
+
+    if (const auto extra = extraCommands.find(command); extra != extraCommands.end()) {
+        const QString problem = extra->second(rest);
+        if (problem.isEmpty() && afterCommand) afterCommand();
+        return problem;
     }
 
     if (command == u"today") {
@@ -128,7 +140,7 @@ QString ScenarioRunner::runLine(const QString& rawLine, QTextStream& out, bool* 
 
     if (command == u"expect") {
         bool found = false;
-        const QJsonValue actual = at(main_.dump(), name, &found);
+        const QJsonValue actual = at(dump(), name, &found);
         if (!found)
             return QStringLiteral("no state at '%1'").arg(name);
         QJsonParseError error{};
@@ -144,8 +156,8 @@ QString ScenarioRunner::runLine(const QString& rawLine, QTextStream& out, bool* 
         return {};
     }
 
-    static const QStringList commands = {"type", "paste", "erase", "click", "focus",
-                                         "scroll", "tick", "pick"};
+    static const QStringList commands = {"type",   "paste", "erase", "click", "focus",
+                                         "scroll", "tick",  "pick",  "close"};
     if (!commands.contains(command))
         return QStringLiteral("unknown command '%1'").arg(command);
 
@@ -202,6 +214,13 @@ QString ScenarioRunner::runLine(const QString& rawLine, QTextStream& out, bool* 
         if (!timer)
             return wrongKind();
         timer->tick();
+    } else if (command == u"close") {
+        if (!form)
+            return wrongKind();
+        if (form == &main_)
+            main_.userClose();
+        else
+            static_cast<SubForm*>(form)->unload();
     } else if (command == u"pick") {
         auto* list = dynamic_cast<ListControl*>(control);
         if (!list)

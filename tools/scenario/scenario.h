@@ -8,6 +8,8 @@
 //   focus NAME          moves the input focus into a control
 //   scroll NAME N       moves a scroll bar
 //   tick NAME           a timer elapses once
+//   close NAME          the system closes a window (its close box): frmmain or a loaded
+//                       secondary window (frmsv, frmabout, frmstart, frmdate)
 //   pick NAME VALUE     picks VALUE in a list (in the calendar kal: a date, YYYY-MM-DD)
 //   today DATE          sets the course's clock to DATE (YYYY-MM-DD), or "today system" for
 //                       the system's date again; the status and today's frame follow at once
@@ -29,6 +31,14 @@
 //   course.tips[i], course.weekTips[w]
 //                       the tooltips of cell t(i) and of the header of week w + 1
 //   frmdate.loaded, frmdate.kal, frmdate.focus   the dialog and the day picked in it
+//
+// The runner tablion-scenario adds the exports (tools/scenario/exports.cpp); the file chooser is the
+// only step they leave out:
+//   export pdf|csv|ics PATH [HH:MM]   writes the plan to PATH as the menu's export does, with a
+//                                     reminder at HH:MM for a calendar
+//   print PATH                        prints the plan into the PDF file PATH through the printing
+//                                     code path
+// Dump key "export": the message the last export or print gave ("" when it wrote its file).
 #pragma once
 
 #include <QJsonValue>
@@ -36,6 +46,7 @@
 #include <QTextStream>
 
 #include <functional>
+#include <map>
 
 namespace tablion {
 
@@ -56,9 +67,17 @@ public:
     // Called after every command, for tools that must let the screen catch up.
     std::function<void()> afterCommand;
 
+    // Commands a layer above the core adds, by name: each takes the rest of its line and
+    // returns an empty text, or what is wrong.
+    std::map<QString, std::function<QString(const QString& rest)>> extraCommands;
+    // Adds keys of those layers to the dump.
+    std::function<void(QJsonObject& dump)> extendDump;
+
     static QJsonValue at(const QJsonValue& root, const QString& path, bool* found);
 
 private:
+    QJsonObject dump() const;
+
     FrmMain& main_;
     QString tmpDir_;
 };

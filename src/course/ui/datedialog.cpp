@@ -21,6 +21,9 @@ DateDialog::DateDialog(FrmDate& form, QWidget* mainWindow)
 
     calendar_ = new QCalendarWidget(this);
     calendar_->setObjectName(form.kal.name());
+    calendar_->setAccessibleName(form.kal.accessibleName);
+    // The keyboard works in the calendar's table of days: a screen reader hears its name there.
+    if (QWidget* days = calendar_->focusProxy()) days->setAccessibleName(form.kal.accessibleName);
     calendar_->setLocale(course::dateLocale());
     calendar_->setFirstDayOfWeek(Qt::Monday);
     calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);

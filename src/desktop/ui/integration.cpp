@@ -10,6 +10,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -29,6 +30,10 @@ const QString messageTitle = QStringLiteral("Открыть схему");
 void explain(MainWindow& window, const QString& text, const QString& path = {}) {
     auto* box = new QMessageBox(QMessageBox::Warning, messageTitle, text, QMessageBox::Ok, &window);
     if (!path.isEmpty()) box->setInformativeText(QDir::toNativeSeparators(path));
+    // The reason and the path hold names from disk: they show as typed, never as markup.
+    box->setTextFormat(Qt::PlainText);
+    for (QLabel* label : box->findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
     box->setObjectName(QStringLiteral("openFailure"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);

@@ -85,7 +85,7 @@ int runProgram(int argc, char** argv, std::vector<Extension> extensions) {
 
     // The settings are kept under these names (desktop/recent.h).
     QCoreApplication::setOrganizationName(QStringLiteral("Tablion"));
-    QCoreApplication::setApplicationName(QStringLiteral("tablion"));
+    QCoreApplication::setApplicationName(look::applicationName);
     QCoreApplication::setApplicationVersion(QStringLiteral(TABLION_VERSION));
 
     look::setUpApplication();

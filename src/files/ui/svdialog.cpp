@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -57,6 +58,7 @@ public:
 
 protected:
     void mirror(Control& control, Prop prop) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void build();
@@ -154,6 +156,11 @@ void SvDialog::build() {
     connect(file_, &QListWidget::itemClicked, this, pickFile);
     connect(file_, &QListWidget::currentItemChanged, this,
             [pickFile](QListWidgetItem* item, QListWidgetItem*) { pickFile(item); });
+    // In open mode a double click on a file opens it: the click has picked it, then the
+    // confirming button is pressed.
+    connect(file_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        if (attached() && item && form_->openMode()) form_->Save.userClick();
+    });
 
     lfa_ = new QLabel(form_->lfa.caption(), this);
     lfa_->setObjectName(form_->lfa.name());
@@ -179,7 +186,7 @@ void SvDialog::build() {
         auto* push = new QPushButton(this);
         push->setObjectName((form_->*button).name());
         push->setGeometry(rect);
-        push->setAutoDefault(false);
+        push->setAutoDefault(true);
         connect(push, &QPushButton::clicked, this, [this, button] {
             if (attached()) (form_->*button).userClick();
         });
@@ -187,6 +194,9 @@ void SvDialog::build() {
     };
     canc_ = makeButton(&FrmSv::canc, twipRect(240, 2640, 1095, 375));
     save_ = makeButton(&FrmSv::Save, twipRect(2040, 2640, 1095, 375));
+    // The confirming button is the default one: Enter presses it (from the name box, say). A
+    // focused button is pressed by Enter itself.
+    save_->setDefault(true);
 
     message_ = new QLabel(this);
     message_->setObjectName(form_->message.name());
@@ -198,6 +208,11 @@ void SvDialog::build() {
     palette.setColor(QPalette::WindowText, QColor(0xB0, 0x00, 0x00));
     message_->setPalette(palette);
     message_->hide();
+
+    lfa_->setBuddy(svfile_); // a screen reader says which box the caption belongs to
+    for (QWidget* w : std::initializer_list<QWidget*>{drv_, dir_, file_, svfile_})
+        if (const Control* c = form_->control(w->objectName()); c && !c->accessibleName.isEmpty())
+            w->setAccessibleName(c->accessibleName);
 
     // The name box sits over the left edge of the ".MET" label, as designed.
     svfile_->raise();
@@ -319,6 +334,16 @@ void SvDialog::reject() {
         form_->canc.userClick();
     else
         QDialog::reject();
+}
+
+void SvDialog::keyPressEvent(QKeyEvent* event) {
+    // Enter in the directory list has entered the folder; it does not confirm as well.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (focusWidget() == dir_ || dir_->isAncestorOf(focusWidget()))) {
+        event->accept();
+        return;
+    }
+    FormWindow::keyPressEvent(event);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "windows/ui/look.h"
 #include "windows/ui/mainwindow.h"
 
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 
 namespace tablion {
@@ -42,6 +43,8 @@ AboutWindow::AboutWindow(FrmAbout& form, QWidget* mainWindow)
     txabout_->setFont(look::font(9.75, true));
     txabout_->setToolTip(QStringLiteral("Несколько слов о программе..."));
     txabout_->raise();
+    img_->setAccessibleName(form.Img.accessibleName);
+    txabout_->setAccessibleName(form.txabout.accessibleName);
 
     attach();
     syncText();
@@ -55,6 +58,16 @@ void AboutWindow::syncText() {
 
 void AboutWindow::mirror(Control& control, Prop prop) {
     if (&control == &about_.txabout && prop == Prop::Text) syncText();
+}
+
+void AboutWindow::keyPressEvent(QKeyEvent* event) {
+    // Escape closes it as a click on its background does.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (form()) form()->userClick();
+        event->accept();
+        return;
+    }
+    FormWindow::keyPressEvent(event);
 }
 
 } // namespace tablion

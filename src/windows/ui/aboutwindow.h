@@ -1,6 +1,6 @@
 // The about window frmabout on screen: a picture and a short read-only text. A click on the
-// picture or on the window closes it. A FormWindow: made when frmabout loads, deleted when it
-// unloads.
+// picture or on the window, or Escape, closes it. A FormWindow: made when frmabout loads,
+// deleted when it unloads.
 #pragma once
 
 #include "windows/forms.h"
@@ -24,6 +24,7 @@ public:
 
 protected:
     void mirror(Control& control, Prop prop) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void syncText();

@@ -2,6 +2,7 @@
 
 #include "windows/ui/look.h"
 
+#include <QAccessible>
 #include <QPainter>
 
 #include <algorithm>
@@ -22,6 +23,9 @@ void ChartWidget::drawingChanged() {
     if (updatePending_) return;
     updatePending_ = true;
     update();
+    // A screen reader that follows the chart reads its description again.
+    QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
 }
 
 void ChartWidget::paintEvent(QPaintEvent* event) {

@@ -8,6 +8,8 @@
 #include <QColor>
 #include <QFrame>
 
+#include <functional>
+
 namespace tablion {
 
 class ChartWidget : public QFrame {
@@ -20,6 +22,9 @@ public:
 
     // The picture's record changed: the chart is painted again the next time the window is.
     void drawingChanged();
+
+    // What the chart shows, in words for a screen reader; asked for only when one reads it.
+    std::function<QString()> describe;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

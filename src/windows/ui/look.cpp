@@ -125,6 +125,9 @@ void setUpApplication() {
     // Every window, menu and tooltip speaks in the program's face; no other face is loaded.
     QApplication::setFont(font(9.75, false));
     translateQtTexts();
+    // Task bars match the windows to the desktop entry by this id (the X11 WM_CLASS, the
+    // Wayland app id).
+    QGuiApplication::setDesktopFileName(desktopEntryId);
 }
 
 void translateQtTexts() {

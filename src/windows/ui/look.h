@@ -55,8 +55,13 @@ QPixmap picture(const QString& path, qreal devicePixelRatio);
 QIcon icon();
 
 // Application-wide settings, made once after the QApplication exists: the Fusion style, against
-// whose metrics the fixed layout is measured, and the window's face as the application's font.
+// whose metrics the fixed layout is measured, the window's face as the application's font, and
+// the id of the desktop entry (dist/io.github.tablion.Tablion.desktop).
 void setUpApplication();
+inline const QString desktopEntryId = QStringLiteral("io.github.tablion.Tablion");
+// The application's name: the folder of its settings, and on X11 the class of its windows
+// (WM_CLASS), by which task bars there match them to the desktop entry's StartupWMClass.
+inline const QString applicationName = QStringLiteral("tablion");
 // Puts Qt's own texts (context menus) into Russian; setUpApplication does it.
 void translateQtTexts();
 

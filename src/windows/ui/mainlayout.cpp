@@ -7,6 +7,7 @@
 #include "windows/ui/wrapcheckbox.h"
 
 #include <QHelpEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -187,7 +188,8 @@ QRadioButton* makeOption(QWidget* parent, const QString& name, const QString& ca
                          double points, bool bold, Colour back) {
     auto* option = new QRadioButton(caption, parent);
     option->setObjectName(name);
-    option->setAutoExclusive(false); // the state may leave no option selected
+    // The four options are one exclusive group, announced as radio buttons; the binding lets
+    // the state leave none selected.
     place(option, rect);
     setFace(option, points, bold);
     setBoxText(option, plainText);
@@ -338,6 +340,7 @@ void MainWindow::buildControls(QWidget* surface) {
     place(pic, twipRect(6000, 3840, 1815, 855));
     pic->setFocusPolicy(Qt::StrongFocus);
     pic->setToolTip(QStringLiteral("График распределения Таб."));
+    pic->describe = [this] { return state_.chartSummary(); };
     bind(s.Pic, pic);
 
     // The money row.
@@ -377,6 +380,7 @@ void MainWindow::buildMenus() {
         QAction* action = menu->addAction(state.caption());
         action->setObjectName(state.name());
         action->setCheckable(checkable);
+        action->setShortcut(QKeySequence(state.shortcut, QKeySequence::PortableText));
         bind(state, action);
     };
     auto addMenu = [this](QMenuBar* owner, const QString& name, const QString& title) {
@@ -414,6 +418,7 @@ void MainWindow::buildMenus() {
     // "О программе..." is a command on the menu bar itself.
     QAction* abo = bar->addAction(s.abo.caption());
     abo->setObjectName("abo");
+    abo->setShortcut(QKeySequence(s.abo.shortcut, QKeySequence::PortableText));
     bind(s.abo, abo);
 }
 

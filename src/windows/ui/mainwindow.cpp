@@ -1,5 +1,6 @@
 #include "windows/ui/mainwindow.h"
 
+#include "windows/ui/accessible.h"
 #include "windows/ui/chartwidget.h"
 #include "windows/ui/look.h"
 #include "windows/ui/numberlabel.h"
@@ -63,6 +64,7 @@ struct Counting {
 } // namespace
 
 MainWindow::MainWindow(const QLocale& locale) : state_(locale) {
+    accessible::install();
     setObjectName("frmmain");
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -77,15 +79,17 @@ MainWindow::MainWindow(const QLocale& locale) : state_(locale) {
     addSplashWindow();
     addAboutWindow();
     addSvDialog();
+    addExportCommands();
 
     tim_ = new QTimer(this);
     tim_->setInterval(state_.tim.interval());
     connect(tim_, &QTimer::timeout, this, [this] { state_.tim.tick(); });
 
-    // The client area keeps its designed size below the menu bar and above the status line; a
-    // larger window shows more of the face and moves nothing.
-    resize(look::px(clientWidth), look::px(clientHeight) + menuBar()->sizeHint().height() +
-                                      statusBar()->sizeHint().height());
+    // The layout is fixed, so the window is too: the client area at its designed size below the
+    // menu bar and above the status line, with no maximise button and no resizing that would cut
+    // controls off.
+    setFixedSize(look::px(clientWidth), look::px(clientHeight) + menuBar()->sizeHint().height() +
+                                            statusBar()->sizeHint().height());
 
     state_.setObserver(this);
     applyAll();
@@ -154,6 +158,8 @@ public:
     virtual void apply(Prop prop) = 0;
     // The widget is about to take the focus.
     virtual void focusing() {}
+    // A user's action on the control has run and its values are shown.
+    virtual void userActionApplied() {}
 
 protected:
     // Runs a user's action on the state, with this binder's widget as its source.
@@ -161,6 +167,11 @@ protected:
         window_.forward(object_, control_, action);
     }
     void optionsChanged() { window_.updateOptionStops(); }
+    // Every scheme option shows the state's selection again.
+    void showOptions() {
+        for (OptionButton* option : window_.state_.schemeOptions())
+            window_.apply(*option, Prop::Selected);
+    }
     MainWindow& window() const { return window_; }
 
 private:
@@ -293,8 +304,12 @@ protected:
     void applyOwn(Prop prop) override {
         if (prop == Prop::Selected) {
             if (view_->isChecked() != state_.selected()) {
+                // The options are one exclusive group on screen, and such a group never lets
+                // its checked button go; the state may leave none selected.
                 QSignalBlocker block(view_);
+                view_->setAutoExclusive(state_.selected());
                 view_->setChecked(state_.selected());
+                view_->setAutoExclusive(true);
             }
             optionsChanged();
         } else if (const QString shown = look::withoutMnemonic(state_.caption());
@@ -304,6 +319,9 @@ protected:
         }
     }
     void shownChanged() override { optionsChanged(); }
+    // A click on an option button unchecks the group's other buttons on screen by itself: they
+    // show the state again, whatever it made of the click.
+    void userActionApplied() override { showOptions(); }
 };
 
 class CheckBinding final : public ClickBinding<CheckBox, WrapCheckBox> {
@@ -408,6 +426,8 @@ void MainWindow::bind(MenuItem& item, QAction* action) {
 
 void MainWindow::addBinding(std::unique_ptr<Binding> binding) {
     if (QWidget* widget = binding->widget()) {
+        if (const QString& name = binding->control().accessibleName; !name.isEmpty())
+            widget->setAccessibleName(name);
         if (binding->control().focusable())
             widget->installEventFilter(this);
         else
@@ -463,6 +483,7 @@ void MainWindow::applyValue(Control& control) {
     Counting writing(applying_);
     for (Prop prop : {Prop::Text, Prop::Checked, Prop::Selected, Prop::Value})
         apply(control, prop);
+    if (Binding* binding = bindingOf(control)) binding->userActionApplied();
 }
 
 void MainWindow::apply(Control& control, Prop prop) {
@@ -645,15 +666,15 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (state_.loaded()) {
-        // While another window of the program is open this one takes no input, not even a
-        // close.
-        if (!state_.enabled()) {
+        // While the about window or the scheme file dialog is open this one takes no input, not
+        // even a close; the splash closes with it.
+        inCloseEvent_ = true;
+        const bool closed = state_.userClose();
+        inCloseEvent_ = false;
+        if (!closed) {
             event->ignore();
             return;
         }
-        inCloseEvent_ = true;
-        state_.unload();
-        inCloseEvent_ = false;
     }
     event->accept();
 }

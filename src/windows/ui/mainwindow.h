@@ -157,6 +157,7 @@ private:
     void addAboutWindow();  // windows/ui/aboutwindow.cpp
     void addSvDialog();     // files/ui/svdialog.cpp
     void addCourseView();   // course/ui/courseview.cpp: its menu item, status line and dialog
+    void addExportCommands(); // export/ui/exportcommands.cpp: print and export in "Файл"
     void endProgram();
     void afterFirstPaint();
 

@@ -2,8 +2,10 @@
 
 #include "windows/ui/look.h"
 
+#include <QAccessible>
 #include <QPainter>
 #include <QStyle>
+
 #include <utility>
 
 namespace tablion {
@@ -73,6 +75,8 @@ void NumberLabel::setNumber(const QString& text) {
         setNumberToolTip(text == u"—" ? QStringLiteral("Число слишком велико, чтобы его показать")
                                        : QString());
     }
+    QAccessibleValueChangeEvent event(this, text);
+    QAccessible::updateAccessibility(&event);
 }
 
 void NumberLabel::paintEvent(QPaintEvent*) {

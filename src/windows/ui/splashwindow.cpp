@@ -4,6 +4,7 @@
 #include "windows/ui/look.h"
 #include "windows/ui/mainwindow.h"
 
+#include <QKeyEvent>
 #include <QTimer>
 
 namespace tablion {
@@ -32,6 +33,10 @@ SplashWindow::SplashWindow(FrmStart& form, QWidget* mainWindow, bool liveTimer)
     img0_->onClick = [this] {
         if (this->form()) start_.img0.userClick();
     };
+    // It takes the keyboard while it is shown, so that a key can close it.
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(form.img0.accessibleName);
+    img0_->setAccessibleName(form.img0.accessibleName);
 
     tm_->setInterval(form.tm.interval());
     connect(tm_, &QTimer::timeout, this, [this] {
@@ -40,7 +45,7 @@ SplashWindow::SplashWindow(FrmStart& form, QWidget* mainWindow, bool liveTimer)
 
     attach();
     syncTimer();
-    showOver(mainWindow, false);
+    showOver(mainWindow, true); // active, for the key that closes it
 }
 
 void SplashWindow::detached() {
@@ -57,6 +62,26 @@ void SplashWindow::syncTimer() {
 
 void SplashWindow::mirror(Control& control, Prop prop) {
     if (&control == &start_.tm && prop == Prop::Interval) syncTimer();
+}
+
+void SplashWindow::keyPressEvent(QKeyEvent* event) {
+    // A key closes it as a click on the picture does; a modifier pressed alone (the start of
+    // Alt+Tab, say) does not.
+    switch (event->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+        FormWindow::keyPressEvent(event);
+        return;
+    default:
+        break;
+    }
+    if (form()) start_.img0.userClick();
+    event->accept();
 }
 
 } // namespace tablion

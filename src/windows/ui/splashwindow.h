@@ -1,6 +1,6 @@
 // The splash window frmstart on screen: a borderless picture in the middle of the screen that
-// closes after 9.5 seconds or on a click. A FormWindow: made when frmstart loads, deleted when it
-// unloads.
+// closes after 9.5 seconds, on a click or on a key. A FormWindow: made when frmstart loads,
+// deleted when it unloads.
 #pragma once
 
 #include "windows/forms.h"
@@ -26,6 +26,8 @@ public:
 protected:
     void mirror(Control& control, Prop prop) override;
     void detached() override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool) override { return false; } // Tab is a key like any other
 
 private:
     void syncTimer();

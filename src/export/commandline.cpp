@@ -1,0 +1,87 @@
+#include "export/commandline.h"
+
+#include "plan/frmmain.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+
+#include <cstdio>
+
+namespace tablion::exporting {
+
+namespace {
+
+const QString exportName = QStringLiteral("export");
+const QString remindName = QStringLiteral("remind");
+
+} // namespace
+
+int exportScheme(Kind kind, const QString& scheme, const QString& out,
+                 const std::optional<QTime>& remind, QTextStream& err) {
+    FrmMain main;
+    main.open();
+    if (const Result<> opened = main.openScheme(QFileInfo(scheme).absoluteFilePath()); !opened) {
+        err << "tablion: " << opened.reason() << '\n';
+        return 1;
+    }
+    Options options;
+    options.remind = remind;
+    if (const Result<> written = exportTo(kind, sheetOf(main), out, options); !written) {
+        err << "tablion: " << written.reason() << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+desktop::Extension commandLineExtension() {
+    desktop::Extension extension;
+    extension.options
+        << QCommandLineOption(exportName,
+                              QStringLiteral("записать план схемы в файл PDF, таблицы (csv) или "
+                                             "календаря (ics) без окна и выйти"),
+                              QStringLiteral("ВИД"))
+        << QCommandLineOption(remindName,
+                              QStringLiteral("с «--export ics»: напоминание о каждом дне курса "
+                                             "в это время"),
+                              QStringLiteral("ЧЧ:ММ"));
+    extension.usage << QStringLiteral("--export pdf|csv|ics СХЕМА.met ФАЙЛ [--remind ЧЧ:ММ]");
+    extension.run = [](const QCommandLineParser& parser, int&, char** argv) -> std::optional<int> {
+        if (!parser.isSet(exportName) && !parser.isSet(remindName)) return std::nullopt;
+
+        // The exports paint text and need fonts, but never a screen. Standard error carries the
+        // one line of a failure and nothing else: Qt's own notes (a missing runtime folder) stay
+        // out.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtFatalMsg) std::fputs(qPrintable(text + u'\n'), stderr);
+        });
+        static int appArgc = 1; // Qt's own options are not for a run without a window
+        QGuiApplication app(appArgc, argv);
+        QTextStream err(stderr);
+
+        const std::optional<Kind> kind = kindOf(parser.value(exportName));
+        const QStringList files = parser.positionalArguments();
+        std::optional<QTime> remind;
+        if (parser.isSet(remindName)) {
+            const QString value = parser.value(remindName);
+            const QTime time = QTime::fromString(value, "H:mm");
+            if (!time.isValid()) {
+                err << QStringLiteral("tablion: неверное время напоминания «%1»: нужно ЧЧ:ММ")
+                           .arg(value)
+                    << '\n';
+                return 1;
+            }
+            remind = time;
+        }
+        if (!kind || files.size() != 2 || (remind && *kind != Kind::Ics)) {
+            err << QStringLiteral("tablion: использование: tablion --export pdf|csv|ics "
+                                  "СХЕМА.met ФАЙЛ [--remind ЧЧ:ММ]")
+                << '\n';
+            return 1;
+        }
+        return exportScheme(*kind, files[0], files[1], remind, err);
+    };
+    return extension;
+}
+
+} // namespace tablion::exporting

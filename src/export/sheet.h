@@ -1,0 +1,64 @@
+// The plan as it leaves the program: what the printed page, the PDF, the spreadsheet and the
+// calendar show, taken from the main window's state once, so that each export is a pure
+// function of it (and a test can build one by hand).
+//
+// Everything is kept as the window shows it: the cells' texts and colours, the sums and money
+// texts in the window's number text. The dated fields (start Monday, packs) are empty when the
+// plan has no start date or the pack size allows no count.
+#pragma once
+
+#include "controls/controls.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+namespace tablion {
+
+class FrmMain;
+
+namespace exporting {
+
+inline constexpr int dayCount = 56;
+inline constexpr int weekCount = 8;
+
+struct Sheet {
+    QLocale locale{QLocale::Russian, QLocale::Russia};
+    QString schemeName; // a file name, or "Собственная схема", "Горка", "Волна"
+
+    std::array<QString, dayCount> cells{};  // t(0)..t(55) as typed
+    std::array<double, dayCount> values{};  // what each cell counts
+    std::array<Colour, dayCount> colours{}; // each cell's background
+    std::array<QString, weekCount> weekSums{};
+    QString total = QStringLiteral("0"); // tabe
+    double totalValue = 0;
+    QString price, packSize, rate;      // the money boxes' texts
+    QString cost = QStringLiteral("0"); // epstab
+
+    std::optional<QDate> startMonday;   // the Monday of week 1
+    QString courseDates;                // "Курс: 4.01.2027 – 21.02.2027", empty when undated
+    QString packs, leftover, packsCost; // empty when no count of packs can be given
+
+    Sheet() { colours.fill(colour::windowBackground); }
+
+    bool empty() const { return totalValue == 0; }
+    // The last day (0..55) that holds tablets; -1 when none does.
+    int lastDay() const;
+    // The date of day i; invalid when undated.
+    QDate date(int day) const;
+    // The number text of x in the sheet's locale.
+    QString num(double x) const;
+};
+
+// The plan of a window's state.
+Sheet sheetOf(const FrmMain& main);
+
+// The weekday names, Monday first: "понедельник" and "Пн".
+QString weekdayName(int weekday);
+QString weekdayShort(int weekday);
+
+} // namespace exporting
+} // namespace tablion

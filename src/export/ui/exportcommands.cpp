@@ -1,0 +1,216 @@
+#include "export/ui/exportcommands.h"
+
+#include "course/course.h"
+#include "course/frmdate.h"
+#include "export/page.h"
+#include "plan/frmmain.h"
+#include "windows/ui/mainwindow.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTemporaryFile>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+namespace tablion::exporting {
+
+void printSheet(QPrinter& printer, const Sheet& sheet, const QDateTime& printed) {
+    setUpPage(printer);
+    paintSheet(printer, sheet, printed);
+}
+
+Result<> printToPdf(const Sheet& sheet, const QString& path) {
+    if (const QString why = refusal(Kind::Pdf, sheet); !why.isEmpty())
+        return Result<>::failure(why);
+    // The printer writes its file as it goes: it prints into a file of its own beside the old
+    // one, whose whole page then goes to path as every export does, so that a failure keeps the
+    // old file byte for byte.
+    const QFileInfo target(path);
+    if (target.isDir()) return Result<>::failure(writeFailure(path, false));
+    QTemporaryFile printed(target.absolutePath() + QStringLiteral("/.tablion-XXXXXX.pdf"));
+    if (!printed.open()) return Result<>::failure(writeFailure(path, false));
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(printed.fileName());
+    printer.setDocName(pageTitle());
+    printer.setCreator(QStringLiteral("Таблион " TABLION_VERSION));
+    printSheet(printer, sheet, QDateTime::currentDateTime());
+
+    // A write that broke off leaves a page without its end.
+    const QByteArray bytes = printed.readAll();
+    if (printer.printerState() == QPrinter::Error || !bytes.startsWith("%PDF-") ||
+        !bytes.trimmed().endsWith("%%EOF"))
+        return Result<>::failure(writeFailure(path, true));
+    return writeFile(path, bytes);
+}
+
+QString suggestedPath(const FrmMain& main, Kind kind) {
+    const bool fromFile = main.txff.selected() && !main.schemePath().isEmpty();
+    const QString folder =
+        fromFile ? QFileInfo(main.schemePath()).absolutePath() : QDir::homePath();
+    QString name =
+        fromFile ? QFileInfo(main.txff.caption()).completeBaseName() : sheetOf(main).schemeName;
+    if (name.isEmpty()) name = QStringLiteral("План");
+    return QDir(folder).filePath(name + u'.' + suffixOf(kind));
+}
+
+ExportCommands::ExportCommands(MainWindow& window)
+    : QObject(&window), main_(window.state()), window_(&window) {}
+
+void ExportCommands::addTo(QMenu* menu, QAction* before) {
+    // The file commands' separator stays above them; their own sets them off from "Выход".
+    auto add = [this, menu, before](const char* name, const QString& text, auto action) {
+        auto* a = new QAction(text, menu);
+        a->setObjectName(QString::fromLatin1(name));
+        menu->insertAction(before, a);
+        connect(a, &QAction::triggered, this, action);
+        return a;
+    };
+    add("print", QStringLiteral("Печать…"), [this] {
+        print();
+    })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    add("exportPdf", QStringLiteral("Экспорт в PDF…"), [this] { exportFile(Kind::Pdf); });
+    add("exportCsv", QStringLiteral("Экспорт в таблицу (CSV)…"), [this] { exportFile(Kind::Csv); });
+    add("exportIcs", QStringLiteral("Экспорт в календарь (iCalendar)…"),
+        [this] { exportFile(Kind::Ics); });
+    menu->insertSeparator(before)->setObjectName("exportSeparator");
+}
+
+void ExportCommands::tell(const QString& text) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Таблион"), text, QMessageBox::Ok,
+                    window_);
+    box.setObjectName("exportMessage");
+    // A failure names the file and its folder: they show as typed, never as markup.
+    box.setTextFormat(Qt::PlainText);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("ОК"));
+    box.exec();
+}
+
+void ExportCommands::print() {
+    const Sheet sheet = sheetOf(main_);
+    if (const QString why = refusal(Kind::Pdf, sheet); !why.isEmpty()) {
+        tell(why);
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(pageTitle());
+    setUpPage(printer);
+    QPrintPreviewDialog preview(&printer, window_);
+    preview.setObjectName("printPreview");
+    preview.setWindowTitle(QStringLiteral("Печать плана"));
+    const QDateTime now = QDateTime::currentDateTime();
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+            [&sheet, now](QPrinter* p) { printSheet(*p, sheet, now); });
+    // A cancelled preview prints nothing.
+    preview.exec();
+}
+
+bool ExportCommands::askReminder(std::optional<QTime>* remind) {
+    QDialog dialog(window_);
+    dialog.setObjectName("reminderDialog");
+    dialog.setWindowTitle(QStringLiteral("Экспорт в календарь"));
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(QStringLiteral("Каждый день курса станет событием календаря.")));
+    auto* row = new QHBoxLayout;
+    auto* check = new QCheckBox(QStringLiteral("Напоминать в"));
+    check->setObjectName("remind");
+    auto* time = new QTimeEdit(QTime(8, 0));
+    time->setObjectName("remindTime");
+    time->setAccessibleName(QStringLiteral("Время напоминания")); // for screen readers
+    time->setDisplayFormat("HH:mm");
+    time->setEnabled(false);
+    connect(check, &QCheckBox::toggled, time, &QWidget::setEnabled);
+    row->addWidget(check);
+    row->addWidget(time);
+    row->addStretch();
+    layout->addLayout(row);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Далее…"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    *remind = check->isChecked() ? std::optional<QTime>(time->time()) : std::nullopt;
+    return true;
+}
+
+bool ExportCommands::askStartDate() {
+    Course& course = main_.course();
+    course.dnk.userClick();
+    // The dialog is the dated course's own window; while it is open the main window waits, as it
+    // does for every other window of the program.
+    if (!course.frmdate()) return course.start().isValid();
+    if (!window_->windowOf(course.frmdate())) {
+        // No window shows it: there is nothing to wait for.
+        course.unloadFrmDate();
+        tell(refusal(Kind::Ics, sheetOf(main_)));
+        return false;
+    }
+    QEventLoop loop;
+    while (course.frmdate())
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
+    return course.start().isValid();
+}
+
+void ExportCommands::exportFile(Kind kind) {
+    Sheet sheet = sheetOf(main_);
+    if (sheet.empty()) {
+        tell(refusal(kind, sheet));
+        return;
+    }
+    Options options;
+    if (kind == Kind::Ics) {
+        // An undated plan asks for its start date first; cancelled, nothing is exported.
+        if (!sheet.startMonday) {
+            if (!askStartDate()) return;
+            sheet = sheetOf(main_);
+        }
+        if (!askReminder(&options.remind)) return;
+    }
+
+    static const char* const titles[3] = {"Экспорт в PDF", "Экспорт в таблицу (CSV)",
+                                          "Экспорт в календарь (iCalendar)"};
+    QFileDialog dialog(window_, QString::fromUtf8(titles[int(kind)]));
+    dialog.setObjectName("exportDialog");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(filterOf(kind));
+    dialog.setDefaultSuffix(suffixOf(kind));
+    const QString suggested = suggestedPath(main_, kind);
+    dialog.setDirectory(QFileInfo(suggested).absolutePath());
+    dialog.selectFile(QFileInfo(suggested).fileName());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+
+    options.now = QDateTime::currentDateTime();
+    if (const Result<> written =
+            exportTo(kind, sheet, dialog.selectedFiles().constFirst(), options);
+        !written)
+        tell(written.reason());
+}
+
+} // namespace tablion::exporting
+
+namespace tablion {
+
+void MainWindow::addExportCommands() {
+    // Between "Сохранить схему" and "Выход", set off by separators.
+    if (QMenu* file = menu("f"))
+        (new exporting::ExportCommands(*this))->addTo(file, actionOf(state_.ex));
+}
+
+} // namespace tablion

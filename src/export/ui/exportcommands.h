@@ -1,0 +1,59 @@
+// The "Файл" menu's commands that take the plan out of the program: "Печать…", "Экспорт в
+// PDF…", "Экспорт в таблицу (CSV)…" and "Экспорт в календарь (iCalendar)…".
+//
+// Printing goes through QPrintPreviewDialog and printSheet, the one printing path (the scenario
+// runner prints to a PDF file through it too); the exports pick a name with QFileDialog and write
+// it with exporting::exportTo. MainWindow::addExportCommands (defined here) puts them in the main
+// window's "Файл" menu between "Сохранить схему" and "Выход", set off by separators. Failures
+// and refusals are told in a message box; nothing is written then, and the plan is never changed.
+#pragma once
+
+#include "export/writers.h"
+
+#include <QObject>
+
+class QAction;
+class QMenu;
+class QPrinter;
+class QWidget;
+
+namespace tablion {
+
+class FrmMain;
+class MainWindow;
+
+namespace exporting {
+
+// Paints the plan on a printer, set up for the page first.
+void printSheet(QPrinter& printer, const Sheet& sheet, const QDateTime& printed);
+// Prints the plan into a PDF file through printSheet.
+Result<> printToPdf(const Sheet& sheet, const QString& path);
+
+// The folder and name the export's file dialog starts with: the scheme file's folder (or the
+// home folder) and the scheme's name with the kind's suffix.
+QString suggestedPath(const FrmMain& main, Kind kind);
+
+class ExportCommands : public QObject {
+public:
+    explicit ExportCommands(MainWindow& window);
+
+    // Puts the four commands and a separator into the menu before the given item.
+    void addTo(QMenu* menu, QAction* before);
+
+    void print();
+    void exportFile(Kind kind);
+
+private:
+    // The reminder for a calendar; false when the user cancels.
+    bool askReminder(std::optional<QTime>* remind);
+    // Opens the dated course's dialog "Дата начала курса" and waits for it; true when a start
+    // date is set afterwards.
+    bool askStartDate();
+    void tell(const QString& text);
+
+    FrmMain& main_;
+    MainWindow* window_;
+};
+
+} // namespace exporting
+} // namespace tablion

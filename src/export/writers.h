@@ -1,0 +1,62 @@
+// The exports of a plan (export/sheet.h) as bytes, and their files.
+//
+// csvOf: the spreadsheet, UTF-8 with a byte-order mark, ";" between fields, CR LF line ends and
+// RFC 4180 quoting. icsOf: the calendar through libical, one all-day event per day that holds
+// tablets. pdfOf: the page of export/page.h through QPdfWriter. exportTo checks the plan, makes the
+// bytes and writes them through QSaveFile, so that a failure leaves the old file as it was; the
+// menu commands, the command line and the scenario runner all go through it.
+#pragma once
+
+#include "controls/result.h"
+#include "export/sheet.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+
+#include <optional>
+
+namespace tablion::exporting {
+
+enum class Kind { Pdf, Csv, Ics };
+
+// "pdf", "csv", "ics" and back; nullopt for anything else.
+std::optional<Kind> kindOf(const QString& name);
+QString suffixOf(Kind kind);
+// The file dialog's filter: "PDF (*.pdf)".
+QString filterOf(Kind kind);
+
+struct Options {
+    std::optional<QTime> remind;                  // the calendar's reminder time of the day
+    QDateTime now = QDateTime::currentDateTime(); // the date of printing and DTSTAMP
+};
+
+// One field of a CSV row, quoted when it holds ";", a double quote, CR or LF.
+QString csvField(const QString& text);
+QByteArray csvOf(const Sheet& sheet);
+
+// The SUMMARY of a day's event: "Таблион: 2 таб.".
+QString eventSummary(const Sheet& sheet, int day);
+// The UID of a day's event: the same for the same start Monday and day, so that an export
+// imported again updates its events instead of doubling them.
+QString eventUid(const Sheet& sheet, int day);
+// Nothing when the plan is undated.
+std::optional<QByteArray> icsOf(const Sheet& sheet, const Options& options);
+
+QByteArray pdfOf(const Sheet& sheet, const Options& options);
+
+// Why a plan cannot be exported at all ("План пуст…", an undated calendar); empty when it can.
+QString refusal(Kind kind, const Sheet& sheet);
+
+// Writes the export to path; a failure says what failed and where, in Russian, and the old file
+// at path, if any, is then as it was.
+Result<> exportTo(Kind kind, const Sheet& sheet, const QString& path, const Options& options = {});
+
+// Writes bytes to path through QSaveFile.
+Result<> writeFile(const QString& path, const QByteArray& bytes);
+// Why the file at path was not written, asked once a write has failed; opened tells a folder
+// that takes no new file from a write that broke off.
+QString writeFailure(const QString& path, bool opened);
+
+} // namespace tablion::exporting

@@ -1,0 +1,940 @@
+// The exports: the spreadsheet read back and compared with the plan, the calendar parsed back with
+// libical, the PDF checked with qpdf and read with pdftotext (fonts with pdffonts, a picture with
+// pdftoppm), the printing path into a PDF, the failures that keep the old file, the command line
+// without a display, the scenario commands and the menu commands with Qt's file dialog.
+#include "course/course.h"
+#include "course/frmdate.h"
+#include "desktop/recent.h"
+#include "export/commandline.h"
+#include "export/ui/exportcommands.h"
+#include "export/writers.h"
+#include "plan/frmmain.h"
+#include "windows/ui/mainwindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QtTest>
+
+#include <libical/ical.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace tablion;
+using namespace tablion::exporting;
+
+namespace {
+
+// A plan of 47.5 tablets over four weeks: 1 2 3 3 2 1 _, then 2 every day, then 3 every day,
+// then half a tablet (".5") on the Monday of week 4.
+void typePlan(FrmMain& m) {
+    const QStringList week1 = {"1", "2", "3", "3", "2", "1", ""};
+    for (int i = 0; i < 7; ++i)
+        m.t[size_t(i)]->userEdit(week1[i], int(week1[i].size()));
+    for (int i = 7; i < 14; ++i)
+        m.t[size_t(i)]->userEdit("2", 1);
+    for (int i = 14; i < 21; ++i)
+        m.t[size_t(i)]->userEdit("3", 1);
+    m.t[21]->userEdit(".5", 2);
+    m.cen.userEdit("100", 3);
+    m.ktab.userEdit("20", 2);
+    m.ku.userEdit("30", 2);
+}
+
+// An RFC 4180 reader: ";" between fields, CR LF between rows, double quotes around a field that
+// holds either, "" for a quote inside.
+QList<QStringList> readCsv(const QString& text, bool* strict) {
+    QList<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool quoted = false;
+    *strict = true;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"') {
+                field += u'"';
+                ++i;
+            } else if (c == u'"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == u'"' && field.isEmpty()) {
+            quoted = true;
+        } else if (c == u';') {
+            row << field;
+            field.clear();
+        } else if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+            row << field;
+            field.clear();
+            rows << row;
+            row.clear();
+            ++i;
+        } else if (c == u'\n' || c == u'\r') {
+            *strict = false; // a bare line end
+        } else {
+            field += c;
+        }
+    }
+    if (!field.isEmpty() || !row.isEmpty()) *strict = false; // the last row without its CR LF
+    return rows;
+}
+
+struct Run {
+    int status = -1;
+    QString out, err;
+};
+
+Run run(const QString& program, const QStringList& args, const QProcessEnvironment& env) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    Run r;
+    if (!p.waitForFinished(60000)) return r;
+    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// While it lives, no file of this process grows beyond the given size: a write past it fails
+// as on a full disk.
+class WriteLimit {
+public:
+    explicit WriteLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        signal_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        ok_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~WriteLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, signal_);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    rlimit saved_{};
+    void (*signal_)(int) = SIG_DFL;
+    bool ok_ = false;
+};
+
+// The events of a calendar as libical reads them.
+struct Event {
+    QDate date;
+    QDate end;
+    QString summary, uid;
+    QDateTime stamp;
+    int alarms = 0;
+    QString action;
+    int triggerSeconds = -1;
+};
+
+std::optional<QList<Event>> parseIcs(const QByteArray& bytes) {
+    icalcomponent* root = icalparser_parse_string(bytes.constData());
+    if (!root) return std::nullopt;
+    if (icalcomponent_isa(root) != ICAL_VCALENDAR_COMPONENT) {
+        icalcomponent_free(root);
+        return std::nullopt;
+    }
+    QList<Event> events;
+    for (icalcomponent* e = icalcomponent_get_first_component(root, ICAL_VEVENT_COMPONENT); e;
+         e = icalcomponent_get_next_component(root, ICAL_VEVENT_COMPONENT)) {
+        Event ev;
+        const icaltimetype start = icalcomponent_get_dtstart(e);
+        if (start.is_date) ev.date = QDate(start.year, start.month, start.day);
+        const icaltimetype end = icalcomponent_get_dtend(e);
+        if (end.is_date) ev.end = QDate(end.year, end.month, end.day);
+        ev.summary = QString::fromUtf8(icalcomponent_get_summary(e));
+        ev.uid = QString::fromUtf8(icalcomponent_get_uid(e));
+        const icaltimetype stamp = icalcomponent_get_dtstamp(e);
+        ev.stamp = QDateTime(QDate(stamp.year, stamp.month, stamp.day),
+                             QTime(stamp.hour, stamp.minute, stamp.second), Qt::UTC);
+        for (icalcomponent* a = icalcomponent_get_first_component(e, ICAL_VALARM_COMPONENT); a;
+             a = icalcomponent_get_next_component(e, ICAL_VALARM_COMPONENT)) {
+            ++ev.alarms;
+            if (icalproperty* p = icalcomponent_get_first_property(a, ICAL_ACTION_PROPERTY))
+                ev.action = icalproperty_get_action(p) == ICAL_ACTION_DISPLAY ? "DISPLAY" : "?";
+            if (icalproperty* p = icalcomponent_get_first_property(a, ICAL_TRIGGER_PROPERTY))
+                ev.triggerSeconds = icaldurationtype_as_int(icalproperty_get_trigger(p).duration);
+        }
+        events << ev;
+    }
+    icalcomponent_free(root);
+    return events;
+}
+
+// The words of a PDF's first page with their boxes, in points, as pdftotext -bbox finds them.
+struct Word {
+    QRectF box;
+    QString text;
+};
+struct Words {
+    QSizeF page;
+    QList<Word> words;
+};
+
+Words wordsOf(const QString& pdf) {
+    QProcess p;
+    p.start("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
+    Words result;
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) return result;
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression page(R"re(<page width="([\d.]+)" height="([\d.]+)")re");
+    static const QRegularExpression word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" )re"
+                                         R"re(xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    if (const QRegularExpressionMatch m = page.match(html); m.hasMatch())
+        result.page = QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
+    for (QRegularExpressionMatchIterator it = word.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        result.words << Word{QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                    QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())),
+                             m.captured(5)};
+    }
+    return result;
+}
+
+} // namespace
+
+class ExportTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        // The file dialog keeps its history in the settings: in a folder of this run's own.
+        QVERIFY(settings_.isValid());
+        desktop::keepSettingsIn(settings_.path());
+    }
+    void init() {
+        tmp_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(tmp_->isValid());
+        main_ = std::make_unique<FrmMain>(QLocale("ru_RU"));
+        main_->open();
+    }
+    void cleanup() {
+        main_.reset();
+        tmp_.reset();
+    }
+
+    // ---- The spreadsheet ----
+
+    void csvField_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("plain") << "12,5"
+                               << "12,5";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("separator") << "1;2"
+                                   << "\"1;2\"";
+        QTest::newRow("quote") << "5\""
+                               << "\"5\"\"\"";
+        QTest::newRow("line break") << "a\r\nb"
+                                    << "\"a\r\nb\"";
+    }
+    void csvField() {
+        QFETCH(QString, text);
+        QFETCH(QString, field);
+        QCOMPARE(exporting::csvField(text), field);
+    }
+
+    void csvReadsBackAsThePlan_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<bool>("dated");
+        QTest::addColumn<QString>("half");
+        QTest::newRow("ru, dated") << "ru_RU" << true << "0,5";
+        QTest::newRow("ru, undated") << "ru_RU" << false << "0,5";
+        QTest::newRow("en, dated") << "en_US" << true << "0.5";
+    }
+    void csvReadsBackAsThePlan() {
+        QFETCH(QString, locale);
+        QFETCH(bool, dated);
+        QFETCH(QString, half);
+        FrmMain m{QLocale(locale)};
+        m.open();
+        typePlan(m);
+        // A price box holds any text: one with the separator and a quote stays one field.
+        m.cen.userEdit("1;0\"", 4);
+        if (dated) m.course().setStart(QDate(2027, 1, 6)); // week 1 starts on 4 January
+        const QByteArray bytes = csvOf(sheetOf(m));
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+        bool strict = false;
+        const QList<QStringList> rows = readCsv(QString::fromUtf8(bytes.mid(3)), &strict);
+        QVERIFY(strict);
+
+        QCOMPARE(rows.value(0), (QStringList{"День", "Дата", "День недели", "Неделя", "Таб."}));
+        // Day 1 to day 22, the last that holds tablets.
+        QCOMPARE(rows.size(), 1 + 22 + 1 + 8 + 5 + 3);
+        static const char* const weekdays[7] = {"понедельник", "вторник", "среда",      "четверг",
+                                                "пятница",     "суббота", "воскресенье"};
+        for (int i = 0; i < 22; ++i) {
+            const QStringList& r = rows[1 + i];
+            QCOMPARE(r.size(), 5);
+            QCOMPARE(r[0], QString::number(i + 1));
+            QCOMPARE(r[1], dated ? QDate(2027, 1, 4).addDays(i).toString("dd.MM.yyyy") : QString());
+            QCOMPARE(r[2], QString::fromUtf8(weekdays[i % 7]));
+            QCOMPARE(r[3], QString::number(i / 7 + 1));
+            const QString tablets = i == 21 ? half : m.num(m.value(i));
+            QCOMPARE(r[4], tablets);
+        }
+        QCOMPARE(rows[7][4], "0"); // an empty day within the course
+        QCOMPARE(rows[12][1], dated ? "15.01.2027" : "");
+        QCOMPARE(rows[23], QStringList{""});
+        QCOMPARE(rows[24], (QStringList{"1-я неделя", "12"}));
+        QCOMPARE(rows[27], (QStringList{"4-я неделя", half}));
+        QCOMPARE(rows[31], (QStringList{"8-я неделя", "0"}));
+        QCOMPARE(rows[32], (QStringList{"Всего таб.", "47" + half.mid(1)}));
+        QCOMPARE(rows[33], (QStringList{"Цена упаковки, у.е", "1;0\""}));
+        QCOMPARE(rows[34], (QStringList{"Кол-во таб в упак.", "20"}));
+        QCOMPARE(rows[35], (QStringList{"Курс у.е", "30"}));
+        QCOMPARE(rows[36], (QStringList{"Стоимость курса", m.epstab.caption()}));
+        QCOMPARE(rows[37], (QStringList{"Упаковок купить", "3"}));
+        QCOMPARE(rows[38], (QStringList{"Останется таб.", "12" + half.mid(1)}));
+        QCOMPARE(rows[39], (QStringList{"Стоимость упаковок", m.course().costText()}));
+
+        // Without a pack size there is no count of packs, and no rows for it.
+        m.ktab.userEdit("", 0);
+        bool strictToo = false;
+        QCOMPARE(readCsv(QString::fromUtf8(csvOf(sheetOf(m)).mid(3)), &strictToo).size(), 37);
+    }
+
+    // ---- The calendar ----
+
+    void icsParsesBackWithLibical_data() {
+        QTest::addColumn<QString>("remind"); // "" without a reminder
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("no reminder") << "" << -1;
+        QTest::newRow("at 8:30") << "08:30" << 8 * 3600 + 30 * 60;
+        QTest::newRow("at midnight") << "00:00" << 0;
+    }
+    void icsParsesBackWithLibical() {
+        QFETCH(QString, remind);
+        QFETCH(int, seconds);
+        typePlan(*main_);
+        main_->course().setStart(QDate(2027, 1, 6));
+        Options options;
+        if (!remind.isEmpty()) options.remind = QTime::fromString(remind, "HH:mm");
+        options.now = QDateTime(QDate(2026, 12, 22), QTime(10, 0), Qt::UTC);
+        const std::optional<QByteArray> bytes = icsOf(sheetOf(*main_), options);
+        QVERIFY(bytes);
+        QVERIFY(bytes->contains("DTSTART;VALUE=DATE:20270104\r\n"));
+        const auto events = parseIcs(*bytes);
+        QVERIFY(events);
+        // Every day but the empty Sunday of week 1, and the half tablet of day 22.
+        QCOMPARE(events->size(), 21);
+        QStringList uids;
+        for (const Event& e : *events) {
+            QVERIFY(e.date.isValid());
+            const int day = int(QDate(2027, 1, 4).daysTo(e.date));
+            QVERIFY2(day >= 0 && day < 22 && day != 6, qPrintable(e.date.toString()));
+            QCOMPARE(e.end, e.date.addDays(1));
+            const QString count = day == 21 ? "0,5" : main_->t[size_t(day)]->text();
+            QCOMPARE(e.summary, "Таблион: " + count + " таб.");
+            QCOMPARE(e.stamp, options.now);
+            QCOMPARE(e.alarms, remind.isEmpty() ? 0 : 1);
+            if (!remind.isEmpty()) {
+                QCOMPARE(e.action, "DISPLAY");
+                QCOMPARE(e.triggerSeconds, seconds);
+            }
+            uids << e.uid;
+        }
+        QCOMPARE(QSet<QString>(uids.begin(), uids.end()).size(), uids.size());
+
+        // The same plan exported again later keeps its UIDs.
+        options.now = options.now.addDays(3);
+        const auto again = parseIcs(*icsOf(sheetOf(*main_), options));
+        QVERIFY(again);
+        QStringList uidsAgain;
+        for (const Event& e : *again)
+            uidsAgain << e.uid;
+        QCOMPARE(uidsAgain, uids);
+    }
+
+    void undatedCalendarIsRefused() {
+        typePlan(*main_);
+        const Sheet sheet = sheetOf(*main_);
+        QVERIFY(!icsOf(sheet, {}));
+        const QString path = tmp_->filePath("plan.ics");
+        QCOMPARE(exportTo(Kind::Ics, sheet, path).reason(),
+                 "Календарь не записан: у плана нет даты начала курса.");
+        QVERIFY(!QFile::exists(path));
+    }
+
+    // ---- The PDF and the printing path ----
+
+    void pdfIsCheckedReadAndRendered_data() {
+        QTest::addColumn<bool>("printed"); // through the printing path
+        QTest::newRow("PDF writer") << false;
+        QTest::newRow("printer") << true;
+    }
+    void pdfIsCheckedReadAndRendered() {
+        QFETCH(bool, printed);
+        // The checkers come with the tests' packages: missing, the PDF goes unchecked, a failure.
+        for (const char* tool : {"qpdf", "pdftotext", "pdffonts", "pdfimages", "pdftoppm"})
+            QVERIFY2(!QStandardPaths::findExecutable(tool).isEmpty(),
+                     qPrintable(QString("%1 is missing: bash tools/deps.sh test").arg(tool)));
+        typePlan(*main_);
+        main_->course().setStart(QDate(2027, 1, 6));
+        main_->t[2]->setBackColour(0x008080FF);
+        const QString path = tmp_->filePath("plan.pdf");
+        const Sheet sheet = sheetOf(*main_);
+        const Result<> written =
+            printed ? printToPdf(sheet, path) : exportTo(Kind::Pdf, sheet, path);
+        QVERIFY2(written, qPrintable(written.reason()));
+
+        const auto env = QProcessEnvironment::systemEnvironment();
+        const Run check = run("qpdf", {"--check", path}, env);
+        QVERIFY2(check.status == 0, qPrintable(check.out + check.err));
+
+        const Run text = run("pdftotext", {"-layout", path, "-"}, env);
+        QCOMPARE(text.status, 0);
+        for (const QString& s :
+             {QString("Таблион — план курса"), QString("Собственная схема"),
+              QString("Курс: 4.01.2027 – 25.01.2027"), QString("Всего: 47,5 таб."),
+              QString("Стоимость курса"), main_->epstab.caption(), QString("Упаковок купить"),
+              QString("Стоимость упаковок"), QString("0,5"), QString("11.01–17.01"),
+              QString("Напечатано"), QString("Таблион, версия")})
+            QVERIFY2(text.out.contains(s), qPrintable(s + "\n" + text.out));
+        // The week sums and the days' counts, in the rows of the grid.
+        QVERIFY(text.out.contains(QRegularExpression("12\\s+14\\s+21\\s+0,5\\s+0\\s+0\\s+0\\s+0")));
+        QVERIFY(text.out.contains(QRegularExpression("Пн\\s+1\\s+2\\s+3\\s+\\.5\\s")));
+        QVERIFY(text.out.contains(QRegularExpression("Ср\\s+3\\s+2\\s+3\\s")));
+        QVERIFY(text.out.contains(QRegularExpression("18\\.01\\s+25\\.01\\s+1\\.02")));
+
+        // Only PT Sans, embedded.
+        const Run fonts = run("pdffonts", {path}, env);
+        QCOMPARE(fonts.status, 0);
+        const QStringList lines = fonts.out.split('\n', Qt::SkipEmptyParts).mid(2);
+        QVERIFY(!lines.isEmpty());
+        for (const QString& line : lines) {
+            QVERIFY2(line.startsWith("PTSans"), qPrintable(line));
+            QVERIFY2(line.contains(QRegularExpression("\\byes\\b")), qPrintable(line));
+        }
+
+        // Vector throughout: not one picture in it.
+        const Run images = run("pdfimages", {"-list", path}, env);
+        QCOMPARE(images.status, 0);
+        QCOMPARE(images.out.split('\n', Qt::SkipEmptyParts).size(), 2); // the table's head only
+
+        const QString png = tmp_->filePath("page");
+        QCOMPARE(run("pdftoppm", {"-r", "100", "-png", "-singlefile", path, png}, env).status, 0);
+        const QImage page(png + ".png");
+        // A4 at 100 dpi, one page, with something painted on it.
+        QCOMPARE(page.size(), QSize(827, 1170));
+        QVERIFY(page.pixelColor(page.width() / 2, page.height() / 3) != QColor(Qt::black));
+    }
+
+    // Every text of the page within its margins and clear of every other, for the longest texts
+    // a plan can hold: every cell full, the money boxes full and a cost in the exponent form, a
+    // file's name longer than a line, with spaces and without.
+    void pageTextsStayInsideAndApart_data() {
+        QTest::addColumn<QString>("scheme"); // a file to open, or "" for the own scheme
+        QTest::newRow("longest figures") << "";
+        QTest::newRow("long name") << QString("Курс на восемь недель для подготовки к "
+                                              "соревнованиям по пауэрлифтингу весной, "
+                                              "вариант второй с разгрузкой.met");
+        QTest::newRow("long name, one word") << QString(200, 'x') + ".met";
+    }
+    void pageTextsStayInsideAndApart() {
+        QFETCH(QString, scheme);
+        QVERIFY2(!QStandardPaths::findExecutable("pdftotext").isEmpty(),
+                 "pdftotext is missing: bash tools/deps.sh test");
+        if (!scheme.isEmpty()) {
+            QByteArray line;
+            for (int i = 0; i < 56; ++i)
+                line += "99#";
+            QVERIFY(writeAll(tmp_->filePath(scheme), line + "999999#1\r\n"));
+            QVERIFY(main_->openScheme(tmp_->filePath(scheme)));
+        } else {
+            for (auto& cell : main_->t)
+                cell->userEdit("99", 2);
+        }
+        main_->cen.userEdit("999999", 6);
+        main_->ktab.userEdit("1", 1);
+        main_->ku.userEdit("999999", 6);
+        main_->course().setStart(QDate(2027, 12, 29));
+        QVERIFY(main_->epstab.caption().contains('E'));
+        const QString path = tmp_->filePath("page.pdf");
+        QVERIFY(exportTo(Kind::Pdf, sheetOf(*main_), path));
+
+        const Words words = wordsOf(path);
+        QCOMPARE(words.page, QSizeF(595, 842));
+        QVERIFY(words.words.size() > 150);
+        const double margin = 15 / 25.4 * 72 - 0.5;
+        const QRectF inside(margin, margin, 595 - 2 * margin, 842 - 2 * margin);
+        QString all;
+        for (qsizetype i = 0; i < words.words.size(); ++i) {
+            const Word& a = words.words[i];
+            all += a.text;
+            QVERIFY2(inside.contains(a.box), qPrintable(a.text));
+            for (qsizetype j = i + 1; j < words.words.size(); ++j) {
+                const Word& b = words.words[j];
+                QVERIFY2(!a.box.adjusted(0.1, 0.1, -0.1, -0.1).intersects(b.box),
+                         qPrintable(a.text + " / " + b.text));
+            }
+        }
+        // The name and the cost are there whole.
+        QVERIFY(all.contains(QString(scheme).remove(' ')));
+        QVERIFY(all.contains(main_->epstab.caption()));
+        QVERIFY(all.contains(main_->course().costText()));
+    }
+
+    // ---- Failures ----
+
+    void emptyPlanIsRefusedAndWritesNothing_data() {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("pdf") << int(Kind::Pdf);
+        QTest::newRow("csv") << int(Kind::Csv);
+        QTest::newRow("ics") << int(Kind::Ics);
+    }
+    void emptyPlanIsRefusedAndWritesNothing() {
+        QFETCH(int, kind);
+        main_->course().setStart(QDate(2027, 1, 4));
+        const QString fresh = tmp_->filePath("fresh");
+        const QString old = tmp_->filePath("old");
+        QVERIFY(writeAll(old, "old bytes"));
+        const QString empty = "План пуст: в нём нет ни одной таблетки, экспортировать нечего.";
+        QCOMPARE(exportTo(Kind(kind), sheetOf(*main_), fresh).reason(), empty);
+        QCOMPARE(exportTo(Kind(kind), sheetOf(*main_), old).reason(), empty);
+        QVERIFY(!QFile::exists(fresh));
+        QCOMPARE(readAll(old), "old bytes");
+        if (Kind(kind) == Kind::Pdf) QCOMPARE(printToPdf(sheetOf(*main_), fresh).reason(), empty);
+        QVERIFY(!QFile::exists(fresh));
+    }
+
+    void failedWriteKeepsTheOldFile_data() {
+        QTest::addColumn<QString>("name"); // under the temporary folder
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no such folder") << "none/plan.csv"
+                                        << "Файл «plan.csv» не записан: папки «%1/none» нет.";
+        QTest::newRow("folder is a file") << "old.csv/plan.csv"
+                                          << "Файл «plan.csv» не записан: «%1/old.csv» — не папка.";
+        QTest::newRow("name is a folder") << "folder"
+                                          << "Файл не записан: «%1/folder» — это папка.";
+    }
+    void failedWriteKeepsTheOldFile() {
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        typePlan(*main_);
+        QVERIFY(QDir(tmp_->path()).mkdir("folder"));
+        QVERIFY(writeAll(tmp_->filePath("old.csv"), "old"));
+        QCOMPARE(exportTo(Kind::Csv, sheetOf(*main_), tmp_->filePath(name)).reason(),
+                 message.arg(tmp_->path()));
+        QCOMPARE(readAll(tmp_->filePath("old.csv")), "old");
+        QCOMPARE(main_->tabe.caption(), "47,5");
+    }
+
+    void failedPrintKeepsTheOldFile() {
+        typePlan(*main_);
+        QVERIFY(writeAll(tmp_->filePath("old.pdf"), "old"));
+        QCOMPARE(printToPdf(sheetOf(*main_), tmp_->filePath("none/plan.pdf")).reason(),
+                 QString("Файл «plan.pdf» не записан: папки «%1/none» нет.").arg(tmp_->path()));
+        QVERIFY(QDir(tmp_->path()).mkdir("folder"));
+        QCOMPARE(printToPdf(sheetOf(*main_), tmp_->filePath("folder")).reason(),
+                 QString("Файл не записан: «%1/folder» — это папка.").arg(tmp_->path()));
+        // Printed over an old file, the file is replaced whole and keeps its permissions; nothing
+        // else is left beside it.
+        const QFile::Permissions permissions = QFile::permissions(tmp_->filePath("old.pdf"));
+        QVERIFY(printToPdf(sheetOf(*main_), tmp_->filePath("old.pdf")));
+        QVERIFY(readAll(tmp_->filePath("old.pdf")).startsWith("%PDF-"));
+        QCOMPARE(QFile::permissions(tmp_->filePath("old.pdf")), permissions);
+        QCOMPARE(QDir(tmp_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old.pdf"});
+    }
+
+    void fullDiskKeepsTheOldFile_data() {
+        QTest::addColumn<bool>("printed"); // through the printing path
+        QTest::newRow("PDF writer") << false;
+        QTest::newRow("printer") << true;
+    }
+    void fullDiskKeepsTheOldFile() {
+        QFETCH(bool, printed);
+        typePlan(*main_);
+        const QString path = tmp_->filePath("plan.pdf");
+        const QByteArray old(100, 'x');
+        QVERIFY(writeAll(path, old));
+        {
+            WriteLimit limit(1000);
+            QVERIFY(limit.ok());
+            const Sheet sheet = sheetOf(*main_);
+            QCOMPARE(
+                (printed ? printToPdf(sheet, path) : exportTo(Kind::Pdf, sheet, path)).reason(),
+                QString("Файл «plan.pdf» не записан в папку «%1»: не хватило места или диск "
+                        "недоступен. Прежний файл не изменён.")
+                    .arg(tmp_->path()));
+        }
+        QCOMPARE(readAll(path), old);
+        QCOMPARE(QDir(tmp_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"plan.pdf"});
+    }
+
+    // ---- The command line and the scenario runner ----
+
+    void commandLine_data() {
+        QTest::addColumn<QStringList>("args"); // %1 the temporary folder
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("error");   // the one line on standard error
+        QTest::addColumn<QString>("written"); // the file that must exist afterwards, or ""
+        QTest::newRow("pdf") << QStringList{"--export", "pdf", "%1/dated.met", "%1/out.pdf"} << 0
+                             << ""
+                             << "out.pdf";
+        QTest::newRow("csv") << QStringList{"--export", "csv", "%1/plain.met", "%1/out.csv"} << 0
+                             << ""
+                             << "out.csv";
+        QTest::newRow("ics with a reminder")
+            << QStringList{"--export", "ics", "%1/dated.met", "%1/out.ics", "--remind", "7:45"} << 0
+            << ""
+            << "out.ics";
+        QTest::newRow("no scheme")
+            << QStringList{"--export", "pdf", "%1/none.met", "%1/out.pdf"} << 1
+            << "tablion: Схема не открыта: файла «none.met» нет в этой папке."
+            << "";
+        QTest::newRow("empty plan")
+            << QStringList{"--export", "csv", "%1/empty.met", "%1/out.csv"} << 1
+            << "tablion: План пуст: в нём нет ни одной таблетки, экспортировать нечего."
+            << "";
+        QTest::newRow("undated calendar")
+            << QStringList{"--export", "ics", "%1/plain.met", "%1/out.ics"} << 1
+            << "tablion: Календарь не записан: у плана нет даты начала курса."
+            << "";
+        QTest::newRow("out cannot be written")
+            << QStringList{"--export", "pdf", "%1/plain.met", "%1/none/out.pdf"} << 1
+            << "tablion: Файл «out.pdf» не записан: папки «%1/none» нет."
+            << "";
+        QTest::newRow("bad time") << QStringList{"--export",   "ics",      "%1/dated.met",
+                                                 "%1/out.ics", "--remind", "25:00"}
+                                  << 1 << "tablion: неверное время напоминания «25:00»: нужно ЧЧ:ММ"
+                                  << "";
+        QTest::newRow("reminder for a PDF")
+            << QStringList{"--export", "pdf", "%1/dated.met", "%1/out.pdf", "--remind", "7:00"} << 1
+            << "tablion: использование: tablion --export pdf|csv|ics СХЕМА.met ФАЙЛ [--remind "
+               "ЧЧ:ММ]"
+            << "";
+        QTest::newRow("reminder without an export")
+            << QStringList{"--remind", "7:00", "%1/dated.met"} << 1
+            << "tablion: использование: tablion --export pdf|csv|ics СХЕМА.met ФАЙЛ [--remind "
+               "ЧЧ:ММ]"
+            << "";
+        QTest::newRow("no output named")
+            << QStringList{"--export", "csv", "%1/dated.met"} << 1
+            << "tablion: использование: tablion --export pdf|csv|ics СХЕМА.met ФАЙЛ [--remind "
+               "ЧЧ:ММ]"
+            << "";
+        QTest::newRow("unknown kind")
+            << QStringList{"--export", "doc", "%1/plain.met", "%1/out.doc"} << 1
+            << "tablion: использование: tablion --export pdf|csv|ics СХЕМА.met ФАЙЛ [--remind "
+               "ЧЧ:ММ]"
+            << "";
+    }
+    void commandLine() {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QString, error);
+        QFETCH(QString, written);
+        const QString program = QCoreApplication::applicationDirPath() + "/../src/tablion";
+        QVERIFY(QFileInfo(program).isExecutable());
+        QByteArray line;
+        for (int i = 0; i < 56; ++i)
+            line += (i < 3 ? QByteArray::number(i + 1) : QByteArray("0")) + '#';
+        QVERIFY(writeAll(tmp_->filePath("plain.met"), line + "10#5#\r\n"));
+        QVERIFY(writeAll(tmp_->filePath("dated.met"), line + "10#5#\r\nstart=2027-01-06\r\n"));
+        QByteArray empty;
+        for (int i = 0; i < 56; ++i)
+            empty += "0#";
+        QVERIFY(writeAll(tmp_->filePath("empty.met"), empty + "##\r\n"));
+
+        for (QString& a : args)
+            a.replace("%1", tmp_->path());
+        // No display at all, and no platform asked for.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        env.remove("QT_QPA_PLATFORM");
+        const Run r = run(program, args, env);
+        QCOMPARE(r.status, status);
+        QCOMPARE(r.err,
+                 error.isEmpty() ? QString() : QString(error).replace("%1", tmp_->path()) + "\n");
+        const QStringList files = QDir(tmp_->path()).entryList({"out.*"}, QDir::Files);
+        QCOMPARE(files, written.isEmpty() ? QStringList() : QStringList{written});
+        if (written == u"out.ics") {
+            const auto events = parseIcs(readAll(tmp_->filePath(written)));
+            QVERIFY(events);
+            QCOMPARE(events->size(), 3);
+            QCOMPARE(events->at(0).date, QDate(2027, 1, 4));
+            QCOMPARE(events->at(2).summary, "Таблион: 3 таб.");
+            QCOMPARE(events->at(2).triggerSeconds, 7 * 3600 + 45 * 60);
+        }
+    }
+
+    void scenarioCommandsWriteTheFiles() {
+        const QString program =
+            QCoreApplication::applicationDirPath() + "/../tools/tablion-scenario";
+        QVERIFY(QFileInfo(program).isExecutable());
+        const QString dir = tmp_->path();
+        const QString script = QString("type t(0) 2\ntype t(1) 1\n"
+                                       "export csv %1/a.csv\nexpect export \"\"\n"
+                                       "export pdf %1/a.pdf\nexpect export \"\"\n"
+                                       "print %1/p.pdf\nexpect export \"\"\n"
+                                       "export ics %1/a.ics 08:00\n"
+                                       "expect export \"Календарь не записан: у плана нет даты "
+                                       "начала курса.\"\n")
+                                   .arg(dir);
+        QVERIFY(writeAll(tmp_->filePath("s.scn"), script.toUtf8()));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("QT_QPA_PLATFORM");
+        const Run r = run(program, {tmp_->filePath("s.scn")}, env);
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        QCOMPARE(QDir(dir).entryList({"*.csv", "*.pdf", "*.ics"}, QDir::Files, QDir::Name),
+                 (QStringList{"a.csv", "a.pdf", "p.pdf"}));
+        QVERIFY(readAll(tmp_->filePath("a.csv"))
+                    .contains("\r\n1;;понедельник;1;2\r\n2;;вторник;1;1\r\n\r\n"));
+        QVERIFY(readAll(tmp_->filePath("p.pdf")).startsWith("%PDF-"));
+    }
+
+    // ---- The menu commands ----
+
+    void suggestedNames() {
+        const QByteArray home = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(tmp_->path()));
+        QCOMPARE(suggestedPath(*main_, Kind::Pdf),
+                 QDir(tmp_->path()).filePath("Собственная схема.pdf"));
+        main_->opg.userClick();
+        QCOMPARE(suggestedPath(*main_, Kind::Csv), QDir(tmp_->path()).filePath("Горка.csv"));
+        QVERIFY(QDir(tmp_->path()).mkdir("schemes"));
+        const QString scheme = tmp_->filePath("schemes/курс.met");
+        QVERIFY(writeAll(scheme, "1#2\r\n"));
+        QVERIFY(main_->openScheme(scheme));
+        QCOMPARE(suggestedPath(*main_, Kind::Ics), tmp_->filePath("schemes/курс.ics"));
+        qputenv("HOME", home);
+    }
+
+    void menuExportGoesThroughTheFileDialog() {
+        MainWindow window(QLocale("ru_RU"));
+        window.setTimersLive(false);
+        window.start();
+        FrmMain& s = window.state();
+        QStringList texts;
+        for (const QAction* a : window.menu("f")->actions())
+            texts << (a->isSeparator() ? QString("-") : a->text());
+        QCOMPARE(texts, (QStringList{"Открыть схему", "Сохранить схему", "-", "Печать…",
+                                     "Экспорт в PDF…", "Экспорт в таблицу (CSV)…",
+                                     "Экспорт в календарь (iCalendar)…", "-", "Выход"}));
+        QAction* csv = window.menu("f")->findChild<QAction*>("exportCsv");
+        QVERIFY(csv);
+
+        // An empty plan: a message, no file dialog.
+        QString told;
+        QTimer::singleShot(0, &window, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            told = box->text();
+            box->accept();
+        });
+        csv->trigger();
+        QCOMPARE(told, "План пуст: в нём нет ни одной таблетки, экспортировать нечего.");
+        // Printing an empty plan says the same and opens no preview.
+        told.clear();
+        QTimer::singleShot(0, &window, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) {
+                if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                    other->reject();
+                return;
+            }
+            told = box->text();
+            box->accept();
+        });
+        window.menu("f")->findChild<QAction*>("print")->trigger();
+        QCOMPARE(told, "План пуст: в нём нет ни одной таблетки, экспортировать нечего.");
+
+        s.t[0]->userEdit("3", 1);
+        QVERIFY(QDir(tmp_->path()).mkdir("schemes"));
+        const QString scheme = tmp_->filePath("schemes/курс.met");
+        QVERIFY(writeAll(scheme, "3#2#" + QByteArray(54 * 2, '#').replace("##", "0#") + "##\r\n"));
+        QVERIFY(s.openScheme(scheme));
+        QString directory, selected, suffix, filter;
+        QTimer::singleShot(0, &window, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            directory = dialog->directory().absolutePath();
+            selected = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+            suffix = dialog->defaultSuffix();
+            filter = dialog->selectedNameFilter();
+            dialog->selectFile(tmp_->filePath("schemes/выгрузка"));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        csv->trigger();
+        QCOMPARE(directory, tmp_->filePath("schemes"));
+        QCOMPARE(selected, "курс.csv");
+        QCOMPARE(suffix, "csv");
+        QCOMPARE(filter, "Таблица CSV (*.csv)");
+        const QByteArray written = readAll(tmp_->filePath("schemes/выгрузка.csv"));
+        QVERIFY2(written.contains("1;;понедельник;1;3\r\n2;;вторник;1;2\r\n"), written.constData());
+    }
+
+    // A failure from the menu names the file as typed, not as markup.
+    void menuFailureShowsTheNameAsTyped() {
+        MainWindow window(QLocale("ru_RU"));
+        window.setTimersLive(false);
+        window.start();
+        window.state().t[0]->userEdit("2", 1);
+        const QString name = "<b>big &amp; bold.csv";
+        QString told;
+        Qt::TextFormat format = Qt::AutoText;
+        QTimer::singleShot(0, &window, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            QTimer::singleShot(0, &window, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box) return;
+                told = box->text();
+                format = box->textFormat();
+                box->accept();
+            });
+            dialog->selectFile(tmp_->filePath(name));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        {
+            // The disk is full: the export fails and names the file.
+            WriteLimit limit(50);
+            QVERIFY(limit.ok());
+            window.menu("f")->findChild<QAction*>("exportCsv")->trigger();
+        }
+        QVERIFY2(told.startsWith(QString("Файл «%1» не записан").arg(name)), qPrintable(told));
+        QCOMPARE(format, Qt::PlainText);
+    }
+
+    void menuPrintShowsThePageAndCancelDoesNothing_data() {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("the menu item") << false;
+        QTest::newRow("Ctrl+P in a day cell") << true;
+    }
+
+    void menuPrintShowsThePageAndCancelDoesNothing() {
+        QFETCH(bool, byKey);
+        MainWindow window(QLocale("ru_RU"));
+        window.setTimersLive(false);
+        window.start();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        FrmMain& s = window.state();
+        s.t[0]->userEdit("2", 1);
+        s.course().setStart(QDate(2027, 1, 6));
+        const QJsonObject before = s.dump();
+        int pages = -1;
+        QString title;
+        QTimer::singleShot(0, &window, [&] {
+            auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+            if (!preview) return;
+            title = preview->windowTitle();
+            if (auto* widget = preview->findChild<QPrintPreviewWidget*>()) {
+                widget->updatePreview();
+                pages = widget->pageCount();
+            }
+            preview->reject();
+        });
+        if (byKey)
+            QTest::keySequence(window.widgetOf(*s.t[0]), QKeySequence(Qt::CTRL | Qt::Key_P));
+        else
+            window.menu("f")->findChild<QAction*>("print")->trigger();
+        QCOMPARE(title, "Печать плана");
+        QCOMPARE(pages, 1);
+        QCOMPARE(s.dump(), before);
+    }
+
+    void menuCalendarAsksDateAndReminder() {
+        MainWindow window(QLocale("ru_RU"));
+        window.setTimersLive(false);
+        window.start();
+        FrmMain& s = window.state();
+        QAction* ics = window.menu("f")->findChild<QAction*>("exportIcs");
+        QVERIFY(ics);
+        s.t[0]->userEdit("2", 1);
+        s.t[1]->userEdit("1", 1);
+        const QByteArray home = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(tmp_->path()));
+
+        // Undated: the start date is asked for first; cancelled, nothing is exported.
+        bool asked = false, fileDialog = false;
+        QTimer::singleShot(0, &window, [&] {
+            if (FrmDate* date = s.course().frmdate()) {
+                asked = true;
+                date->otm.userClick();
+            } else if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                asked = box->text() == "Календарь не записан: у плана нет даты начала курса.";
+                box->accept();
+            } else if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                fileDialog = true;
+                d->reject();
+            }
+        });
+        ics->trigger();
+        QVERIFY(asked);
+        QVERIFY(!fileDialog);
+        QVERIFY(!s.course().frmdate());
+        QVERIFY(!s.course().start().isValid());
+
+        // Dated: the reminder is off until checked, then the file dialog.
+        s.course().setStart(QDate(2027, 1, 6));
+        bool offAtFirst = false;
+        QString suggested;
+        QTimer::singleShot(0, &window, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            auto* check = dialog->findChild<QCheckBox*>("remind");
+            auto* time = dialog->findChild<QTimeEdit*>("remindTime");
+            if (!check || !time) return;
+            offAtFirst = !check->isChecked() && !time->isEnabled() &&
+                         time->accessibleName() == "Время напоминания";
+            check->click();
+            time->setTime(QTime(7, 15));
+            QTimer::singleShot(0, &window, [&] {
+                auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                if (!files) return;
+                suggested = files->selectedFiles().value(0);
+                static_cast<QDialog*>(files)->accept();
+            });
+            dialog->accept();
+        });
+        ics->trigger();
+        QVERIFY(offAtFirst);
+        QCOMPARE(suggested, QDir(tmp_->path()).filePath("Собственная схема.ics"));
+        const auto events = parseIcs(readAll(suggested));
+        QVERIFY(events);
+        QCOMPARE(events->size(), 2);
+        QCOMPARE(events->at(1).date, QDate(2027, 1, 5));
+        QCOMPARE(events->at(1).triggerSeconds, 7 * 3600 + 15 * 60);
+        qputenv("HOME", home);
+    }
+
+private:
+    QTemporaryDir settings_;
+    std::unique_ptr<QTemporaryDir> tmp_;
+    std::unique_ptr<FrmMain> main_;
+};
+
+QTEST_MAIN(ExportTest)
+#include "export_test.moc"
