@@ -11,16 +11,17 @@
 // medians drop the rounds a burst of other writes spoils.
 //
 // Open path: the main window on screen as the program makes it (with the recent schemes it
-// remembers, in settings of the run's own), the scheme dialog opened by "Открыть схему" in the
-// folder of two saved plans with the other plan picked; the clock runs from the click on the
-// dialog's "Открыть" (a mouse press and release through the platform) until the main window has
-// repainted what the opened plan changed. Each open picks the other plan, so every one changes
-// the plan shown. A second clock runs from "Открыть схему" until the dialog has painted itself:
-// what making (or showing again) and listing the dialog costs each time.
+// remembers, in settings of the run's own, and the plan's history), the scheme dialog opened by
+// "Открыть схему" in the folder of two saved plans with the other plan picked; the clock runs
+// from the click on the dialog's "Открыть" (a mouse press and release through the platform) until
+// the main window has repainted what the opened plan changed. Each open picks the other plan, so
+// every one changes the plan shown. A second clock runs from "Открыть схему" until the dialog has
+// painted itself: what making (or showing again) and listing the dialog costs each time.
 //   bench-files [TRIPS [OPENS]]   (1000 round trips, 41 opens by default)
 #include "desktop/recent.h"
 #include "desktop/ui/integration.h"
 #include "files/frmsv.h"
+#include "history/ui/keeperwindow.h"
 #include "plan/frmmain.h"
 #include "quiet.h"
 #include "windows/ui/look.h"
@@ -28,6 +29,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
@@ -206,6 +208,8 @@ int main(int argc, char** argv) {
     const QString names[2] = {QStringLiteral("a.met"), QStringLiteral("b.met")};
     MainWindow window(QLocale("ru_RU"));
     desktop::integrate(window); // as the program's window: an open is remembered
+    // and is a step of the plan's history, its recovery folder the run's own
+    KeeperWindow keeper(window, QDir(dir.path()).filePath("state"));
     window.setTimersLive(false);
     window.start();
     if (!QTest::qWaitForWindowExposed(&window)) fail("the main window was never shown");

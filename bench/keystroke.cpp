@@ -12,8 +12,9 @@
 // presses the same keys into the same day cell of the fullest plan (all 56 cells "99", all money
 // boxes filled), t(55), with the caret at its end: Backspace, then '9' again.
 //   program  the whole chain: the line edit's key handling, the cell's Change, the recalculation,
-//            the cost, the observer writing the week sum, the total, the cost and the chart into
-//            their widgets; then the repaint of the cell, those labels and the chart.
+//            the cost, the plan's history taking the step (the program's KeeperWindow), the
+//            observer writing the week sum, the total, the cost and the chart into their
+//            widgets; then the repaint of the cell, those labels and the chart.
 //   bare     a window of the main window's size that holds nothing but a copy of that cell (the
 //            same place, size, font, alignment, margins, maximum length and text): the key
 //            press, and the repaint of the cell alone. The target ratio is program / bare.
@@ -27,16 +28,19 @@
 //   bench-keystroke [ROUNDS [PRESSES]]   (41 rounds of 2 x 40 presses by default)
 // Under QT_QPA_PLATFORM=offscreen unless the environment names another platform (xcb under
 // Xvfb: see bench/run.sh).
+#include "history/ui/keeperwindow.h"
 #include "quiet.h"
 #include "windows/ui/look.h"
 #include "windows/ui/mainwindow.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 
@@ -131,7 +135,8 @@ void waitUntilShown(QWidget* window) {
 // The program's main window with a plan filled in.
 class Program {
 public:
-    explicit Program(const QString& cellText) : window_(QLocale("ru_RU")) {
+    explicit Program(const QString& cellText)
+        : window_(QLocale("ru_RU")), keeper_(window_, QDir(state_.path()).filePath("state")) {
         window_.setTimersLive(false);
         window_.start();
         FrmMain& s = window_.state();
@@ -229,7 +234,9 @@ private:
         return {edit_->text(), lastWeek_->text(), total_->text(), cost_->text()};
     }
 
+    QTemporaryDir state_; // the recovery folder is the bench's own
     MainWindow window_;
+    KeeperWindow keeper_; // the plan's history takes every key press, as in the program
     QLineEdit* edit_ = nullptr;
     QLabel* lastWeek_ = nullptr;
     QLabel* total_ = nullptr;

@@ -5,10 +5,12 @@
 
 #include "desktop/recent.h"
 #include "desktop/ui/integration.h"
+#include "history/ui/keeperwindow.h"
 #include "windows/ui/look.h"
 #include "windows/ui/mainwindow.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTemporaryDir>
 
 int main(int argc, char** argv) {
@@ -17,12 +19,13 @@ int main(int argc, char** argv) {
     QApplication app(qtArgc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Tablion"));
     QCoreApplication::setApplicationName(QStringLiteral("tablion"));
-    // The settings the start reads are a run's own, not the user's.
+    // The settings and the recovery folder the start reads are a run's own, not the user's.
     QTemporaryDir settings;
     tablion::desktop::keepSettingsIn(settings.path());
     tablion::look::setUpApplication();
     tablion::MainWindow window;
     tablion::desktop::integrate(window);
+    tablion::KeeperWindow keeper(window, QDir(settings.path()).filePath("state"));
     bench::Ending ending(moment, &window);
     window.start();
     return app.exec();

@@ -69,10 +69,14 @@ for picture in splash:436:270 about:400:204; do
 done
 
 # The installed program starts and keeps running (it only ends when its window is closed).
-# What it remembers goes into the build folder, not into the settings of the one who checks.
+# What it remembers (its settings, its recovery file) goes into a fresh folder of this run, not
+# into the folders of the one who checks.
 rc=0
-HOME="$PWD/$build/home" XDG_CONFIG_HOME="$PWD/$build/home/.config" QT_QPA_PLATFORM=offscreen \
+home=$(mktemp -d)
+HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
+    XDG_STATE_HOME="$home/.local/state" QT_QPA_PLATFORM=offscreen \
     timeout 2 "$root/bin/tablion" >/dev/null 2>&1 || rc=$?
+rm -rf "$home"
 [ "$rc" -eq 124 ] || fail "the installed tablion ended by itself with status $rc"
 # Its help and version need no display.
 for option in --help --version; do

@@ -1,8 +1,17 @@
 // Таблион: a planner and cost calculator for a course of tablets.
 #include "desktop/ui/program.h"
 #include "export/commandline.h"
+#include "history/ui/keeperwindow.h"
+
+#include <memory>
 
 int main(int argc, char** argv) {
-    // Features with options of their own add an Extension each here.
-    return tablion::desktop::runProgram(argc, argv, {tablion::exporting::commandLineExtension()});
+    // Features with options of their own add an Extension each here, and those that join the
+    // main window a WindowPart.
+    const tablion::desktop::WindowPart keeper = [](tablion::MainWindow& window) {
+        // Undo, the question before unsaved work is dropped, the recovery file.
+        return std::unique_ptr<QObject>(std::make_unique<tablion::KeeperWindow>(window));
+    };
+    return tablion::desktop::runProgram(argc, argv, {tablion::exporting::commandLineExtension()},
+                                        {keeper});
 }

@@ -41,6 +41,7 @@ void Control::setEnabled(bool enabled) {
 }
 
 void Control::userFocus() {
+    Form::UserActionScope user(form_, this, UserAction::Focus);
     if (acceptsInput() && focusable_)
         form_.setFocus(this);
 }
@@ -78,6 +79,7 @@ void TextBox::setBackColour(Colour colour) {
 }
 
 void TextBox::userEdit(const QString& text, int caret) {
+    Form::UserActionScope user(form(), this, UserAction::Edit);
     if (!acceptsInput() || readOnly)
         return;
     QString cut = text;
@@ -138,6 +140,7 @@ void OptionButton::deselect() {
 }
 
 void OptionButton::userClick() {
+    Form::UserActionScope user(form(), this, UserAction::Click);
     if (!acceptsInput())
         return;
     userFocus();
@@ -159,6 +162,7 @@ void CheckBox::setChecked(bool checked) {
 }
 
 void CheckBox::userClick() {
+    Form::UserActionScope user(form(), this, UserAction::Click);
     if (!acceptsInput())
         return;
     userFocus();
@@ -183,6 +187,7 @@ void ScrollBar::setValue(int value) {
 }
 
 void ScrollBar::userScroll(int value) {
+    Form::UserActionScope user(form(), this, UserAction::Scroll);
     if (acceptsInput())
         setValue(value);
 }
@@ -200,6 +205,7 @@ void Button::setCaption(const QString& caption) {
 }
 
 void Button::userClick() {
+    Form::UserActionScope user(form(), this, UserAction::Click);
     if (!acceptsInput())
         return;
     userFocus();
@@ -220,6 +226,7 @@ void MenuItem::setChecked(bool checked) {
 }
 
 void MenuItem::userClick() {
+    Form::UserActionScope user(form(), this, UserAction::Click);
     if (acceptsInput() && onClick)
         onClick();
 }
@@ -261,6 +268,7 @@ void Picture::drawLineStack(int x1, int x2, double yTop, double yBottom) {
 }
 
 void Picture::userClick() {
+    Form::UserActionScope user(form(), this, UserAction::Click);
     if (acceptsInput() && onClick)
         onClick();
 }
@@ -342,8 +350,20 @@ void Form::focusedControlHidden(Control& control) {
 }
 
 void Form::userClick() {
+    Form::UserActionScope user(*this, nullptr, UserAction::Click);
     if (loaded_ && enabled_ && onClick)
         onClick();
+}
+
+Form::UserActionScope::UserActionScope(Form& form, Control* control, UserAction action)
+    : form_(form), control_(control), action_(action) {
+    if (form_.userActions_++ == 0 && form_.hook_)
+        form_.hook_->userActionStarts(form_, control_, action_);
+}
+
+Form::UserActionScope::~UserActionScope() {
+    if (--form_.userActions_ == 0 && form_.hook_)
+        form_.hook_->userActionEnded(form_, control_, action_);
 }
 
 QJsonObject Form::dump() const { return QJsonObject{{"loaded", loaded_}}; }

@@ -54,6 +54,18 @@ enum class Prop {
 class Control;
 class Form;
 
+// What a user's action on a control is; see UserActionHook.
+enum class UserAction { Focus, Edit, Click, Scroll };
+
+// Hears every user's action on a form's controls, the outermost one only: an action's own nested
+// steps (a click that first takes the focus) are part of it. The history of the plan listens here.
+class UserActionHook {
+public:
+    virtual ~UserActionHook() = default;
+    virtual void userActionStarts(Form& form, Control* control, UserAction action) = 0;
+    virtual void userActionEnded(Form& form, Control* control, UserAction action) = 0;
+};
+
 class Observer {
 public:
     virtual ~Observer() = default;
@@ -299,6 +311,8 @@ public:
 
     Observer* observer() const { return observer_; }
     void setObserver(Observer* observer) { observer_ = observer; }
+    UserActionHook* userActionHook() const { return hook_; }
+    void setUserActionHook(UserActionHook* hook) { hook_ = hook; }
 
     Control* focus() const { return focus_; }
     // Moves the input focus; the new control's GotFocus runs.
@@ -320,6 +334,19 @@ public:
     void registerControl(Control* control);
     void notifyControl(Control& control, Prop prop);
     void focusedControlHidden(Control& control);
+    // Marks a user's action for the hook while it lives.
+    class UserActionScope {
+    public:
+        UserActionScope(Form& form, Control* control, UserAction action);
+        ~UserActionScope();
+        UserActionScope(const UserActionScope&) = delete;
+        UserActionScope& operator=(const UserActionScope&) = delete;
+
+    private:
+        Form& form_;
+        Control* control_;
+        UserAction action_;
+    };
 
 protected:
     void setLoaded(bool loaded) { loaded_ = loaded; }
@@ -331,6 +358,8 @@ private:
     bool enabled_ = true;
     bool loaded_ = false;
     Observer* observer_ = nullptr;
+    UserActionHook* hook_ = nullptr;
+    int userActions_ = 0; // user's actions running, nested
     Control* focus_ = nullptr;
     std::vector<Control*> controls_;
     std::vector<Control*> tabOrder_;

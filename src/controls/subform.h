@@ -14,7 +14,10 @@ namespace tablion {
 
 class SubForm : public Form {
 public:
-    SubForm(Form& owner, QString name) : Form(std::move(name)), owner_(owner) {}
+    // The form's users' actions go to its owner's hook: one history for every window.
+    SubForm(Form& owner, QString name) : Form(std::move(name)), owner_(owner) {
+        setUserActionHook(owner.userActionHook());
+    }
 
     Form& owner() const { return owner_; }
 

@@ -178,13 +178,19 @@ Result<> FrmMain::openScheme(const QString& path) {
     // An opened file is read even when the file scheme is the one shown: deselected, txff raises
     // its Click again. Only an open that succeeds deselects it, so a cancelled or failed open
     // leaves the scheme shown as it was.
-    txff.deselect();
-    txff.setCaption(QFileInfo(path).fileName());
-    setSchemePath(path);
-    openedFile_ = file.take();
-    txff.select();
-    openedFile_.reset();
-    txff.setVisible(true);
+    const auto change = [&] {
+        txff.deselect();
+        txff.setCaption(QFileInfo(path).fileName());
+        setSchemePath(path);
+        openedFile_ = file.take();
+        txff.select();
+        openedFile_.reset();
+        txff.setVisible(true);
+    };
+    if (fileOpened)
+        fileOpened(QStringLiteral("Открыть схему"), change);
+    else
+        change();
     if (onSchemeFile) onSchemeFile(path);
     return {};
 }

@@ -50,8 +50,12 @@ public:
     void unload();
     // A system close of the window (its close box, the window manager): the program ends, and a
     // splash still shown closes with it. While the about window or the scheme file dialog is
-    // open the close is refused; false then.
+    // open the close is refused, and a plan not saved is asked about first (mayEnd); false then.
     bool userClose();
+    // Asked before a user's word ends the program ("Выход", the close box, the system closing
+    // the window): false keeps it running (the plan's keeper asks first whether to save, and
+    // ends the program itself once that is answered). Unset, the program just ends.
+    std::function<bool()> mayEnd;
 
     const QLocale& locale() const { return locale_; }
 
@@ -211,6 +215,11 @@ public:
     // read becomes the file scheme, selected and captioned with the file's name, and is read into
     // the window. When it cannot be read, nothing changes and the result says why.
     Result<> openScheme(const QString& path);
+    // Runs the change of an open that has read its file, as one piece of the plan's history
+    // (history/): the history makes it a step of its own, after which the plan is what the file
+    // holds, unless a user's action that it is part of (the dialog's open) is the step. Unset,
+    // the change just runs.
+    std::function<void(const QString& name, const std::function<void()>& change)> fileOpened;
 
     // ---- What the desktop keeps between runs (desktop/) ----
     // Told of every scheme file opened or saved, by its full path.

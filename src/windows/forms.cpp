@@ -7,12 +7,16 @@ namespace tablion {
 
 // ---- Main window ----
 
-void FrmMain::ex_Click() { unload(); }
+void FrmMain::ex_Click() {
+    if (mayEnd && !mayEnd())
+        return;
+    unload();
+}
 
 bool FrmMain::userClose() {
     // The splash only shows a picture: it never holds the program back.
     unloadFrmStart();
-    if (!enabled())
+    if (!enabled() || (mayEnd && !mayEnd()))
         return false;
     unload();
     return true;

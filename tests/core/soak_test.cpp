@@ -3,6 +3,9 @@
 // Every action a user can take is drawn at random: typing any characters into every box, pasting,
 // erasing, clicking options, check boxes, buttons, menu items, pictures and windows, moving scroll
 // bars and the focus, ticking timers, and saving and opening scheme files in a temporary folder.
+// The plan's history takes part: undo and redo are actions too, every question the program asks
+// is answered at random, and after every undo (and redo) the state must equal the one the soak
+// itself saw before (and after) the step.
 // After each action the state must still hold together. The seed is fixed unless
 // TABLION_SOAK_SEED gives one (.ci/run passes a random one and prints it); a failure prints the
 // seed, and the same run comes again with
@@ -10,6 +13,7 @@
 #include "course/course.h"
 #include "course/frmdate.h"
 #include "files/frmsv.h"
+#include "history/keeper.h"
 #include "plan/frmmain.h"
 #include "plan/numbertext.h"
 #include "windows/forms.h"
@@ -22,6 +26,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <map>
 #include <memory>
 
 using namespace tablion;
@@ -53,6 +58,41 @@ public:
         if (FrmSv* sv = main_->frmsv())
             keepInFolder(*sv);
 
+        // A question is answered before anything else, as its box takes every input.
+        if (const auto& question = keeper_->pending()) {
+            const QString button = question->buttons[random_.bounded(int(question->buttons.size()))];
+            const QString path = main_->schemePath();
+            QStringList days;
+            for (auto& cell : main_->t)
+                days << (cell->text().isEmpty() ? QStringLiteral("0") : cell->text());
+            const QString text = question->text;
+            // A plan saved straight to its file on the way out: the file holds it now.
+            const bool direct = button == u"Сохранить" && !path.isEmpty();
+            follow([&] { keeper_->answer(button); });
+            if (direct && !main_->loaded()) record(path, days);
+            return "answer " + button + " to " + text;
+        }
+        if (const int h = random_.bounded(100); h < 6) {
+            History& history = keeper_->history();
+            if (h < 4) {
+                const quint64 id = history.undoId();
+                Snapshot now = history.snapshot();
+                if (!history.undo()) return "undo (nothing)";
+                ++undos;
+                after_[id] = std::move(now);
+                if (const auto it = before_.find(id); it != before_.end() &&
+                                                      !(history.snapshot() == it->second))
+                    problem_ = "the state after undo is not the one before the step";
+                return "undo";
+            }
+            const quint64 id = history.redoId();
+            if (!history.redo()) return "redo (nothing)";
+            if (const auto it = after_.find(id); it != after_.end() &&
+                                                 !(history.snapshot() == it->second))
+                problem_ = "the state after redo is not the one after the step";
+            return "redo";
+        }
+
         const auto& controls = form->controls();
         Control* c = controls[random_.bounded(int(controls.size()))];
         const int kind = random_.bounded(100);
@@ -67,11 +107,11 @@ public:
             return "tick tim";
         }
         if (kind < 4) {
-            form->userClick();
+            follow([&] { form->userClick(); });
             return "click " + form->name();
         }
         if (kind < 12) {
-            c->userFocus();
+            follow([&] { c->userFocus(); });
             return "focus " + c->name();
         }
         if (auto* box = dynamic_cast<TextBox*>(c)) {
@@ -82,7 +122,7 @@ public:
                     if (box->maxLength() > 0 && text.size() >= box->maxLength())
                         break;
                     text += alphabet[random_.bounded(int(alphabet.size()))];
-                    box->userEdit(text, int(text.size()));
+                    follow([&] { box->userEdit(text, int(text.size())); });
                     text = box->text();
                 }
                 return "type " + box->name();
@@ -92,14 +132,15 @@ public:
                 const int n = random_.bounded(8);
                 for (int k = 0; k < n; ++k)
                     text += alphabet[random_.bounded(int(alphabet.size()))];
-                box->userEdit(text, int(text.size()));
+                follow([&] { box->userEdit(text, int(text.size())); });
                 return "paste " + box->name() + " " + text;
             }
-            box->userEdit(QString(), 0);
+            follow([&] { box->userEdit(QString(), 0); });
             return "erase " + box->name();
         }
         if (auto* bar = dynamic_cast<ScrollBar*>(c)) {
-            bar->userScroll(bar->min() - 1 + random_.bounded(bar->max() - bar->min() + 3));
+            const int value = bar->min() - 1 + random_.bounded(bar->max() - bar->min() + 3);
+            follow([&] { bar->userScroll(value); });
             return "scroll " + bar->name();
         }
         if (auto* list = dynamic_cast<ListControl*>(c)) {
@@ -111,7 +152,7 @@ public:
             if (list->name() == u"File") {
                 const QStringList items = list->items();
                 if (!items.isEmpty())
-                    list->userPick(items[random_.bounded(int(items.size()))]);
+                    follow([&] { list->userPick(items[random_.bounded(int(items.size()))]); });
             }
             return "pick " + list->name();
         }
@@ -120,20 +161,21 @@ public:
             static const QStringList names = {"plan", "мой план", "a.b", "x y.z", "курс 2"};
             if (FrmSv* sv = main_->frmsv())
                 if (sv->svfile.text().isEmpty() || random_.bounded(2) == 0)
-                    sv->svfile.userEdit(names[random_.bounded(int(names.size()))], 0);
+                    follow([&] { sv->svfile.userEdit(names[random_.bounded(int(names.size()))], 0); });
         }
         const bool saving = c->name() == u"Save" && main_->frmsv() && main_->frmsv()->tag != u"1";
         QStringList before;
         if (saving)
             for (auto& cell : main_->t)
                 before << (cell->text().isEmpty() ? QStringLiteral("0") : cell->text());
-        c->userClick();
+        follow([&] { c->userClick(); });
         if (saving && !main_->frmsv() && main_->txff.selected()) record(main_->txff.tag, before);
         return "click " + c->name();
     }
 
     // What must hold after every action; an empty text when it does.
     QString check() const {
+        if (!problem_.isEmpty()) return problem_;
         const FrmMain& m = *main_;
         if (!m.loaded())
             return {};
@@ -200,10 +242,28 @@ public:
     }
 
     int saves = 0; // files saved so far
+    int undos = 0; // steps undone so far
+
+    // Runs a user's action, keeping the state before it for the step it makes.
+    template <class F> void follow(F action) {
+        History& history = keeper_->history();
+        const quint64 id = history.undoId();
+        Snapshot before = history.snapshot();
+        action();
+        if (keeper_ && history.undoId() != id && history.undoId() != 0 &&
+            !before_.count(history.undoId()))
+            before_[history.undoId()] = std::move(before);
+        while (before_.size() > 2 * size_t(History::defaultLimit)) before_.erase(before_.begin());
+        while (after_.size() > 2 * size_t(History::defaultLimit)) after_.erase(after_.begin());
+    }
 
 private:
     void restart() {
+        keeper_.reset();
+        before_.clear();
+        after_.clear();
         main_ = std::make_unique<FrmMain>(locale_);
+        keeper_ = std::make_unique<Keeper>(*main_);
         main_->open();
         // The first tick of the main window's timer comes 10 ms after start, before any user
         // can reach a menu: the splash is always the first window over the main one.
@@ -221,6 +281,9 @@ private:
     QString folder_;
     QLocale locale_;
     std::unique_ptr<FrmMain> main_;
+    std::unique_ptr<Keeper> keeper_; // made after the state, gone before it
+    std::map<quint64, Snapshot> before_, after_; // by step: the state before it, after it
+    QString problem_;
     std::vector<std::pair<QString, QStringList>> saved_;
 };
 
@@ -299,9 +362,11 @@ private slots:
         const QString files = soak.checkSavedFiles();
         if (!files.isEmpty())
             QFAIL(qPrintable(QStringLiteral("seed %1: %2").arg(seed).arg(files)));
-        qInfo("seed %llu, %d actions, %d files saved", seed, actions, soak.saves);
+        qInfo("seed %llu, %d actions, %d files saved, %d steps undone", seed, actions, soak.saves,
+              soak.undos);
         // A soak that never reaches the file dialog proves nothing about files.
         QVERIFY(actions < 20000 || soak.saves > 0);
+        QVERIFY(actions < 20000 || soak.undos > 0);
     }
 };
 

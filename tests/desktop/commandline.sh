@@ -7,8 +7,8 @@ set -uo pipefail
 program=$1
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-# The program's settings stay in the temporary folder.
-export HOME=$tmp XDG_CONFIG_HOME=$tmp/config
+# The program's settings and its recovery file stay in the temporary folder.
+export HOME=$tmp XDG_CONFIG_HOME=$tmp/config XDG_DATA_HOME=$tmp/data XDG_STATE_HOME=$tmp/state
 headless=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$tmp")
 failed=0
 fail() {

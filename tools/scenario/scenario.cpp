@@ -3,12 +3,16 @@
 #include "course/course.h"
 #include "course/frmdate.h"
 #include "files/frmsv.h"
+#include "history/keeper.h"
 #include "plan/frmmain.h"
 #include "windows/forms.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QDir>
+#include <QEventLoop>
+#include <QTimer>
 
 namespace tablion {
 
@@ -51,13 +55,28 @@ QString compact(const QJsonValue& v) {
 
 } // namespace
 
-ScenarioRunner::ScenarioRunner(FrmMain& main, QString tmpDir)
-    : main_(main), tmpDir_(std::move(tmpDir)) {}
+ScenarioRunner::ScenarioRunner(FrmMain& main, QString tmpDir, Keeper* keeper)
+    : main_(main), tmpDir_(std::move(tmpDir)), keeper_(keeper) {
+    if (!keeper_) {
+        const QString state = tmpDir_.isEmpty() ? QString() : QDir(tmpDir_).filePath("state");
+        ownKeeper_ = std::make_unique<Keeper>(main_, state);
+        keeper_ = ownKeeper_.get();
+    }
+}
+
+ScenarioRunner::~ScenarioRunner() = default;
 
 QJsonObject ScenarioRunner::dump() const {
-    QJsonObject d = main_.dump();
-    if (extendDump) extendDump(d);
-    return d;
+    QJsonObject o = main_.dump();
+    History& history = keeper_->history();
+    o["modified"] = history.modified();
+    o["undo"] = history.undoName();
+    o["redo"] = history.redoName();
+    o["title"] = keeper_->title();
+    o["question"] = keeper_->pending() ? keeper_->pending()->text : QString();
+    o["recovery"] = keeper_->recovery() && keeper_->recovery()->exists();
+    if (extendDump) extendDump(o);
+    return o;
 }
 
 QJsonValue ScenarioRunner::at(const QJsonValue& root, const QString& path, bool* found) {
@@ -111,6 +130,37 @@ QString ScenarioRunner::runLine(const QString& rawLine, QTextStream& out, bool* 
     if (command == u"dump") {
         out << QJsonDocument(dump()).toJson(QJsonDocument::Compact) << '\n';
         out.flush();
+        return {};
+    }
+    if (command == u"undo" || command == u"redo") {
+        if (!rest.trimmed().isEmpty()) return QStringLiteral("'%1' takes nothing more").arg(command);
+        if (command == u"undo")
+            keeper_->history().undo();
+        else
+            keeper_->history().redo();
+        if (afterCommand) afterCommand();
+        return {};
+    }
+    if (command == u"answer") {
+        if (!keeper_->pending()) return QStringLiteral("no question is asked");
+        if (!keeper_->answer(rest.trimmed()))
+            return QStringLiteral("the question has no button '%1'").arg(rest.trimmed());
+        if (afterCommand) afterCommand();
+        return {};
+    }
+    if (command == u"state") {
+        if (rest.trimmed().isEmpty()) return QStringLiteral("'state' needs a folder");
+        keeper_->useStateFolder(rest.trimmed());
+        keeper_->checkRecovery();
+        return {};
+    }
+    if (command == u"wait") {
+        bool ok = false;
+        const int ms = rest.trimmed().toInt(&ok);
+        if (!ok || ms < 0) return QStringLiteral("'%1' is not a number of milliseconds").arg(rest);
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
         return {};
     }
 

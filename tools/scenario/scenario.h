@@ -16,7 +16,21 @@
 //   dump                prints the whole state as one line of JSON
 //   expect PATH JSON    stops with status 1 unless the state at PATH equals JSON, where PATH
 //                       is a key of the dump with ".key" and "[index]" steps: e[1], tag.opn
-// ${TMPDIR} in a line stands for a temporary folder made for the run.
+//   undo                takes the last step of the plan's history back (nothing when there is none)
+//   redo                brings the last step taken back again
+//   answer BUTTON       answers the question the program asks with one of its buttons
+//                       ("Сохранить", "Не сохранять", "Отмена", "Восстановить", ...); "click
+//                       ex" and "close frmmain" over a modified plan ask before the program ends
+//   state PATH          keeps the recovery file in the state folder PATH instead of the run's
+//                       own fresh one, and asks about a recovery file found there, as at start
+//   wait MS             lets MS milliseconds pass with the event loop running (the recovery
+//                       file is written on a timer)
+// The dump adds the history's keys: "modified" (the plan differs from its file), "undo" and
+// "redo" (the steps' names, or ""), "title" (the window's title as it shows), "question" (the
+// question waiting for an answer, or "") and "recovery" (whether the recovery file exists).
+// ${TMPDIR} in a line stands for a temporary folder made for the run. Unless a "state" line names
+// another, the state folder is ${TMPDIR}/state, so a run never meets a recovery file it did not
+// make.
 //
 // The start date is set through its dialog, as a user does: "click dnk" opens "Дата начала
 // курса" (frmdate), "pick kal 2027-01-06" picks a day, "click ok" / "click bez" / "click otm"
@@ -41,20 +55,29 @@
 // Dump key "export": the message the last export or print gave ("" when it wrote its file).
 #pragma once
 
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
 #include <QTextStream>
 
 #include <functional>
 #include <map>
+#include <memory>
 
 namespace tablion {
 
 class FrmMain;
+class Keeper;
 
 class ScenarioRunner {
 public:
-    explicit ScenarioRunner(FrmMain& main, QString tmpDir = {});
+    // Without a keeper, the runner keeps the plan's history and recovery file itself.
+    explicit ScenarioRunner(FrmMain& main, QString tmpDir = {}, Keeper* keeper = nullptr);
+    ~ScenarioRunner();
+
+    Keeper& keeper() { return *keeper_; }
+    // The window's dump with the history's keys and those of extendDump.
+    QJsonObject dump() const;
 
     // Runs a script; returns 0, 1 when an expectation failed, 2 when a line cannot be carried
     // out. Dumps go to out, the reason of a stop to err as "line N: ...".
@@ -76,10 +99,10 @@ public:
     static QJsonValue at(const QJsonValue& root, const QString& path, bool* found);
 
 private:
-    QJsonObject dump() const;
-
     FrmMain& main_;
     QString tmpDir_;
+    std::unique_ptr<Keeper> ownKeeper_;
+    Keeper* keeper_;
 };
 
 } // namespace tablion

@@ -11,11 +11,13 @@
 #include "course/course.h"
 #include "course/frmdate.h"
 #include "files/frmsv.h"
+#include "history/ui/keeperwindow.h"
 #include "windows/forms.h"
 #include "windows/ui/look.h"
 #include "windows/ui/mainwindow.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QPixmap>
 #include <QTemporaryDir>
@@ -97,10 +99,12 @@ int main(int argc, char** argv) {
     QTemporaryDir tmp;
     tablion::MainWindow window{QLocale(QString::fromStdString(localeName))};
     window.setTimersLive(false);
+    // The window as the program shows it, "Правка" included; its state folder is the run's own.
+    tablion::KeeperWindow keeper(window, QDir(tmp.path()).filePath("state"));
     window.start();
     QCoreApplication::processEvents();
 
-    tablion::ScenarioRunner runner(window.state(), tmp.path());
+    tablion::ScenarioRunner runner(window.state(), tmp.path(), &keeper.keeper());
     runner.afterCommand = [] { QCoreApplication::processEvents(); };
     const int status = runner.run(script, out, err);
     if (status != 0) return status;

@@ -42,7 +42,8 @@ void holdMessage(QtMsgType type, const QMessageLogContext&, const QString& text)
 
 } // namespace
 
-int runProgram(int argc, char** argv, std::vector<Extension> extensions) {
+int runProgram(int argc, char** argv, std::vector<Extension> extensions,
+               std::vector<WindowPart> parts) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
@@ -91,6 +92,9 @@ int runProgram(int argc, char** argv, std::vector<Extension> extensions) {
     look::setUpApplication();
     MainWindow window;
     integrate(window);
+    std::vector<std::unique_ptr<QObject>> joined; // made after the window, so they go first
+    for (const WindowPart& part : parts)
+        if (part) joined.push_back(part(window));
     window.start();
     if (!request.file.isEmpty()) openAfterSplash(window, request.file);
     return app.exec();

@@ -6,10 +6,23 @@
 
 #include "desktop/commandline.h"
 
+#include <QObject>
+
+#include <functional>
+#include <memory>
 #include <vector>
+
+namespace tablion {
+class MainWindow;
+}
 
 namespace tablion::desktop {
 
-int runProgram(int argc, char** argv, std::vector<Extension> extensions = {});
+// A feature that joins the main window once it is made, before it starts (and before a file of
+// the command line opens). What it returns lives as long as the window and goes before it.
+using WindowPart = std::function<std::unique_ptr<QObject>(MainWindow& window)>;
+
+int runProgram(int argc, char** argv, std::vector<Extension> extensions = {},
+               std::vector<WindowPart> parts = {});
 
 } // namespace tablion::desktop

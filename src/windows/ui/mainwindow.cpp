@@ -667,7 +667,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (state_.loaded()) {
         // While the about window or the scheme file dialog is open this one takes no input, not
-        // even a close; the splash closes with it.
+        // even a close; the splash closes with it; a plan not saved is asked about first.
         inCloseEvent_ = true;
         const bool closed = state_.userClose();
         inCloseEvent_ = false;

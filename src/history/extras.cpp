@@ -1,0 +1,25 @@
+// The state of other features that the plan's history keeps beside the controls.
+//
+// A feature whose state is part of the plan (and so of undo, of the modified flag and of the
+// recovery file) registers it here; History calls this once, when it is made. A feature's dialog,
+// a secondary window of frmmain, reports its buttons to the history like every other window: a
+// change made through it is one step, named after the dialog's caption ("Дата начала курса").
+#include "history/history.h"
+#include "plan/frmmain.h"
+
+#include <QDate>
+
+namespace tablion {
+
+void registerFeatureState(History& history) {
+    FrmMain& main = history.main();
+    // The dated course's start date: "YYYY-MM-DD", or "" for a plan without dates. Setting it
+    // runs no user's event; the course's texts follow it.
+    history.addExtra({"startDate",
+                      [&main] { return QJsonValue(main.startDate().toString(Qt::ISODate)); },
+                      [&main](const QJsonValue& v) {
+                          main.setStartDate(QDate::fromString(v.toString(), Qt::ISODate));
+                      }});
+}
+
+} // namespace tablion

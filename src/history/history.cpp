@@ -1,0 +1,260 @@
+#include "history/history.h"
+
+#include "files/frmsv.h"
+#include "plan/frmmain.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <utility>
+
+namespace tablion {
+
+History::History(FrmMain& main, int limit) : main_(main), shape_(main), limit_(std::max(limit, 1)) {
+    int k = 0;
+    std::vector<int> cells(56, -1), money;
+    for (const Control* c : main_.controls()) {
+        if (dynamic_cast<const Timer*>(c)) continue;
+        for (int i = 0; i < 56; ++i)
+            if (c == main_.t[i].get()) cells[i] = k;
+        if (c == &main_.cen || c == &main_.ktab || c == &main_.ku) money.push_back(k);
+        ++k;
+    }
+    content_ = cells;
+    content_.insert(content_.end(), money.begin(), money.end());
+    current_ = snapshot();
+    clean_ = content(current_);
+    main_.setUserActionHook(this);
+    // An open from elsewhere (the command line, a drop, a recent scheme) is a step of its own.
+    main_.fileOpened = [this](const QString& name, const std::function<void()>& change) {
+        for (const auto& f : beforeOpen)
+            f();
+        fileStep(
+            name,
+            [&] {
+                change();
+                return true;
+            },
+            true);
+    };
+    registerFeatureState(*this);
+}
+
+History::~History() {
+    if (main_.userActionHook() == this) main_.setUserActionHook(nullptr);
+    main_.fileOpened = nullptr;
+}
+
+History* History::of(const Form& form) {
+    return dynamic_cast<History*>(form.userActionHook());
+}
+
+void History::addExtra(ExtraState extra) {
+    extras_.push_back(std::move(extra));
+    const bool wasClean = !modified();
+    current_ = snapshot();
+    for (Step& s : undo_)
+        s.before.extras.push_back(current_.extras.back());
+    for (Step& s : redo_)
+        s.before.extras.push_back(current_.extras.back());
+    if (wasClean) clean_ = content(current_);
+}
+
+QStringList History::content(const Snapshot& shot) const {
+    QStringList out;
+    out.reserve(qsizetype(content_.size() + shot.extras.size()));
+    for (int k : content_)
+        out << (k >= 0 && size_t(k) < shot.controls.size() ? shot.controls[k].text : QString());
+    for (const QJsonValue& v : shot.extras)
+        out << QString::fromUtf8(
+            QJsonDocument(QJsonObject{{"v", v}}).toJson(QJsonDocument::Compact));
+    return out;
+}
+
+bool History::canUndo() const {
+    return !undo_.empty() && main_.loaded() && main_.enabled();
+}
+bool History::canRedo() const {
+    return !redo_.empty() && main_.loaded() && main_.enabled();
+}
+QString History::undoName() const {
+    return undo_.empty() ? QString() : undo_.back().name;
+}
+QString History::redoName() const {
+    return redo_.empty() ? QString() : redo_.back().name;
+}
+
+bool History::undo() {
+    if (!canUndo()) return false;
+    // Whatever changed since the last step (nothing a user did) stays with the state it is in.
+    Step step = std::move(undo_.back());
+    undo_.pop_back();
+    redo_.push_back({step.name, snapshot(), step.mergeKey, step.id});
+    restoreSnapshot(main_, extras_, step.before);
+    current_ = std::move(step.before);
+    mergeable_ = false;
+    changed();
+    return true;
+}
+
+bool History::redo() {
+    if (!canRedo()) return false;
+    Step step = std::move(redo_.back());
+    redo_.pop_back();
+    undo_.push_back({step.name, snapshot(), step.mergeKey, step.id});
+    restoreSnapshot(main_, extras_, step.before);
+    current_ = std::move(step.before);
+    mergeable_ = false;
+    changed();
+    return true;
+}
+
+void History::step(const QString& name, const std::function<void()>& change) {
+    // Inside a user's action the change is part of that action's step.
+    if (acting_ > 0) {
+        change();
+        return;
+    }
+    // The change runs as one action: what the user's actions inside it do is part of it.
+    Form::UserActionScope scope(main_, nullptr, UserAction::Click);
+    startName_ = name;
+    startKey_.clear();
+    change();
+}
+
+bool History::fileStep(const QString& name, const std::function<bool()>& change, bool opened) {
+    bool done = false;
+    step(name, [&] {
+        // The step (this one, or the user's action's it is part of) ends with the plan the
+        // file holds.
+        done = change();
+        if (done) {
+            cleanAfterAction_ = true;
+            openedInAction_ = opened;
+        }
+    });
+    return done;
+}
+
+void History::settle() {
+    current_ = snapshot();
+    changed();
+}
+
+bool History::modified() const {
+    return !clean_ || content(current_) != *clean_;
+}
+
+void History::markClean(bool opened) {
+    current_ = snapshot();
+    clean_ = content(current_);
+    cleanByOpen_ = opened;
+    mergeable_ = false;
+    changed();
+}
+
+void History::markUnknown() {
+    clean_.reset();
+    cleanByOpen_ = false;
+    mergeable_ = false;
+    changed();
+}
+
+size_t History::bytes() const {
+    size_t n = sizeof(History) + current_.bytes();
+    for (const Step& s : undo_)
+        n += sizeof(Step) + s.before.bytes();
+    for (const Step& s : redo_)
+        n += sizeof(Step) + s.before.bytes();
+    return n;
+}
+
+void History::changed() {
+    for (const auto& f : onChanged)
+        f();
+}
+
+// ---- Steps from the user's actions ----
+
+QString History::nameOf(Form& form, Control* control, UserAction action) const {
+    if (auto* sv = dynamic_cast<FrmSv*>(&form))
+        return sv->openMode() ? QStringLiteral("Открыть схему") : QStringLiteral("Сохранить схему");
+    // Another window's buttons: the step is what the window is for ("Дата начала курса").
+    if (&form != &main_) {
+        const QString caption = QString(form.caption()).remove(u'…').remove("...").trimmed();
+        return caption.isEmpty() ? QStringLiteral("Изменение") : caption;
+    }
+    if (!control) return QStringLiteral("Изменение");
+    if (action == UserAction::Focus) {
+        // Entering a cell of a generated plan makes it the user's own.
+        return main_.opn.caption();
+    }
+    const FrmMain& m = main_;
+    if (control == &m.cen) return QStringLiteral("Цена упаковки");
+    if (control == &m.ktab) return QStringLiteral("Кол-во таб в упак.");
+    if (control == &m.ku) return QStringLiteral("Курс у.е");
+    if (control == &m.txtmax || control == &m.vsc1) return QStringLiteral("Таб на пике");
+    if (control == &m.dlmax || control == &m.vs) return QStringLiteral("Длительность курса");
+    if (dynamic_cast<TextBox*>(control)) return QStringLiteral("Ввод");
+    if (control == &m.txff) return QStringLiteral("Схема «%1»").arg(m.txff.caption());
+    if (auto* option = dynamic_cast<OptionButton*>(control)) return option->caption();
+    if (auto* check = dynamic_cast<CheckBox*>(control))
+        return check->caption().section(u'.', 0, 0).trimmed(); // "По 3 таб на пике"
+    if (control == &m.cal) return QStringLiteral("Очистить: Все");
+    for (const auto& week : m.cn)
+        if (control == week.get()) return QStringLiteral("Очистить: ") + week->caption();
+    const auto days = const_cast<FrmMain&>(m).weekdayItems();
+    for (MenuItem* day : days)
+        if (control == day)
+            return QStringLiteral("Выделить: ") + day->caption().section(u':', -1).simplified();
+    if (auto* item = dynamic_cast<MenuItem*>(control)) return item->caption().simplified();
+    return QStringLiteral("Изменение");
+}
+
+void History::userActionStarts(Form& form, Control* control, UserAction action) {
+    // An action of one window inside an action of another is part of the outer one.
+    if (acting_++ > 0) return;
+    cleanAfterAction_ = false;
+    openedInAction_ = false;
+    // What changed since the last step without a user's action (the start-up values) is where
+    // this one starts.
+    if (Snapshot now = snapshot(); !(now == current_)) {
+        current_ = std::move(now);
+        mergeable_ = false;
+    }
+    startName_ = nameOf(form, control, action);
+    startKey_.clear();
+    if (control && &form == &main_ && (action == UserAction::Edit || action == UserAction::Scroll))
+        startKey_ = control->name();
+}
+
+void History::userActionEnded(Form& form, Control* control, UserAction) {
+    if (--acting_ > 0) return;
+    const bool fileDone =
+        (dynamic_cast<FrmSv*>(&form) && control && control->name() == u"Save" && !main_.frmsv()) ||
+        std::exchange(cleanAfterAction_, false);
+    // A step that reads or writes the file is heard of once, clean.
+    record(startName_, startKey_, !fileDone);
+    if (fileDone) markClean(std::exchange(openedInAction_, false)); // what its file now holds
+    for (const auto& f : onUserAction)
+        f(form, control);
+}
+
+void History::record(const QString& name, const QString& mergeKey, bool notify) {
+    Snapshot now = snapshot();
+    if (now == current_) return;
+    if (mergeable_ && !mergeKey.isEmpty() && !undo_.empty() && undo_.back().mergeKey == mergeKey) {
+        current_ = std::move(now);
+        if (notify) changed();
+        return;
+    }
+    redo_.clear();
+    undo_.push_back({name, std::move(current_), mergeKey, nextId_++});
+    while (int(undo_.size()) > limit_)
+        undo_.pop_front();
+    current_ = std::move(now);
+    mergeable_ = !mergeKey.isEmpty();
+    if (notify) changed();
+}
+
+} // namespace tablion

@@ -1,0 +1,136 @@
+// The history of the plan: undo and redo over whole-state snapshots of the main window.
+//
+// History listens to every user's action on frmmain and its other windows (UserActionHook). After
+// an action it takes a snapshot; when that differs from the state after the last step, the action
+// was a step: its name and the state before it go on the undo stack. Typing on in the same box, or
+// moving the same scroll bar on, merges into the step before. Code that changes the plan outside a
+// user's action (an open from elsewhere, a recovery) runs it through step() to be one step too.
+//
+// undo() writes the state before the last step back without running a handler; redo() the state
+// after it. The stack keeps the latest `limit` steps, so its memory is bounded by limit + 1
+// snapshots of the window (bytes() tells).
+//
+// The plan is modified when its content (the day cells, the money boxes and the registered extra
+// state) differs from its clean content: the empty plan of start-up, the file last opened or
+// saved (markClean), or unknown (markUnknown) after a recovery. The windows hear every change of
+// the stacks or the flag through onChanged.
+#pragma once
+
+#include "history/snapshot.h"
+
+#include <deque>
+#include <optional>
+
+namespace tablion {
+
+class FrmMain;
+class History;
+
+// Registers the state of other features that belongs to the plan (history/extras.cpp).
+void registerFeatureState(History& history);
+
+class History : public UserActionHook {
+public:
+    static constexpr int defaultLimit = 200;
+
+    explicit History(FrmMain& main, int limit = defaultLimit);
+    ~History() override;
+    History(const History&) = delete;
+    History& operator=(const History&) = delete;
+
+    // The history a window's state is bound to, or nullptr.
+    static History* of(const Form& form);
+
+    FrmMain& main() const { return main_; }
+
+    // Registers state outside the controls; it joins every snapshot from now on and counts as
+    // plan content. Register before the first step.
+    void addExtra(ExtraState extra);
+    const std::vector<ExtraState>& extras() const { return extras_; }
+
+    bool canUndo() const;
+    bool canRedo() const;
+    QString undoName() const; // the step undo would take back, or empty
+    QString redoName() const;
+    // False, changing nothing, when there is nothing to undo (or redo) or the main window takes
+    // no input (another window of the program is open).
+    bool undo();
+    bool redo();
+    // The step undo (or redo) would take, by a number no other step of this history has; 0 for
+    // none. A merged step keeps its number.
+    quint64 undoId() const { return undo_.empty() ? 0 : undo_.back().id; }
+    quint64 redoId() const { return redo_.empty() ? 0 : redo_.back().id; }
+    int undoCount() const { return int(undo_.size()); }
+    int redoCount() const { return int(redo_.size()); }
+    int limit() const { return limit_; }
+
+    // Runs code that changes the plan as one named step; inside a user's action it is part of
+    // that action's step.
+    void step(const QString& name, const std::function<void()>& change);
+    // Runs an open or a save of a scheme file as one step (FrmMain::openScheme comes here, from
+    // the command line, a drop, a recent scheme or the dialog): when change says the file was
+    // read or written, the plan is what the file holds (markClean), after the step of the
+    // user's action it is part of, if any. Returns what change returned.
+    // opened: the file was read (an open), not written.
+    bool fileStep(const QString& name, const std::function<bool()>& change, bool opened = false);
+    // Heard before an open replaces the plan with a file's: the plan as it is is dropped next
+    // (and stays a step to undo).
+    std::vector<std::function<void()>> beforeOpen;
+    // Takes a change made outside any user's action into the history without a step of its own:
+    // the state now is where the next step starts (the start-up values, a restored recovery).
+    void settle();
+
+    bool modified() const;
+    // The plan as it is now is what its file holds; opened: because the file was just read.
+    void markClean(bool opened = false);
+    // The plan was last made clean by an open (not a save), and is still.
+    bool cleanByOpen() const { return cleanByOpen_ && !modified(); }
+    void markUnknown(); // what the file holds is not known: modified until saved
+    // The snapshot after the last step (what the state must equal after an undo or a redo).
+    const Snapshot& current() const { return current_; }
+    Snapshot snapshot() const { return takeSnapshot(shape_, extras_); }
+    // Bytes the stacks hold, texts counted whole in every snapshot.
+    size_t bytes() const;
+
+    // Heard after every change of the stacks or the modified flag.
+    std::vector<std::function<void()>> onChanged;
+    // Heard after every user's action on any window of the program, step or not: the action's
+    // form and the control it was on (none for a click on the form itself).
+    std::vector<std::function<void(Form& form, Control* control)>> onUserAction;
+    // The name a user's action on a control would give its step.
+    QString nameOf(Form& form, Control* control, UserAction action) const;
+
+    void userActionStarts(Form& form, Control* control, UserAction action) override;
+    void userActionEnded(Form& form, Control* control, UserAction action) override;
+
+private:
+    struct Step {
+        QString name;
+        Snapshot before;
+        QString mergeKey; // empty: never merges
+        quint64 id = 0;
+    };
+    QStringList content(const Snapshot& shot) const;
+    void record(const QString& name, const QString& mergeKey, bool notify = true);
+    void changed();
+
+    FrmMain& main_;
+    FormShape shape_;
+    int limit_;
+    std::vector<ExtraState> extras_;
+    std::deque<Step> undo_;
+    std::deque<Step> redo_; // each with the state after it as "before"
+    Snapshot current_;
+    std::optional<QStringList> clean_;
+    bool mergeable_ = false; // the top step may take the next action of its merge key
+    QString startName_;      // the step name fixed when the action started
+    QString startKey_;       // and its merge key
+    quint64 nextId_ = 1;
+    int acting_ = 0;                // users' actions running, on any window, nested
+    bool cleanAfterAction_ = false; // a file was read or written inside the running action
+    bool openedInAction_ = false;   // and it was read
+    bool cleanByOpen_ = false;
+    std::vector<int> content_; // where the cells and money boxes are in a snapshot
+};
+
+} // namespace tablion

@@ -1,0 +1,271 @@
+#include "history/keeper.h"
+
+#include "files/frmsv.h"
+#include "plan/frmmain.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QStandardPaths>
+
+namespace tablion {
+
+namespace {
+constexpr int writeDelayMs = 1000;
+const QString format = QStringLiteral("tablion-recovery");
+
+QString selectedScheme(const FrmMain& m) {
+    for (const OptionButton* o : {&m.opn, &m.opv, &m.opg, &m.txff})
+        if (o->selected()) return o->name();
+    return {};
+}
+} // namespace
+
+const QString Keeper::saveQuestion = QStringLiteral("Сохранить изменения в схеме?");
+const QString Keeper::recoveryQuestion =
+    QStringLiteral("Программа была закрыта без сохранения. Восстановить схему?");
+
+Keeper::Keeper(FrmMain& main, const QString& stateFolder) : main_(main), history_(main) {
+    if (!stateFolder.isEmpty()) recovery_ = std::make_unique<Recovery>(stateFolder);
+    unasked_ = recovery_ && recovery_->exists();
+    writeTimer_.setSingleShot(true);
+    writeTimer_.setInterval(writeDelayMs);
+    connect(&writeTimer_, &QTimer::timeout, this, &Keeper::flush);
+    history_.onChanged.push_back([this] { changed(); });
+    // An open drops the plan shown: when that is unsaved work, the recovery file keeps it (as
+    // well as the step to undo) until the work is ended by a save or a clean exit.
+    history_.beforeOpen.push_back([this] {
+        if (!recovery_ || unasked_ || !history_.modified()) return;
+        flush();
+        keepDropped_ = recovery_->exists();
+    });
+    history_.onUserAction.push_back([this](Form& form, Control*) { userAction(form); });
+    main_.mayEnd = [this] { return requestExit(); };
+}
+
+Keeper::~Keeper() {
+    // A program that ends without its user's word keeps what it has not saved.
+    if (writeTimer_.isActive()) flush();
+    main_.mayEnd = nullptr;
+}
+
+QString Keeper::defaultStateFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+}
+
+void Keeper::useStateFolder(const QString& folder) {
+    writeTimer_.stop();
+    recovery_.reset();
+    if (!folder.isEmpty()) recovery_ = std::make_unique<Recovery>(folder);
+    unasked_ = recovery_ && recovery_->exists();
+    changed();
+}
+
+QString Keeper::titleTemplate() const {
+    const QString& path = main_.schemePath();
+    const QString name = path.isEmpty() ? QString() : QFileInfo(path).fileName();
+    return name.isEmpty() ? main_.caption() + "[*]"
+                          : name + QStringLiteral("[*] — ") + main_.caption();
+}
+
+QString Keeper::title() const {
+    QString t = titleTemplate();
+    return t.replace("[*]", history_.modified() ? "*" : "");
+}
+
+// ---- Questions ----
+
+void Keeper::ask(Question question, std::function<void(int)> then) {
+    pending_ = std::move(question);
+    then_ = std::move(then);
+    if (onQuestion) onQuestion(*pending_);
+}
+
+bool Keeper::answer(const QString& button) {
+    if (!pending_) return false;
+    const int index = int(pending_->buttons.indexOf(button));
+    if (index < 0) return false;
+    pending_.reset();
+    const auto then = std::move(then_);
+    then_ = nullptr;
+    if (then) then(index);
+    return true;
+}
+
+bool Keeper::requestExit() {
+    if (!main_.loaded() || pending_) return false;
+    if (!history_.modified()) {
+        cleanExit();
+        return true;
+    }
+    ask({saveQuestion, {"Сохранить", "Не сохранять", "Отмена"}}, [this](int choice) {
+        if (choice == 0) {
+            save();
+        } else if (choice == 1) {
+            cleanExit();
+            end();
+        }
+    });
+    return false;
+}
+
+void Keeper::save() {
+    if (!main_.loaded() || !main_.enabled()) return;
+    const QString path = main_.schemePath();
+    QString error;
+    if (!path.isEmpty()) {
+        const bool saved = history_.fileStep(QStringLiteral("Сохранить схему"),
+                                             [&] { return main_.savef(path, &error); });
+        if (saved) {
+            cleanExit();
+            end();
+            return;
+        }
+    }
+    // No file yet, or it cannot be written: the scheme dialog, and the program ends once the
+    // plan is saved through it.
+    main_.sv_Click();
+    if (FrmSv* sv = main_.frmsv()) sv->message.setCaption(error);
+    exitAfterSave_ = true;
+}
+
+void Keeper::userAction(Form& form) {
+    if (!exitAfterSave_ || !dynamic_cast<FrmSv*>(&form) || main_.frmsv()) return;
+    exitAfterSave_ = false; // the dialog is closed: saved, or the user changed their mind
+    if (!history_.modified()) {
+        cleanExit();
+        end();
+    }
+}
+
+void Keeper::end() {
+    main_.unload();
+}
+
+void Keeper::cleanExit() {
+    writeTimer_.stop();
+    keepDropped_ = false;
+    if (recovery_ && !unasked_) recovery_->remove();
+}
+
+// ---- Recovery ----
+
+void Keeper::changed() {
+    if (recovery_ && !unasked_) {
+        if (!history_.modified()) {
+            writeTimer_.stop();
+            if (!keepDropped_ || !history_.cleanByOpen()) {
+                keepDropped_ = false;
+                recovery_->remove();
+            }
+        } else if (!writeTimer_.isActive()) {
+            writeTimer_.start();
+        }
+    }
+    for (const auto& f : onChanged)
+        f();
+}
+
+void Keeper::flush() {
+    writeTimer_.stop();
+    if (recovery_ && !unasked_ && history_.modified() && recovery_->write(recoveryContent()))
+        keepDropped_ = false; // the file holds the plan shown now
+}
+
+QJsonObject Keeper::recoveryContent() const {
+    QJsonObject o;
+    o["format"] = format;
+    o["version"] = 1;
+    o["written"] = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+    o["file"] = main_.schemePath();
+    o["fileCaption"] = main_.txff.caption();
+    o["scheme"] = selectedScheme(main_);
+    QJsonArray days;
+    for (const auto& cell : main_.t)
+        days.append(cell->text());
+    o["t"] = days;
+    o["cen"] = main_.cen.text();
+    o["ktab"] = main_.ktab.text();
+    o["ku"] = main_.ku.text();
+    QJsonObject extras;
+    for (const ExtraState& extra : history_.extras())
+        extras[extra.name] = extra.get();
+    o["extras"] = extras;
+    return o;
+}
+
+bool Keeper::checkRecovery() {
+    // A program that has ended asks nothing: the file waits for the next start.
+    if (!main_.loaded() || !recovery_ || !recovery_->exists() || pending_) return false;
+    const std::optional<QJsonObject> content = recovery_->read();
+    auto valid = [](const QJsonObject& o) {
+        if (o.value("format").toString() != format || !o.value("t").isArray() ||
+            o.value("t").toArray().size() != 56)
+            return false;
+        for (const QJsonValue& v : o.value("t").toArray())
+            if (!v.isString()) return false;
+        for (const char* key : {"cen", "ktab", "ku", "file"})
+            if (!o.value(key).isString()) return false;
+        return true;
+    };
+    if (!content || !valid(*content)) {
+        recovery_->moveAside();
+        unasked_ = false;
+        changed();
+        return false;
+    }
+    const QJsonObject plan = *content;
+    ask({recoveryQuestion, {"Восстановить", "Не восстанавливать"}}, [this, plan](int choice) {
+        unasked_ = false;
+        if (choice == 0)
+            restore(plan);
+        else
+            changed(); // the plan shown is what is kept: the file goes unless it is modified
+    });
+    return true;
+}
+
+bool Keeper::restore(const QJsonObject& content) {
+    const QJsonArray days = content.value("t").toArray();
+    if (days.size() != 56) return false;
+    const QString file = content.value("file").toString();
+    history_.step(QStringLiteral("Восстановление"), [&] {
+        {
+            // The plan comes back as the user's own (or the file's) scheme, as it was typed:
+            // nothing is generated or read again.
+            QuietForm quiet(main_);
+            main_.cancelAllMarks();
+            main_.hideWaveControls();
+            main_.hideSlidePresets();
+            for (CheckBox* box : {&main_.ch1, &main_.ch2, &main_.ch3})
+                box->setChecked(false);
+            main_.setKeepPlan(false);
+            main_.setLiveRecalc(true);
+            main_.setPeakMarksShown(false);
+            if (!file.isEmpty()) {
+                main_.setSchemePath(file);
+                main_.txff.setCaption(
+                    content.value("fileCaption").toString(QFileInfo(file).fileName()));
+                main_.txff.setVisible(true);
+                main_.txff.select();
+            } else {
+                main_.opn.select();
+            }
+            for (int i = 0; i < 56; ++i)
+                main_.t[i]->setText(days[i].toString());
+            main_.cen.setText(content.value("cen").toString());
+            main_.ktab.setText(content.value("ktab").toString());
+            main_.ku.setText(content.value("ku").toString());
+            const QJsonObject extras = content.value("extras").toObject();
+            for (const ExtraState& extra : history_.extras())
+                if (extras.contains(extra.name)) extra.set(extras.value(extra.name));
+        }
+        main_.calc();
+    });
+    // What the file holds now is not known: the plan stays modified until it is saved.
+    if (!file.isEmpty()) history_.markUnknown();
+    flush();
+    return true;
+}
+
+} // namespace tablion

@@ -1,0 +1,105 @@
+// Keeper: nothing of a plan is lost. It owns the History of a main window's state and its
+// Recovery file, asks before unsaved work is dropped, and brings a plan back after a crash.
+//
+//   - "Выход", the window's close box and the system's close (FrmMain::mayEnd, which is
+//     requestExit) over a modified plan ask
+//     "Сохранить изменения в схеме?". "Сохранить" saves to the scheme's file, or through the
+//     scheme dialog when there is none or the file cannot be written; the program ends only
+//     once the plan is saved. "Не сохранять" ends it; "Отмена" keeps it.
+//   - While the plan is modified it is written to the recovery file, at most once a second, on
+//     a timer, never on the keystroke's own path; an unmodified plan has no recovery file, but
+//     for unsaved work an open dropped, which the file keeps until a save or a clean exit.
+//   - checkRecovery, at start after the splash, asks about a file a program that died left;
+//     until it has asked, that file is neither written over nor removed.
+//
+// Questions are asked through onQuestion (the window shows a message box later, the scenario
+// runner waits for an "answer" command) and stay pending until answer() is called.
+#pragma once
+
+#include "history/history.h"
+#include "history/recovery.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+
+namespace tablion {
+
+struct Question {
+    QString text;
+    QStringList buttons; // the first is the default, the last the answer Escape gives
+};
+
+class Keeper : public QObject {
+public:
+    static const QString saveQuestion; // "Сохранить изменения в схеме?"
+    static const QString recoveryQuestion; // "Программа была закрыта без сохранения. ..."
+
+    // Without a state folder there is no recovery file.
+    explicit Keeper(FrmMain& main, const QString& stateFolder = {});
+    ~Keeper() override;
+
+    // The program's own state folder: the application's local data folder.
+    static QString defaultStateFolder();
+
+    FrmMain& main() const { return main_; }
+    History& history() { return history_; }
+    Recovery* recovery() const { return recovery_.get(); }
+    // Takes a slot in another folder, leaving the one held so far (for scripted runs).
+    void useStateFolder(const QString& folder);
+
+    // The window's title: "plan.met[*] — caption" with a scheme file, else "caption[*]"; the
+    // window shows "[*]" as the modified mark.
+    QString titleTemplate() const;
+    // The title as it shows: the mark as "*" while modified, else nothing.
+    QString title() const;
+
+    // ---- Questions ----
+    std::function<void(const Question&)> onQuestion;
+    const std::optional<Question>& pending() const { return pending_; }
+    // Answers the pending question with one of its buttons; false when there is none or the
+    // button is not one of its.
+    bool answer(const QString& button);
+
+    // "Выход" or the close box: true when the program may end at once (nothing would be lost),
+    // false when a question was asked instead (or one is waiting for its answer).
+    bool requestExit();
+    // At start: asks about a recovery file a program that died left; a damaged one is renamed
+    // aside without a word. False when there was nothing to ask.
+    bool checkRecovery();
+    // The plan recovered from a file's content; false, changing nothing, when it is not one.
+    bool restore(const QJsonObject& content);
+    // What the recovery file holds for the plan as it is now.
+    QJsonObject recoveryContent() const;
+    // Writes a pending recovery file now.
+    void flush();
+    // The program ends cleanly: no recovery file is left behind.
+    void cleanExit();
+
+    // Heard after every change of what the window shows of this: the title and the stacks.
+    std::vector<std::function<void()>> onChanged;
+
+private:
+    void ask(Question question, std::function<void(int)> then);
+    void changed();
+    void save();
+    void end();
+    void userAction(Form& form);
+
+    FrmMain& main_;
+    History history_;
+    std::unique_ptr<Recovery> recovery_;
+    QTimer writeTimer_;
+    std::optional<Question> pending_;
+    std::function<void(int)> then_;
+    bool exitAfterSave_ = false;
+    // The recovery file holds unsaved work an open dropped (the plan shown is the file's).
+    bool keepDropped_ = false;
+    // A recovery file a program that died left, not yet asked about: it is neither written over
+    // nor removed until it has been.
+    bool unasked_ = false;
+};
+
+} // namespace tablion

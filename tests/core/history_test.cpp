@@ -1,0 +1,165 @@
+// The plan's history on the headless state: its bound and memory, that undo runs no handler,
+// extra state registered by a feature, code run as a step, and no undo while another window is
+// open.
+#include "files/frmsv.h"
+#include "history/history.h"
+#include "plan/frmmain.h"
+
+#include <QtTest>
+
+#include <malloc.h>
+
+using namespace tablion;
+
+class HistoryTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void keepsTheLatestStepsWithinItsMemory();
+    void undoRunsNoHandler();
+    void extraStateIsPartOfThePlan();
+    void codeRunsAsOneStep();
+    void noUndoWhileAnotherWindowIsOpen();
+};
+
+void HistoryTest::keepsTheLatestStepsWithinItsMemory() {
+    FrmMain main(QLocale(QLocale::Russian, QLocale::Russia));
+    main.open();
+    const size_t heapBefore = mallinfo2().uordblks;
+    History history(main);
+    QCOMPARE(history.limit(), History::defaultLimit);
+    QVERIFY(History::defaultLimit >= 100);
+    // A full own plan, cost and all, then more steps than the history keeps, each in another
+    // cell so that none merges.
+    main.cen.userEdit("123,45", 6);
+    main.ktab.userEdit("100", 3);
+    main.ku.userEdit("31,5", 4);
+    const int steps = 3 * History::defaultLimit;
+    Snapshot oldest, last; // the states the history can go back to and forward to
+    for (int n = 0; n < steps; ++n) {
+        main.t[n % 56]->userEdit(QString::number(n % 97), 2);
+        if (n == steps - History::defaultLimit - 1) oldest = history.snapshot();
+    }
+    last = history.snapshot();
+    QCOMPARE(history.undoCount(), History::defaultLimit);
+    const size_t heap = mallinfo2().uordblks - heapBefore;
+    qInfo("history of %d steps: %zu bytes counted, %zu bytes of heap", history.undoCount(),
+          history.bytes(), heap);
+    // Bounded: a few megabytes at most, whatever the steps were.
+    QVERIFY(history.bytes() < 8u << 20);
+
+    for (int k = 0; k < History::defaultLimit; ++k)
+        QVERIFY(history.undo());
+    QVERIFY(!history.undo());
+    QVERIFY(history.snapshot() == oldest);
+    for (int k = 0; k < History::defaultLimit; ++k)
+        QVERIFY(history.redo());
+    QVERIFY(history.snapshot() == last);
+    QVERIFY(!history.redo());
+}
+
+void HistoryTest::undoRunsNoHandler() {
+    FrmMain main;
+    main.open();
+    History history(main);
+    main.opg.userClick();
+    main.ch2.userClick();
+    main.vpn.userClick();
+    QCOMPARE(history.undoName(), QString("Выделить: понедельники"));
+
+    int runs = 0;
+    for (Control* c : main.controls()) {
+        auto count = [&runs](std::function<void()>& f) {
+            if (f) f = [&runs, inner = f] { ++runs; inner(); };
+        };
+        count(c->onGotFocus);
+        if (auto* box = dynamic_cast<TextBox*>(c)) count(box->onChange);
+        if (auto* o = dynamic_cast<OptionButton*>(c)) count(o->onClick);
+        if (auto* b = dynamic_cast<CheckBox*>(c)) count(b->onClick);
+        if (auto* s = dynamic_cast<ScrollBar*>(c)) count(s->onChange);
+    }
+    while (history.undo()) {}
+    QCOMPARE(runs, 0);
+    QVERIFY(main.opn.selected());
+    QCOMPARE(main.t[10]->text(), QString());
+    while (history.redo()) {}
+    QCOMPARE(runs, 0);
+    QVERIFY(main.ch2.checked());
+    QCOMPARE(main.t[0]->backColour(), main.t[7]->backColour());
+    // Handlers run again once it is done.
+    main.ch2.userClick();
+    QVERIFY(runs > 0);
+}
+
+void HistoryTest::extraStateIsPartOfThePlan() {
+    FrmMain main;
+    main.open();
+    History history(main);
+    QString date = "2026-01-05";
+    history.addExtra({"sample", [&] { return QJsonValue(date); },
+                      [&](const QJsonValue& v) { date = v.toString(); }});
+    QVERIFY(!history.modified());
+    history.step("Дата начала", [&] { date = "2026-02-02"; });
+    QCOMPARE(history.undoName(), QString("Дата начала"));
+    QVERIFY(history.modified());
+    main.t[0]->userEdit("4", 1);
+    QVERIFY(history.undo());
+    QVERIFY(history.undo());
+    QCOMPARE(date, QString("2026-01-05"));
+    QVERIFY(!history.modified());
+    QVERIFY(history.redo());
+    QCOMPARE(date, QString("2026-02-02"));
+}
+
+void HistoryTest::codeRunsAsOneStep() {
+    FrmMain main;
+    main.open();
+    History history(main);
+    history.step("Открыть схему", [&] {
+        // A user's actions inside it are part of it.
+        main.t[0]->userEdit("1", 1);
+        main.t[1]->userEdit("2", 1);
+        main.opg.userClick();
+    });
+    QCOMPARE(history.undoCount(), 1);
+    QCOMPARE(history.undoName(), QString("Открыть схему"));
+    // A step that changes nothing is none.
+    history.step("Ничего", [] {});
+    QCOMPARE(history.undoCount(), 1);
+    QVERIFY(history.undo());
+    QCOMPARE(main.t[0]->text(), QString());
+    QVERIFY(main.opn.selected());
+
+    // An open from elsewhere: a step, and the plan is then what its file holds.
+    main.t[3]->userEdit("8", 1);
+    QVERIFY(history.fileStep("Открыть схему", [&] {
+        main.t[3]->setText("2");
+        return true;
+    }));
+    QVERIFY(!history.modified());
+    QVERIFY(history.undo());
+    QCOMPARE(main.t[3]->text(), QString("8"));
+    QVERIFY(history.modified());
+    // One that fails changes nothing and leaves the flag as it was.
+    QVERIFY(!history.fileStep("Открыть схему", [] { return false; }));
+    QVERIFY(history.modified());
+    QCOMPARE(history.undoName(), QString("Ввод"));
+}
+
+void HistoryTest::noUndoWhileAnotherWindowIsOpen() {
+    FrmMain main;
+    main.open();
+    History history(main);
+    main.t[0]->userEdit("5", 1);
+    main.sv.userClick();
+    QVERIFY(!history.canUndo());
+    QVERIFY(!history.undo());
+    QCOMPARE(main.t[0]->text(), QString("5"));
+    QCOMPARE(history.undoName(), QString("Ввод"));
+    main.loadFrmSv().canc.userClick();
+    QVERIFY(history.undo());
+    QCOMPARE(main.t[0]->text(), QString());
+}
+
+QTEST_GUILESS_MAIN(HistoryTest)
+#include "history_test.moc"
