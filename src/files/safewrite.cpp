@@ -6,7 +6,6 @@
 
 #include <climits>
 #include <csignal>
-#include <optional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,21 +25,24 @@ WriteFailure failure(FailureKind kind, const QString& path, bool kept) {
     return {kind, path, info.fileName(), info.absolutePath(), kept};
 }
 
-// Why a write must not even start: what the name leads to, after its links, is there and is
-// not a regular file (a device or a pipe would be replaced by a plain file), or a regular file
-// that is not to be written. st receives what the name leads to; *exists whether it is there.
-std::optional<WriteFailure> refusal(const QString& path, struct stat* st, bool* exists) {
+// Whether a write may start, or why it must not: what the name leads to, after its links, is
+// there and is not a regular file (a device or a pipe would be replaced by a plain file), or a
+// regular file that is not to be written. st receives what the name leads to; *exists whether it
+// is there.
+Result<> refusal(const QString& path, struct stat* st, bool* exists, Wording say) {
     const QByteArray native = QFile::encodeName(path);
     *exists = ::stat(native.constData(), st) == 0;
-    if (!*exists) return std::nullopt;
-    if (S_ISDIR(st->st_mode)) return failure(FailureKind::Folder, path, false);
-    if (!S_ISREG(st->st_mode)) return failure(FailureKind::NotRegular, path, false);
+    if (!*exists) return {};
+    if (S_ISDIR(st->st_mode))
+        return Result<>::failure(say(failure(FailureKind::Folder, path, false)));
+    if (!S_ISREG(st->st_mode))
+        return Result<>::failure(say(failure(FailureKind::NotRegular, path, false)));
     // A file without a write permission is read-only for everybody, the superuser as well,
     // whom the system itself would let write anything.
     if ((st->st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
         ::access(native.constData(), W_OK) != 0)
-        return failure(FailureKind::ReadOnly, path, true);
-    return std::nullopt;
+        return Result<>::failure(say(failure(FailureKind::ReadOnly, path, true)));
+    return {};
 }
 
 } // namespace
@@ -67,9 +69,7 @@ WriteFailure failureOf(const QString& path, bool opened) {
 Result<> checkTarget(const QString& path, Wording say) {
     struct stat st {};
     bool exists = false;
-    if (const std::optional<WriteFailure> refused = refusal(path, &st, &exists))
-        return Result<>::failure(say(*refused));
-    return {};
+    return refusal(path, &st, &exists, say);
 }
 
 Result<> writeFile(const QString& path, const QByteArray& bytes, Wording say) {
@@ -80,8 +80,7 @@ Result<> writeFile(const QString& path, const QByteArray& bytes, Wording say) {
 
     struct stat old {};
     bool exists = false;
-    if (const std::optional<WriteFailure> refused = refusal(path, &old, &exists))
-        return Result<>::failure(say(*refused));
+    if (Result<> refused = refusal(path, &old, &exists, say); !refused) return refused;
 
     bool opened = false;
     {

@@ -120,6 +120,7 @@ void FrmMain::clearCells(int first, int last) {
 void FrmMain::cancelAllMarks() {
     for (auto& cell : t)
         cell->setBackColour(colour::windowBackground);
+    // The marks go in this order (not the menu's), and observers see it.
     for (MenuItem* item : {&vpn, &vsr, &vvt, &vpt, &vch, &vsb, &vvv, &tbmax})
         item->setChecked(false);
 }
