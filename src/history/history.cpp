@@ -203,8 +203,7 @@ QString History::nameOf(Form& form, Control* control, UserAction action) const {
     if (control == &m.cal) return QStringLiteral("Очистить: Все");
     for (const auto& week : m.cn)
         if (control == week.get()) return QStringLiteral("Очистить: ") + week->caption();
-    const auto days = const_cast<FrmMain&>(m).weekdayItems();
-    for (MenuItem* day : days)
+    for (const MenuItem* day : m.weekdayItems())
         if (control == day)
             return QStringLiteral("Выделить: ") + day->caption().section(u':', -1).simplified();
     if (auto* item = dynamic_cast<MenuItem*>(control)) return item->caption().simplified();

@@ -15,7 +15,7 @@ constexpr int writeDelayMs = 1000;
 const QString format = QStringLiteral("tablion-recovery");
 
 QString selectedScheme(const FrmMain& m) {
-    for (const OptionButton* o : {&m.opn, &m.opv, &m.opg, &m.txff})
+    for (const OptionButton* o : m.schemeOptions())
         if (o->selected()) return o->name();
     return {};
 }
@@ -237,7 +237,7 @@ bool Keeper::restore(const QJsonObject& content) {
             main_.cancelAllMarks();
             main_.hideWaveControls();
             main_.hideSlidePresets();
-            for (CheckBox* box : {&main_.ch1, &main_.ch2, &main_.ch3})
+            for (CheckBox* box : main_.presets())
                 box->setChecked(false);
             main_.setKeepPlan(false);
             main_.setLiveRecalc(true);

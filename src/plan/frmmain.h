@@ -108,6 +108,9 @@ public:
     // ---- The lists of controls, each known here only ----
     // The weekday items, Monday first.
     std::array<MenuItem*, 7> weekdayItems() { return {&vpn, &vvt, &vsr, &vch, &vpt, &vsb, &vvv}; }
+    std::array<const MenuItem*, 7> weekdayItems() const {
+        return {&vpn, &vvt, &vsr, &vch, &vpt, &vsb, &vvv};
+    }
     // The scheme options, one group, in their Tab order (the arrow keys walk it).
     const std::vector<OptionButton*>& schemeOptions() const { return schemes_; }
     // The slide's presets ch1..ch3.
