@@ -177,8 +177,9 @@ void History::changed() {
 // ---- Steps from the user's actions ----
 
 QString History::nameOf(Form& form, Control* control, UserAction action) const {
-    if (auto* sv = dynamic_cast<FrmSv*>(&form))
-        return sv->openMode() ? QStringLiteral("Открыть схему") : QStringLiteral("Сохранить схему");
+    if (main_.isFrmSv(form))
+        return static_cast<FrmSv&>(form).openMode() ? QStringLiteral("Открыть схему")
+                                                    : QStringLiteral("Сохранить схему");
     // Another window's buttons: the step is what the window is for ("Дата начала курса").
     if (&form != &main_) {
         const QString caption = QString(form.caption()).remove(u'…').remove("...").trimmed();
@@ -232,7 +233,7 @@ void History::userActionStarts(Form& form, Control* control, UserAction action) 
 void History::userActionEnded(Form& form, Control* control, UserAction) {
     if (--acting_ > 0) return;
     const bool fileDone =
-        (dynamic_cast<FrmSv*>(&form) && control && control->name() == u"Save" && !main_.frmsv()) ||
+        (main_.isFrmSv(form) && control == &static_cast<FrmSv&>(form).Save && !main_.frmsv()) ||
         std::exchange(cleanAfterAction_, false);
     // A step that reads or writes the file is heard of once, clean.
     record(startName_, startKey_, !fileDone);

@@ -130,7 +130,7 @@ void Keeper::save() {
 }
 
 void Keeper::userAction(Form& form) {
-    if (!exitAfterSave_ || !dynamic_cast<FrmSv*>(&form) || main_.frmsv()) return;
+    if (!exitAfterSave_ || !main_.isFrmSv(form) || main_.frmsv()) return;
     exitAfterSave_ = false; // the dialog is closed: saved, or the user changed their mind
     if (!history_.modified()) {
         cleanExit();

@@ -163,6 +163,10 @@ public:
     FrmStart* frmstart() const; // nullptr while not loaded
     FrmAbout* frmabout() const;
     FrmSv* frmsv() const;
+    // Whether form is this window's splash (or scheme file dialog), still loaded or just
+    // unloaded: how the one that unloads is known.
+    bool isFrmStart(const Form& form) const { return frmstart_.holds(form); }
+    bool isFrmSv(const Form& form) const { return frmsv_.holds(form); }
     // The tag of frmsv: its mode, "1" open, otherwise save ("0" while not loaded).
     QString frmsvTag() const;
     // The tag of the splash's timer tm ("1" while the splash is not loaded).
