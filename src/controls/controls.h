@@ -280,6 +280,7 @@ public:
     void drawLineStack(int x1, int x2, double yTop, double yBottom);
     // Clears the picture and runs draw, which draws it anew: the change is reported once, when
     // the picture came out different, rather than once for the clearing and once a stack.
+    // A redraw inside draw reports nothing of its own: the outer one reports the whole.
     void redraw(const std::function<void()>& draw);
     void userClick() override;
 

@@ -171,20 +171,14 @@ void restoreSnapshot(FrmMain& main, const std::vector<ExtraState>& extras, const
             static_cast<MenuItem*>(c)->setChecked(s.on);
             break;
         case ControlKind::Picture: {
-            // The record is drawn again stack by stack; a half line below the last one keeps
-            // each stack's count exact.
+            // The record is drawn again as one change (none when it comes out the same); a half
+            // line below the last one keeps each stack's count exact.
             auto* picture = static_cast<Picture*>(c);
-            bool same = picture->drawing().size() == s.drawing.size();
-            for (size_t i = 0; same && i < s.drawing.size(); ++i) {
-                const Picture::LineStack &a = picture->drawing()[i], &b = s.drawing[i];
-                same = a.x1 == b.x1 && a.x2 == b.x2 && a.yTop == b.yTop && a.count == b.count;
-            }
-            if (!same) {
-                picture->clear();
+            picture->redraw([&] {
                 for (const Picture::LineStack& line : s.drawing)
                     picture->drawLineStack(line.x1, line.x2, line.yTop,
                                            line.yTop + (line.count - 1) + 0.5);
-            }
+            });
             break;
         }
         case ControlKind::Timer:
