@@ -55,24 +55,25 @@ QString writeFailure(const QString& path, bool opened) {
 // Why a save must not even start: what the name leads to, after its links, is there and is
 // not a regular file (a device or a pipe would be replaced by a plain file), or a regular file
 // that is not to be written. st receives what the name leads to; *exists whether it is there.
-QString refusal(const QString& path, struct stat* st, bool* exists) {
+Result<> refusal(const QString& path, struct stat* st, bool* exists) {
     const QByteArray native = QFile::encodeName(path);
     *exists = ::stat(native.constData(), st) == 0;
     if (!*exists) return {};
     const QString name = QFileInfo(path).fileName();
     if (S_ISDIR(st->st_mode))
-        return QStringLiteral("Схема не сохранена: «%1» — это папка.").arg(name);
+        return Result<>::failure(QStringLiteral("Схема не сохранена: «%1» — это папка.").arg(name));
     if (!S_ISREG(st->st_mode))
-        return QStringLiteral("Схема не сохранена: «%1» — не обычный файл, и заменить его "
-                              "схемой нельзя.")
-            .arg(name);
+        return Result<>::failure(
+            QStringLiteral("Схема не сохранена: «%1» — не обычный файл, и заменить его "
+                           "схемой нельзя.")
+                .arg(name));
     // A file without a write permission is read-only for everybody, the superuser as well,
     // whom the system itself would let write anything.
     if ((st->st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
         ::access(native.constData(), W_OK) != 0)
-        return QStringLiteral("Схема не сохранена: файл «%1» только для чтения. Прежний файл не "
-                              "изменён.")
-            .arg(name);
+        return Result<>::failure(QStringLiteral("Схема не сохранена: файл «%1» только для чтения. "
+                                                "Прежний файл не изменён.")
+                                     .arg(name));
     return {};
 }
 
@@ -150,8 +151,7 @@ Result<> writeFile(const QString& path, const QByteArray& bytes) {
 
     struct stat old {};
     bool exists = false;
-    if (QString refused = refusal(path, &old, &exists); !refused.isEmpty())
-        return Result<>::failure(std::move(refused));
+    if (Result<> refused = refusal(path, &old, &exists); !refused) return refused;
 
     bool opened = false;
     {

@@ -114,8 +114,11 @@ void Keeper::save() {
     const QString path = main_.schemePath();
     QString error;
     if (!path.isEmpty()) {
-        const bool saved = history_.fileStep(QStringLiteral("Сохранить схему"),
-                                             [&] { return main_.savef(path, &error); });
+        const bool saved = history_.fileStep(QStringLiteral("Сохранить схему"), [&] {
+            const Result<> written = main_.savef(path);
+            error = written.reason();
+            return written.ok();
+        });
         if (saved) {
             cleanExit();
             end();

@@ -3,15 +3,15 @@
 // FrmMain holds every control of the main window by its name and all of its event handlers. The
 // plan lives in the day cells t(0)..t(55) (index 7 x week + weekday, Monday = 0); everything
 // else is derived from them by calc. Handlers are grouped by subsystem in their own files:
-//   plan/frmmain.cpp      controls, start values, clearing, cancelling marks
-//   plan/totals.cpp       calc, ek and the money boxes
+//   plan/frmmain.cpp      controls, start values, open, unload, dump, clearing, cancelling marks
+//   plan/totals.cpp       calc, ek, the money boxes and the chart's summary
 //   schemes/own.cpp       start-up, the own scheme, day cells, the "Очистить" menu
 //   schemes/slide.cpp     the slide ("Горка")
 //   schemes/wave.cpp      the wave ("Волна")
 //   schemes/highlight.cpp the "Дополнительно" menu
-//   files/filescheme.cpp  the scheme file commands, the file scheme, savef and opf
+//   files/filescheme.cpp  the scheme file commands, the file scheme, savef, opf, openScheme
 //   files/frmsv.cpp       loading the scheme file dialog (frmsv, loadFrmSv, unloadFrmSv)
-//   windows/forms.cpp     the splash and about windows and their loading, "Выход"
+//   windows/forms.cpp     the start-up timer, the splash and about windows, "Выход", closing
 //   plan/names.cpp        what a screen reader calls each control
 //   course/course.cpp     the dated course: its start date, made, followed and dumped with this
 // Each other window is loaded in its own files, so nothing here includes them: a window added
@@ -113,9 +113,15 @@ public:
     }
     // The scheme options, one group, in their Tab order (the arrow keys walk it).
     const std::vector<OptionButton*>& schemeOptions() const { return schemes_; }
-    // The slide's presets ch1..ch3.
+    // The slide's presets ch1..ch3, and what each makes: its peak in tablets and the last day
+    // (0-based) of its course.
     std::array<CheckBox*, 3> presets() { return {&ch1, &ch2, &ch3}; }
     std::array<const CheckBox*, 3> presets() const { return {&ch1, &ch2, &ch3}; }
+    struct SlidePreset {
+        int peak;
+        int lastDay;
+    };
+    static constexpr std::array<SlidePreset, 3> slidePresets{{{3, 27}, {4, 41}, {5, 55}}};
     // The wave's controls, shown together and hidden together.
     std::array<Control*, 6> waveControls() { return {&l1, &txtmax, &vsc1, &l2, &vs, &dlmax}; }
     std::array<const Control*, 6> waveControls() const {
@@ -209,12 +215,6 @@ public:
     // Writes the plan to path, or says why the file could not be written (the old file, if any,
     // is then left as it was).
     Result<> savef(const QString& path);
-    // The same with the reason put into *error: the form the benchmarks call.
-    bool savef(const QString& path, QString* error) {
-        const Result<> saved = savef(path);
-        if (!saved && error) *error = saved.reason();
-        return saved.ok();
-    }
     // Reads the file scheme (the file named by the tag of txff) into the window; the bytes the
     // dialog has just read for it when they are handed over, else the file.
     void opf();

@@ -24,14 +24,13 @@ void FrmMain::weekday_Click(int day) {
 
 void FrmMain::tbmax_Click() {
     double peak = 0;
+    const auto presets = this->presets();
+    const auto checked = std::find_if(presets.begin(), presets.end(),
+                                      [](const CheckBox* box) { return box->checked(); });
     if (opv.selected()) {
         peak = leadingValue(txtmax.text());
-    } else if (ch1.checked()) {
-        peak = 3;
-    } else if (ch2.checked()) {
-        peak = 4;
-    } else if (ch3.checked()) {
-        peak = 5;
+    } else if (checked != presets.end()) {
+        peak = slidePresets[checked - presets.begin()].peak;
     } else {
         for (int i = 0; i < 56; ++i)
             peak = std::max(peak, value(i));

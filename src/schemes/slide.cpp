@@ -6,16 +6,6 @@
 
 namespace tablion {
 
-namespace {
-
-struct Preset {
-    int lastDay;   // the last day of the preset's course
-    int clearFrom; // the first cell after it, 56 for none
-};
-constexpr Preset presetOf[3] = {{27, 28}, {41, 42}, {55, 56}};
-
-} // namespace
-
 void FrmMain::opg_Click() {
     epstab.setCaption("0");
     setLiveRecalc(false);
@@ -26,14 +16,14 @@ void FrmMain::opg_Click() {
         boxes[b]->setChecked(b == 0); // the 4-week preset, ch1
     for (CheckBox* box : boxes)
         box->setVisible(true);
-    setSlideLastDay(presetOf[0].lastDay);
-    clearCells(presetOf[0].clearFrom, 55);
+    setSlideLastDay(slidePresets[0].lastDay);
+    clearCells(slidePresets[0].lastDay + 1, 55);
     gorka();
 }
 
 void FrmMain::ch_Click(int box) {
-    setSlideLastDay(presetOf[box].lastDay);
-    clearCells(presetOf[box].clearFrom, 55);
+    setSlideLastDay(slidePresets[box].lastDay);
+    clearCells(slidePresets[box].lastDay + 1, 55);
     if (presets()[box]->checked())
         gorka();
 }

@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -270,6 +271,37 @@ private slots:
         QCOMPARE(main_->frmsv(), &sv);
         QCOMPARE(main_->dump(), before);
         QCOMPARE(QDir(root_).entryList({"*.met"}, QDir::Files | QDir::CaseSensitive).size(), 3);
+    }
+
+    // Opening a scheme reads its file once: what the dialog read to check it is what opens.
+    void anOpenReadsTheFileOnce() {
+        const QString path = root_ + "/once.met";
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.write(schemeLine("6")) > 0);
+        f.close();
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        // Closes are watched as well: two opens in a row would come as one event.
+        QVERIFY(::inotify_add_watch(watch, QFile::encodeName(path).constData(),
+                                    IN_OPEN | IN_CLOSE) >= 0);
+        main_->op.userClick();
+        FrmSv& sv = *main_->frmsv();
+        QVERIFY(sv.dir.userPick(root_));
+        QVERIFY(sv.File.userPick("once.met"));
+        sv.Save.userClick();
+        QVERIFY(!main_->frmsv());
+        QCOMPARE(main_->t[0]->text(), QStringLiteral("6"));
+        int opens = 0;
+        alignas(inotify_event) char events[4096];
+        for (ssize_t got; (got = ::read(watch, events, sizeof events)) > 0;)
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                opens += (event->mask & IN_OPEN) ? 1 : 0;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        ::close(watch);
+        QCOMPARE(opens, 1);
     }
 
     void opensAWindowsNameByItsOwnName() {

@@ -85,10 +85,10 @@ private slots:
             main_->t[i]->userEdit("1", 1);
         main_->cen.userEdit("10", 2);
         main_->ktab.userEdit("20", 2);
-        QString error;
         const QString path = tmp_->filePath("example.met");
-        QVERIFY(main_->savef(path, &error));
-        QVERIFY(error.isEmpty());
+        const Result<> saved = main_->savef(path);
+        QVERIFY(saved);
+        QVERIFY(saved.reason().isEmpty());
         QCOMPARE(readAll(path), line({"1", "1", "1", "1", "1", "1", "1"}, "10#20#"));
         // The window shows the empty cells as written, and the sums do not move.
         QCOMPARE(main_->t[7]->text(), QStringLiteral("0"));
@@ -103,8 +103,7 @@ private slots:
                                "indeed, to be sure nothing of them is left behind at the end" +
                                    QByteArray(400, 'x')));
         main_->t[0]->userEdit("5", 1);
-        QString error;
-        QVERIFY(main_->savef(path, &error));
+        QVERIFY(main_->savef(path));
         QCOMPARE(readAll(path), line({"5"}, "##"));
     }
 
@@ -112,8 +111,7 @@ private slots:
         main_->cen.userEdit("Ж", 1);
         main_->ku.userEdit("ё", 1);
         const QString path = tmp_->filePath("cp.met");
-        QString error;
-        QVERIFY(main_->savef(path, &error));
+        QVERIFY(main_->savef(path));
         QCOMPARE(readAll(path), line({}, "\xC6##\xB8"));
     }
 
@@ -166,9 +164,9 @@ private slots:
         main_->t[3]->userEdit(day, int(day.size()));
         main_->cen.userEdit(price, int(price.size()));
         const QStringList before = cells(*main_);
-        QString error;
-        QVERIFY(!main_->savef(tmp_->filePath(where), &error));
-        QCOMPARE(error, QString(message).replace("%1", tmp_->path()));
+        const Result<> saved = main_->savef(tmp_->filePath(where));
+        QVERIFY(!saved);
+        QCOMPARE(saved.reason(), QString(message).replace("%1", tmp_->path()));
         QCOMPARE(cells(*main_), before); // the empty cells stay empty
         QCOMPARE(readAll(tmp_->filePath("old.met")), old);
         QCOMPARE(readAll(tmp_->filePath("file.met")), QByteArray("a file"));
@@ -193,7 +191,9 @@ private slots:
         {
             WriteLimit limit(16); // the line is longer
             QVERIFY(limit.ok());
-            QVERIFY(!main_->savef(path, &error));
+            const Result<> saved = main_->savef(path);
+            QVERIFY(!saved);
+            error = saved.reason();
         }
         QCOMPARE(error, QStringLiteral("Схема не сохранена: файл «plan.met» не удалось записать.") +
                             (old ? QStringLiteral(" Прежний файл не изменён.") : QString()));
@@ -201,7 +201,7 @@ private slots:
         QCOMPARE(readAll(path), old ? before : QByteArray("<missing>"));
         QCOMPARE(QDir(tmp_->path()).entryList(QDir::Files | QDir::Hidden).size(), old ? 1 : 0);
         // With room again the same save goes through.
-        QVERIFY(main_->savef(path, &error));
+        QVERIFY(main_->savef(path));
         QCOMPARE(readAll(path), line({"5", "5", "5", "5", "5", "5", "5"}, "##"));
     }
 

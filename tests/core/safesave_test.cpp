@@ -103,10 +103,11 @@ private slots:
         const QString real = link ? target : path;
         const struct stat before = statOf(real);
 
-        QString error;
-        QVERIFY(!main_->savef(path, &error));
-        QCOMPARE(error, QStringLiteral("Схема не сохранена: «n.met» — не обычный файл, и заменить "
-                                       "его схемой нельзя."));
+        const Result<> saved = main_->savef(path);
+        QVERIFY(!saved);
+        QCOMPARE(saved.reason(),
+                 QStringLiteral("Схема не сохранена: «n.met» — не обычный файл, и заменить "
+                                "его схемой нельзя."));
         const struct stat after = statOf(real);
         QCOMPARE(after.st_mode, before.st_mode);
         QCOMPARE(after.st_ino, before.st_ino);
@@ -124,8 +125,8 @@ private slots:
         QVERIFY(writeAll(target, "old"));
         const QString path = tmp_->filePath("n.met");
         QVERIFY(QFile::link(target, path));
-        QString error;
-        QVERIFY2(main_->savef(path, &error), qPrintable(error));
+        const Result<> saved = main_->savef(path);
+        QVERIFY2(saved, qPrintable(saved.reason()));
         QVERIFY(S_ISLNK(statOf(path, false).st_mode));
         QVERIFY(readAll(target).startsWith("4#0#"));
     }
@@ -145,8 +146,8 @@ private slots:
         // As the superuser, a file of another user stays that user's.
         const bool root = ::geteuid() == 0;
         if (root) QCOMPARE(::chown(native(path).constData(), 12345, 23456), 0);
-        QString error;
-        QVERIFY2(main_->savef(path, &error), qPrintable(error));
+        const Result<> saved = main_->savef(path);
+        QVERIFY2(saved, qPrintable(saved.reason()));
         const struct stat st = statOf(path);
         QCOMPARE(int(st.st_mode & 07777), mode);
         if (root) {
@@ -167,10 +168,11 @@ private slots:
         const QString path = tmp_->filePath("ro.met");
         QVERIFY(writeAll(path, "old"));
         QCOMPARE(::chmod(native(path).constData(), mode_t(mode)), 0);
-        QString error;
-        QVERIFY(!main_->savef(path, &error));
-        QCOMPARE(error, QStringLiteral("Схема не сохранена: файл «ro.met» только для чтения. "
-                                       "Прежний файл не изменён."));
+        const Result<> saved = main_->savef(path);
+        QVERIFY(!saved);
+        QCOMPARE(saved.reason(),
+                 QStringLiteral("Схема не сохранена: файл «ro.met» только для чтения. "
+                                "Прежний файл не изменён."));
         QCOMPARE(int(statOf(path).st_mode & 07777), mode);
         QCOMPARE(::chmod(native(path).constData(), 0600), 0);
         QCOMPARE(readAll(path), QByteArray("old"));
@@ -189,10 +191,10 @@ private slots:
             ::getrlimit(RLIMIT_FSIZE, &limit);
             limit.rlim_cur = 16;
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
-            QString error;
-            const bool saved = main_->savef(path, &error);
-            ::_exit(!saved && error == QStringLiteral("Схема не сохранена: файл «big.met» не "
-                                                      "удалось записать.")
+            const Result<> saved = main_->savef(path);
+            ::_exit(!saved && saved.reason() ==
+                                  QStringLiteral("Схема не сохранена: файл «big.met» не "
+                                                 "удалось записать.")
                         ? 0
                         : 1);
         }
@@ -227,9 +229,9 @@ private slots:
         // A folder the dialog showed, removed since.
         QVERIFY(QDir(tmp_->path()).mkpath("shown"));
         QVERIFY(QDir(tmp_->filePath("shown")).removeRecursively());
-        QString error;
-        QVERIFY(!main_->savef(tmp_->filePath(where), &error));
-        QCOMPARE(error, QString(message).replace("%1", tmp_->path()));
+        const Result<> saved = main_->savef(tmp_->filePath(where));
+        QVERIFY(!saved);
+        QCOMPARE(saved.reason(), QString(message).replace("%1", tmp_->path()));
         QCOMPARE(QDir(tmp_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"ro.met"});
     }
 
@@ -261,9 +263,9 @@ private slots:
         auto& b = static_cast<TextBox&>(*main_->control(box));
         b.setText(text);
         const QString path = tmp_->filePath("plan.met");
-        QString error;
-        QVERIFY(!main_->savef(path, &error));
-        QCOMPARE(error, message);
+        const Result<> saved = main_->savef(path);
+        QVERIFY(!saved);
+        QCOMPARE(saved.reason(), message);
         QVERIFY(!QFile::exists(path));
     }
 

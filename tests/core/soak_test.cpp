@@ -309,8 +309,8 @@ private slots:
             days[0] = name[0] == '/' ? QStringLiteral("3") : QStringLiteral("5");
             m.t[0]->setText(days[0]);
             const QString path = folder + u'/' + QString::fromLatin1(name) + ".met";
-            QString error;
-            QVERIFY2(m.savef(path, &error), qPrintable(error));
+            const Result<> saved = m.savef(path);
+            QVERIFY2(saved, qPrintable(saved.reason()));
             soak.record(path, days);
         }
         QCOMPARE(soak.checkSavedFiles(), QString());

@@ -12,16 +12,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTimer>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using namespace tablion;
@@ -44,6 +45,7 @@ private slots:
     void windowGrowsByTheStatusLineOnly();
     void statusTextsFit_data();
     void statusTextsFit();
+    void statusLineRepaintsWhatChanged();
     void tooltipsCarryDates();
     void todayIsFramed();
     void dialogButtons_data();
@@ -95,7 +97,9 @@ void CourseViewTest::windowGrowsByTheStatusLineOnly() {
     QCOMPARE(client->y(), window->menuBar()->height());
     QCOMPARE(bar->y(), client->geometry().bottom() + 1);
     QCOMPARE(window->height(), window->menuBar()->height() + 342 + bar->height());
-    QCOMPARE(bar->font(), client->font());
+    // The line speaks in the window's face, as the menus do (the client area's own face is the
+    // day cells' bold one, which they inherit).
+    QCOMPARE(bar->font(), window->menuBar()->font());
     QCOMPARE(line()->shown(), QStringList{course::noStart});
     // A menu item's status tip never hides the line.
     bar->showMessage("x");
@@ -166,19 +170,50 @@ void CourseViewTest::statusTextsFit() {
         if (!text.isEmpty()) QVERIFY(line()->toolTip().contains(text));
 }
 
+// The line repaints only from the first text that changed on: what the window shows after a
+// run of changes is what a whole repaint shows.
+void CourseViewTest::statusLineRepaintsWhatChanged() {
+    QVERIFY(open());
+    window->resize(window->width() + 300, window->height());
+    course().setToday(iso("2027-01-13"));
+    course().setStart(iso("2027-01-04"));
+    fill("12.5", "20", "");
+    QCoreApplication::processEvents();
+    QScreen* screen = window->screen();
+    auto onScreen = [&] {
+        QCoreApplication::processEvents();
+        const QRect at(line()->mapTo(window.get(), QPoint(0, 0)), line()->size());
+        return screen->grabWindow(window->winId(), at.x(), at.y(), at.width(), at.height())
+            .toImage();
+    };
+    // The packs alone, today and the packs, a shorter text, then a text fewer.
+    const std::function<void()> changes[] = {
+        [&] { state().cen.userEdit("999", 3); }, [&] { state().t[9]->userEdit("5", 1); },
+        [&] { state().cen.userEdit("1", 1); },   [&] { state().ku.userEdit("999999", 6); },
+        [&] { state().cen.userEdit("", 0); },    [&] { course().setStart(QDate()); },
+    };
+    for (const auto& change : changes) {
+        const QStringList before = line()->shown();
+        change();
+        QVERIFY(line()->shown() != before);
+        const QImage partly = onScreen();
+        line()->repaint();
+        QCOMPARE(onScreen(), partly);
+    }
+}
+
 void CourseViewTest::tooltipsCarryDates() {
     QVERIFY(open());
-    auto header = [this](int w) {
-        return window->centralWidget()->findChild<QLabel*>(QStringLiteral("v(%1)").arg(w));
-    };
+    // The week headers are painted on the client area, which shows their tooltips.
+    auto header = [this](int w) { return window->caption(QStringLiteral("v(%1)").arg(w)); };
     QCOMPARE(cell(9)->toolTip(), QStringLiteral("10-й День"));
-    QCOMPARE(header(1)->toolTip(), QStringLiteral("Вторая неделя"));
+    QCOMPARE(header(1)->toolTip, QStringLiteral("Вторая неделя"));
     course().setStart(iso("2027-01-06"));
     QCOMPARE(cell(9)->toolTip(), QStringLiteral("10-й День — ср, 13 января 2027"));
-    QCOMPARE(header(1)->toolTip(), QStringLiteral("Вторая неделя — 11.01–17.01"));
+    QCOMPARE(header(1)->toolTip, QStringLiteral("Вторая неделя — 11.01–17.01"));
     course().setStart(QDate());
     QCOMPARE(cell(9)->toolTip(), QStringLiteral("10-й День"));
-    QCOMPARE(header(7)->toolTip(), QStringLiteral("Восьмая неделя"));
+    QCOMPARE(header(7)->toolTip, QStringLiteral("Восьмая неделя"));
 }
 
 void CourseViewTest::todayIsFramed() {

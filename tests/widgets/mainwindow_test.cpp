@@ -1,5 +1,6 @@
 // The main window on screen: typing, clicking and Tab on the real widgets, the menus, the chart,
 // the splash and about windows, and the layout.
+#include "files/frmsv.h"
 #include "windows/forms.h"
 #include "windows/ui/aboutwindow.h"
 #include "windows/ui/chartwidget.h"
@@ -12,17 +13,20 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTimer>
+#include <QToolTip>
 #include <QtTest>
 
 #include <memory>
@@ -62,6 +66,7 @@ private slots:
     void chartRepaintsAfterEveryChange();
     void splashWaitsForTheFirstPicture();
     void splashOpensOnFirstTick();
+    void schemeDialogIsKeptAndShownAgain();
     void aboutWindowCloses_data();
     void aboutWindowCloses();
     void exitEndsProgram_data();
@@ -75,9 +80,11 @@ private slots:
     void arrowsSelectTheNextOption();
     void controlsAtDesignedPlaces_data();
     void controlsAtDesignedPlaces();
+    void weekHeadersNameTheirWeek();
     void captionsFitTheirControls_data();
     void captionsFitTheirControls();
     void numberTooWideTakesTheNarrowFace();
+    void numberPaintsAsALabel();
     void numberTooWideEvenNarrowIsCutWithATooltip_data();
     void numberTooWideEvenNarrowIsCutWithATooltip();
     void costTooLargeShowsADash();
@@ -703,6 +710,46 @@ void MainWindowTest::aboutWindowCloses_data() {
     QTest::newRow("click on the text") << "text" << false;
 }
 
+// The scheme file dialog is made once and shown again for the next command, as that command's
+// dialog: nothing of the last time (its title, its button, a message) stays on it.
+void MainWindowTest::schemeDialogIsKeptAndShownAgain() {
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    QVERIFY(open());
+    clickMenu(state().sv);
+    QPointer<QWidget> dialog = window->svDialog();
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    const QSize size = dialog->size();
+    auto* message = dialog->findChild<QLabel*>("message");
+    QVERIFY(message);
+    QVERIFY(state().frmsv()->dir.userPick(home.path() + "/gone"));
+    QVERIFY(message->isVisible());
+    QVERIFY(dialog->height() > size.height());
+    state().frmsv()->canc.userClick();
+    QCoreApplication::processEvents();
+    QVERIFY(!window->svDialog());
+    QVERIFY(dialog);
+    QVERIFY(!dialog->isVisible());
+
+    clickMenu(state().op);
+    QCOMPARE(window->svDialog(), dialog.data());
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->windowTitle(), QString("Открыть схему..."));
+    QCOMPARE(dialog->findChild<QPushButton*>("Save")->text(), QString("Открыть"));
+    QVERIFY(!message->isVisible());
+    QCOMPARE(dialog->size(), size);
+    // It mirrors the new form: a name picked there shows, and its buttons are the new form's.
+    state().frmsv()->svfile.setText("план");
+    QCOMPARE(dialog->findChild<QLineEdit*>("svfile")->text(), QString("план"));
+    QTest::mouseClick(dialog->findChild<QPushButton*>("canc"), Qt::LeftButton);
+    QVERIFY(!state().frmsv());
+    QVERIFY(!dialog->isVisible());
+    window.reset();
+    qputenv("HOME", oldHome);
+}
+
 void MainWindowTest::aboutWindowCloses() {
     QFETCH(QString, how);
     QFETCH(bool, closes);
@@ -927,16 +974,27 @@ void MainWindowTest::controlsAtDesignedPlaces() {
     QFETCH(QString, name);
     QFETCH(QRect, twips);
     QVERIFY(open());
+    // A control's widget, or a fixed caption painted on the client area.
     QWidget* widget = named(name);
-    QVERIFY(widget);
-    QCOMPARE(widget->geometry(),
-             look::twipRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    const MainWindow::Caption* caption = window->caption(name);
+    QVERIFY(widget || caption);
+    auto place = [&] { return widget ? widget->geometry() : caption->rect; };
+    QCOMPARE(place(), look::twipRect(twips.x(), twips.y(), twips.width(), twips.height()));
     QCOMPARE(window->centralWidget()->size(), QSize(522, 342));
     QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
     // Asking for another size moves nothing.
     window->resize(window->width() + 80, window->height() + 60);
-    QCOMPARE(widget->geometry(),
-             look::twipRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    QCOMPARE(place(), look::twipRect(twips.x(), twips.y(), twips.width(), twips.height()));
+}
+
+void MainWindowTest::weekHeadersNameTheirWeek() {
+    QVERIFY(open());
+    QWidget* surface = window->centralWidget();
+    const QPoint at = window->caption("v(2)")->rect.center();
+    QHelpEvent help(QEvent::ToolTip, at, surface->mapToGlobal(at));
+    QCoreApplication::sendEvent(surface, &help);
+    QTRY_COMPARE(QToolTip::text(), QString("Третья неделя"));
+    QToolTip::hideText();
 }
 
 void MainWindowTest::captionsFitTheirControls_data() {
@@ -962,6 +1020,12 @@ void MainWindowTest::captionsFitTheirControls() {
     click(named("ktab"));
     QTest::keyClicks(named("ktab"), "20");
     const QWidget* surface = window->centralWidget();
+    for (const MainWindow::Caption& caption : window->captions()) {
+        const QRect drawn = ink(caption.font, caption.rect.width(), caption.flags, caption.text);
+        QVERIFY2(drawn.left() >= 0 && drawn.right() < caption.rect.width() &&
+                     drawn.bottom() < caption.rect.height(),
+                 qPrintable(caption.name));
+    }
     for (const QLabel* label : surface->findChildren<const QLabel*>()) {
         if (dynamic_cast<const WrapCheckBox*>(label->parentWidget())) continue;
         const QRect box = label->contentsRect();
@@ -1021,6 +1085,35 @@ void MainWindowTest::numberTooWideTakesTheNarrowFace() {
     QCOMPARE(total->text(), QString("7"));
     QVERIFY(!total->narrow());
     QCOMPARE(total->font(), regular);
+}
+
+// A number label lays its text out once and keeps it: what it paints is still what a plain label
+// with the same text paints, after every change of the number or of its face.
+void MainWindowTest::numberPaintsAsALabel() {
+    QVERIFY(open());
+    auto* total = view<NumberLabel>(state().tabe);
+    QVERIFY(total);
+    auto samePicture = [total] {
+        QLabel plain;
+        plain.setTextFormat(Qt::PlainText);
+        plain.setFont(total->font());
+        plain.setPalette(total->palette());
+        plain.setAlignment(total->alignment());
+        plain.setText(total->text());
+        plain.resize(total->size());
+        const auto picture = [](QWidget* w) {
+            return w->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        };
+        return picture(total) == picture(&plain);
+    };
+    state().t[0]->setText("7");
+    QVERIFY(samePicture());
+    for (auto& c : state().t)
+        c->setText("99"); // the narrow face
+    QVERIFY(total->narrow());
+    QVERIFY(samePicture());
+    total->setText("12"); // QLabel's own setter
+    QVERIFY(samePicture());
 }
 
 void MainWindowTest::numberTooWideEvenNarrowIsCutWithATooltip_data() {

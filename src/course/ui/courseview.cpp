@@ -8,10 +8,11 @@
 
 #include <QAction>
 #include <QDateTime>
-#include <QLabel>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStatusBar>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <algorithm>
@@ -60,34 +61,46 @@ QSize StatusLine::minimumSizeHint() const {
     return sizeHint();
 }
 
+void StatusLine::Text::set(const QString& to, const QWidget* line) {
+    text = to;
+    layout = std::make_unique<QTextLayout>(text, line->font(), line);
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
+    const QTextLine first = layout->createLine();
+    layout->endLayout();
+    // As QFontMetrics measures it.
+    width = first.isValid() ? qRound(first.horizontalAdvance()) : 0;
+}
+
 void StatusLine::setTexts(const QString& course, const QString& today, const QString& packs) {
-    if (course == course_ && today == today_ && packs == packs_) return;
-    course_ = course;
-    today_ = today;
-    packs_ = packs;
+    if (course == course_.text && today == today_.text && packs == packs_.text) return;
+    // Only a text that changed is laid out again: most changes are of the packs alone.
+    if (course != course_.text) course_.set(course, this);
+    if (today != today_.text) today_.set(today, this);
+    if (packs != packs_.text) packs_.set(packs, this);
     QStringList all;
-    for (const QString* text : {&course_, &today_, &packs_})
-        if (!text->isEmpty()) all << *text;
+    for (const Text* text : {&course_, &today_, &packs_})
+        if (!text->text.isEmpty()) all << text->text;
     setToolTip(all.join(u'\n'));
     setAccessibleName(all.join(QStringLiteral("; ")));
     fit();
 }
 
 void StatusLine::fit() {
-    const QFontMetrics metrics = fontMetrics();
     const int room = width() - 2 * margin;
     // Shown in this order; dropped in the order of drop below.
     struct Entry {
-        const QString* text;
+        const Text* text;
         bool kept;
     };
-    Entry entries[3] = {
-        {&course_, !course_.isEmpty()}, {&today_, !today_.isEmpty()}, {&packs_, !packs_.isEmpty()}};
+    Entry entries[3] = {{&course_, !course_.text.isEmpty()},
+                        {&today_, !today_.text.isEmpty()},
+                        {&packs_, !packs_.text.isEmpty()}};
     auto needed = [&] {
         int w = 0, n = 0;
         for (const Entry& e : entries)
             if (e.kept) {
-                w += metrics.horizontalAdvance(*e.text);
+                w += e.text->width;
                 ++n;
             }
         return w + std::max(0, n - 1) * gap();
@@ -99,15 +112,28 @@ void StatusLine::fit() {
                 kept += e.kept;
             if (kept > 1) entries[drop].kept = false;
         }
-    QStringList shown;
+    std::vector<const Text*> texts;
     for (const Entry& e : entries)
-        if (e.kept) shown << *e.text;
-    if (shown.size() == 1 && metrics.horizontalAdvance(shown[0]) > room)
-        shown[0] = metrics.elidedText(shown[0], Qt::ElideRight, std::max(0, room));
-    if (shown != shown_) {
-        shown_ = shown;
-        update();
+        if (e.kept) texts.push_back(e.text);
+    if (texts.size() == 1 && texts[0]->width > room) {
+        const QString cut =
+            fontMetrics().elidedText(texts[0]->text, Qt::ElideRight, std::max(0, room));
+        if (cut != elided_.text || !elided_.layout) elided_.set(cut, this);
+        texts[0] = &elided_;
     }
+    QStringList shown;
+    for (const Text* text : texts)
+        shown << text->text;
+    if (shown == shown_) return;
+    // The texts before the first that changed stay where they are: the line is painted again
+    // from the rule before it on.
+    int first = 0, x = margin;
+    while (first < shown.size() && first < shown_.size() && shown[first] == shown_[first])
+        x += texts[first++]->width + gap();
+    const int left = first == 0 ? 0 : x - gap() / 2;
+    shown_ = shown;
+    shownTexts_ = std::move(texts);
+    update(QRect(left, 0, width() - left, height()));
 }
 
 void StatusLine::resizeEvent(QResizeEvent* event) {
@@ -115,23 +141,48 @@ void StatusLine::resizeEvent(QResizeEvent* event) {
     fit();
 }
 
-void StatusLine::paintEvent(QPaintEvent*) {
+void StatusLine::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::FontChange) return;
+    for (Text* text : {&course_, &today_, &packs_})
+        text->set(text->text, this);
+    elided_ = Text();
+    shown_.clear();
+    shownTexts_.clear();
+    fit();
+}
+
+void StatusLine::paintEvent(QPaintEvent* event) {
+    const QRect dirty = event->rect();
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::WindowText));
-    const QFontMetrics metrics = fontMetrics();
+    // Each text centred on the line as a one-line text in its box is drawn.
+    const QFontMetricsF metrics(font());
+    const qreal textHeight = metrics.ascent() + metrics.descent();
+    const qreal top = (height() - textHeight) / 2;
     int x = margin;
-    for (int k = 0; k < shown_.size(); ++k) {
-        if (k > 0) {
+    for (const Text* text : shownTexts_) {
+        const int mid = x - gap() / 2;
+        if (x > margin && mid >= dirty.left() && mid <= dirty.right()) {
             // A thin rule between two texts, in the middle of the gap.
-            const int mid = x - gap() / 2;
             painter.save();
             painter.setPen(palette().color(QPalette::Mid));
             painter.drawLine(mid, 3, mid, height() - 4);
             painter.restore();
         }
-        painter.drawText(QRect(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         shown_[k]);
-        x += metrics.horizontalAdvance(shown_[k]) + gap();
+        // A text is drawn only where the paint reaches it, its half gaps included; one larger
+        // than its box is cut at the box.
+        if (QRect(mid, 0, text->width + gap(), height()).intersects(dirty)) {
+            const QRect box(x, 0, width() - x, height());
+            const bool clip = text->width > box.width() || textHeight > box.height();
+            if (clip) {
+                painter.save();
+                painter.setClipRect(box, Qt::IntersectClip);
+            }
+            text->layout->draw(&painter, QPointF(x, top));
+            if (clip) painter.restore();
+        }
+        x += text->width + gap();
     }
 }
 
@@ -166,7 +217,7 @@ CourseView::CourseView(MainWindow& window)
     armMidnight();
 
     for (int w = 0; w < 8; ++w)
-        headers_[w] = surface->findChild<QLabel*>(QStringLiteral("v(%1)").arg(w));
+        headers_[w] = window_.caption(QStringLiteral("v(%1)").arg(w));
     course_.onChanged = [this] { sync(); };
     sync();
 }
@@ -199,7 +250,7 @@ void CourseView::sync() {
         for (int i = 0; i < course::dayCount; ++i)
             if (QWidget* cell = window_.widgetOf(*state.t[i])) cell->setToolTip(course_.dayTip(i));
         for (int w = 0; w < 8; ++w)
-            if (QWidget* header = headers_[w]) header->setToolTip(course_.weekTip(w));
+            if (MainWindow::Caption* header = headers_[w]) header->toolTip = course_.weekTip(w);
     }
 
     const int today = course_.todayCell();

@@ -8,19 +8,22 @@
 #pragma once
 
 #include "course/ui/datedialog.h"
+#include "windows/ui/mainwindow.h"
 
 #include <QDate>
 #include <QStringList>
+#include <QTextLayout>
 #include <QWidget>
 
 #include <array>
+#include <memory>
+#include <vector>
 
 class QTimer;
 
 namespace tablion {
 
 class Course;
-class MainWindow;
 
 // The three status texts on one line, in the window's font. Where they do not all fit, the
 // least useful go first: the course dates (every cell's tooltip has its date), then the packs;
@@ -41,13 +44,24 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void fit();
     int gap() const;
 
-    QString course_, today_, packs_;
+    // One text of the line, laid out in the line's font when it changes: its width tells what
+    // fits, and a paint draws it as laid out.
+    struct Text {
+        QString text;
+        std::unique_ptr<QTextLayout> layout;
+        int width = 0;
+        void set(const QString& to, const QWidget* line);
+    };
+    Text course_, today_, packs_;
+    Text elided_; // a text alone too wide for the line, cut short
     QStringList shown_;
+    std::vector<const Text*> shownTexts_;
 };
 
 class CourseView : public QObject {
@@ -76,7 +90,8 @@ private:
     StatusLine* line_ = nullptr;
     QWidget* frame_ = nullptr;
     QTimer* midnight_ = nullptr;
-    std::array<QWidget*, 8> headers_{}; // the week headers v(0)..v(7)
+    // The week headers v(0)..v(7), painted on the client area: their tooltips are read there.
+    std::array<MainWindow::Caption*, 8> headers_{};
     bool tipsShown_ = false;
     QDate tipsStart_; // the start date the tooltips show
 };

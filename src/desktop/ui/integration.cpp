@@ -148,17 +148,20 @@ void openAfterSplash(MainWindow& window, const QString& path) {
             if (guard && guard->state().loaded()) openScheme(*guard, file);
         });
     };
-    if (!state.frmstart() && !state.tim.running()) {
+    // The splash is over once it is not loaded and the timer that opens it has stopped.
+    auto splashOver = [](const FrmMain& s) { return !s.frmstart() && !s.tim.running(); };
+    if (splashOver(state)) {
         open();
         return;
     }
     auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(&window, &MainWindow::subFormChanged, &window,
-                                   [open, connection](const QString& name, bool loaded) {
-                                       if (name != u"frmstart" || loaded) return;
-                                       QObject::disconnect(*connection);
-                                       open();
-                                   });
+    *connection =
+        QObject::connect(&window, &MainWindow::subFormChanged, &window,
+                         [&state, splashOver, open, connection](const Form*, bool loaded) {
+                             if (loaded || !splashOver(state)) return;
+                             QObject::disconnect(*connection);
+                             open();
+                         });
 }
 
 } // namespace tablion::desktop

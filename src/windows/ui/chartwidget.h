@@ -31,7 +31,7 @@ protected:
 
 private:
     const Picture& picture_;
-    bool updatePending_ = false;
+    bool updatePending_ = false; // an update is asked for: changes until the paint ask no more
 };
 
 } // namespace tablion

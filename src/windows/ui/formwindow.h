@@ -9,6 +9,15 @@
 //
 // Base is the Qt class the window is (QWidget, QDialog); a window adds its widgets, calls
 // attach() once they exist and overrides mirror() for the controls it shows.
+//
+// A new dialog, in its feature folder:
+//   core  a SubForm subclass (loading() fills it); in FrmMain a FormSlot<Form> member and its
+//         accessor and load/unload functions, declared in frmmain.h and defined in the feature's
+//         own .cpp (as files/frmsv.cpp does for frmsv).
+//   ui    a FormWindow<QDialog> subclass whose constructor ends with attach() and showOver();
+//         MainWindow::addSomething(), declared in mainwindow.h, called from MainWindow's
+//         constructor and defined in the feature's ui/ file, registers it with addWindow (as
+//         files/ui/svdialog.cpp does; a reopen step keeps the window for the next time).
 #pragma once
 
 #include "controls/subform.h"
@@ -58,6 +67,13 @@ protected:
 
     // Mirrors the form from now on.
     void attach() { form_->setObserver(this); }
+    // A window kept after its form unloaded mirrors a newly loaded form of the same kind.
+    void reattach(SubForm& form) {
+        detach();
+        form_ = &form;
+        if (this->windowTitle() != form.caption()) this->setWindowTitle(form.caption());
+        attach();
+    }
     // Shows the window above the main window, centred on the main window's screen.
     void showOver(QWidget* mainWindow, bool activate) {
         look::placeOver(this, mainWindow);

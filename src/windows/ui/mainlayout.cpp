@@ -1,20 +1,25 @@
 // The main window's controls at their designed places, its decoration (headers, day names, the
-// written sum, the lines) and its menus.
+// written sum and the money captions, painted with the lines on the client area) and its menus.
 #include "windows/ui/chartwidget.h"
 #include "windows/ui/look.h"
 #include "windows/ui/mainwindow.h"
 #include "windows/ui/numberlabel.h"
 #include "windows/ui/wrapcheckbox.h"
 
+#include <QHelpEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QToolTip>
 
+#include <utility>
 #include <vector>
 
 namespace tablion {
@@ -50,18 +55,34 @@ const std::vector<Line>& designLines() {
     return lines;
 }
 
-// The window's client area: its face and the lines drawn on it under the controls.
+// The window's client area: its face, the lines drawn on it and its fixed captions, all under
+// the controls. A caption is painted as a plain word-wrapped label would paint it; a paint draws
+// only the lines and captions that cross the part to be painted.
 class DesignSurface : public QWidget {
 public:
-    using QWidget::QWidget;
+    DesignSurface(const std::vector<MainWindow::Caption>& captions, QWidget* parent)
+        : QWidget(parent), captions_(captions) {}
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* event) override {
+        // The region, not its bounding rectangle: a keystroke dirties a few small places far
+        // apart, and the captions between them need no new picture.
+        const QRegion& dirty = event->region();
         QPainter painter(this);
+        // The client area's Text role is the day cells' green (they inherit it); the design's
+        // lines in the window-text colour are drawn in its plain text colour.
+        QPalette lineColours = palette();
+        lineColours.setColor(QPalette::Text, lineColours.color(QPalette::WindowText));
         for (const Line& line : designLines()) {
+            // A line covers its pixel rows and columns and, when wider, one more on each side.
+            const QRect reach =
+                QRect(look::twipPoint(line.x1, line.y1), look::twipPoint(line.x2, line.y2))
+                    .normalized()
+                    .adjusted(-line.width, -line.width, line.width, line.width);
+            if (!dirty.intersects(reach)) continue;
             const bool straight = line.x1 == line.x2 || line.y1 == line.y2;
             painter.setRenderHint(QPainter::Antialiasing, !straight);
-            QPen pen(look::toQColor(line.colour, palette()), line.width);
+            QPen pen(look::toQColor(line.colour, lineColours), line.width);
             pen.setCapStyle(Qt::FlatCap);
             painter.setPen(pen);
             // A line of width 1 lies on its pixel row; a wider one is centred on it.
@@ -70,7 +91,32 @@ protected:
             painter.drawLine(QPointF(look::twipPoint(line.x1, line.y1)) + offset,
                              QPointF(look::twipPoint(line.x2, line.y2)) + offset);
         }
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        QPalette colours = palette();
+        for (const MainWindow::Caption& caption : captions_) {
+            if (!dirty.intersects(caption.rect)) continue;
+            painter.setClipRect(caption.rect); // as the caption's own widget would be
+            painter.setFont(caption.font);
+            colours.setColor(QPalette::WindowText, look::toQColor(caption.colour));
+            style()->drawItemText(&painter, caption.rect, caption.flags, colours, isEnabled(),
+                                  caption.text, QPalette::WindowText);
+        }
     }
+
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::ToolTip) {
+            auto* help = static_cast<QHelpEvent*>(event);
+            for (const MainWindow::Caption& caption : captions_)
+                if (!caption.toolTip.isEmpty() && caption.rect.contains(help->pos())) {
+                    QToolTip::showText(help->globalPos(), caption.toolTip, this, caption.rect);
+                    return true;
+                }
+        }
+        return QWidget::event(event);
+    }
+
+private:
+    const std::vector<MainWindow::Caption>& captions_;
 };
 
 // Every control keeps its designed place and size: resizing the window moves nothing, and a
@@ -78,6 +124,26 @@ protected:
 void place(QWidget* widget, QRect rect) {
     widget->setGeometry(rect);
     widget->setFixedSize(rect.size());
+}
+
+// The client area carries the face and text colours most of its controls show (the day cells'
+// bold face and green text); a control sets its own only where it differs, the rest inherit.
+constexpr Colour cellText = 0x00008000;
+constexpr Colour plainText = 0x00000000;
+
+void setFace(QWidget* widget, double points, bool bold) {
+    const QFont face = look::font(points, bold);
+    if (widget->parentWidget() && widget->parentWidget()->font() == face) return;
+    widget->setFont(face);
+}
+
+// The text of a box, and the marks of an option or a check box, show in the Text role.
+void setBoxText(QWidget* widget, Colour colour) {
+    QPalette p = widget->palette();
+    const QColor c = look::toQColor(colour);
+    if (p.color(QPalette::Text) == c) return;
+    p.setColor(QPalette::Text, c);
+    widget->setPalette(p);
 }
 
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, QRect rect,
@@ -88,7 +154,7 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, QRe
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     place(label, rect);
-    label->setFont(look::font(points, bold));
+    setFace(label, points, bold);
     look::setTextColour(label, textColour);
     return label;
 }
@@ -106,12 +172,13 @@ NumberLabel* makeNumber(QWidget* parent, const QString& name, const QString& tex
 }
 
 QLineEdit* makeBox(QWidget* parent, const TextBox& state, QRect rect, double points, bool bold,
-                   bool centred) {
+                   bool centred, Colour text = plainText) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(state.name());
     place(box, rect);
     box->setMaxLength(state.maxLength());
-    box->setFont(look::font(points, bold));
+    setFace(box, points, bold);
+    setBoxText(box, text);
     box->setTextMargins(0, 0, 0, 0);
     if (centred) box->setAlignment(Qt::AlignCenter);
     return box;
@@ -124,7 +191,8 @@ QRadioButton* makeOption(QWidget* parent, const QString& name, const QString& ca
     // The four options are one exclusive group, announced as radio buttons; the binding lets
     // the state leave none selected.
     place(option, rect);
-    option->setFont(look::font(points, bold));
+    setFace(option, points, bold);
+    setBoxText(option, plainText);
     look::setBackground(option, back);
     return option;
 }
@@ -146,44 +214,56 @@ QScrollBar* makeBar(QWidget* parent, const QString& name, QRect rect, const Scro
 
 } // namespace
 
-void MainWindow::buildDecoration(QWidget* surface) {
+void MainWindow::buildCaptions() {
+    auto caption = [this](const QString& name, const QString& text, QRect rect, double points,
+                          Colour textColour) {
+        // As a plain word-wrapped label lays out its text.
+        constexpr int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextExpandTabs;
+        captions_.push_back({name, text, rect, look::font(points, true), flags, textColour, {}});
+        return &captions_.back();
+    };
+
     static const char* const weekTips[8] = {"Первая неделя",    "Вторая неделя", "Третья неделя",
                                             "Четвертая неделя", "Пятая неделя",  "Шестая неделя",
                                             "Седьмая неделя",   "Восьмая неделя"};
     static const Colour weekColours[8] = {colour::buttonText, 0x0000C000,        0x000040C0,
                                           0x00C0C000,         0x00FF0000,        0x00800080,
                                           0x00FF8080,         colour::buttonText};
-    for (int w = 0; w < 8; ++w) {
-        QLabel* header =
-            makeLabel(surface, QStringLiteral("v(%1)").arg(w), QStringLiteral("%1н").arg(w + 1),
-                      twipRect(720 + 480 * w, 240, 255, 255), 8.25, true, weekColours[w]);
-        header->setToolTip(QString::fromUtf8(weekTips[w]));
-    }
+    for (int w = 0; w < 8; ++w)
+        caption(QStringLiteral("v(%1)").arg(w), QStringLiteral("%1н").arg(w + 1),
+                twipRect(720 + 480 * w, 240, 255, 255), 8.25, weekColours[w])
+            ->toolTip = QString::fromUtf8(weekTips[w]);
 
     static const char* const dayNames[7] = {"Пн", "Вт", "Ср", "Чт", "Пт", "Сб", "Вс"};
     static const Colour dayColours[7] = {colour::buttonText, 0x0000C000, 0x000040C0, 0x0000C000,
                                          0x00C00000,         0x00800080, 0x00808000};
     for (int d = 0; d < 7; ++d)
-        makeLabel(surface, QStringLiteral("L(%1)").arg(d), QString::fromUtf8(dayNames[d]),
-                  twipRect(240, 600 + 480 * d, 375, 255), 9.75, true, dayColours[d]);
+        caption(QStringLiteral("L(%1)").arg(d), QString::fromUtf8(dayNames[d]),
+                twipRect(240, 600 + 480 * d, 375, 255), 9.75, dayColours[d]);
 
     // The written sum: "=" e(0) "+" e(1) ... "+" e(7) "=" tabe "Таб."
-    makeLabel(surface, "v(16)", "=", twipRect(480, 3960, 255, 375), 13.5, true, colour::buttonText);
+    caption("v(16)", "=", twipRect(480, 3960, 255, 375), 13.5, colour::buttonText);
     for (int k = 0; k < 7; ++k)
-        makeLabel(surface, QStringLiteral("v(%1)").arg(15 - k), "+",
-                  twipRect(1080 + 480 * k, 4005, 135, 300), 8.25, true, colour::buttonText);
-    makeLabel(surface, "v(8)", "=", twipRect(4560, 3960, 255, 255), 13.5, true, colour::buttonText);
-    makeLabel(surface, "lt", "Таб.", twipRect(5460, 3990, 615, 255), 12, true, colour::buttonText);
+        caption(QStringLiteral("v(%1)").arg(15 - k), "+", twipRect(1080 + 480 * k, 4005, 135, 300),
+                8.25, colour::buttonText);
+    caption("v(8)", "=", twipRect(4560, 3960, 255, 255), 13.5, colour::buttonText);
+    caption("lt", "Таб.", twipRect(5460, 3990, 615, 255), 12, colour::buttonText);
 
     // The money row.
-    makeLabel(surface, "lc", "Цена упаковки, у.е", twipRect(240, 4560, 1815, 255), 8.25, true,
-              colour::buttonText);
-    makeLabel(surface, "lu", "Кол-во таб в упак.:", twipRect(240, 4845, 1815, 255), 8.25, true,
-              colour::buttonText);
-    makeLabel(surface, "lku", "Курс у.е", twipRect(2900, 4470, 855, 255), 8.25, true,
-              colour::buttonText);
-    makeLabel(surface, "eps", "Сумма=", twipRect(3740, 4590, 1095, 375), 12, true,
-              colour::buttonText);
+    caption("lc", "Цена упаковки, у.е", twipRect(240, 4560, 1815, 255), 8.25, colour::buttonText);
+    caption("lu", "Кол-во таб в упак.:", twipRect(240, 4845, 1815, 255), 8.25, colour::buttonText);
+    caption("lku", "Курс у.е", twipRect(2900, 4470, 855, 255), 8.25, colour::buttonText);
+    caption("eps", "Сумма=", twipRect(3740, 4590, 1095, 375), 12, colour::buttonText);
+}
+
+const MainWindow::Caption* MainWindow::caption(const QString& name) const {
+    for (const Caption& c : captions_)
+        if (c.name == name) return &c;
+    return nullptr;
+}
+
+MainWindow::Caption* MainWindow::caption(const QString& name) {
+    return const_cast<Caption*>(std::as_const(*this).caption(name));
 }
 
 void MainWindow::buildControls(QWidget* surface) {
@@ -191,9 +271,9 @@ void MainWindow::buildControls(QWidget* surface) {
 
     for (int i = 0; i < 56; ++i) {
         const int w = i / 7, d = i % 7;
-        QLineEdit* cell = makeBox(surface, *s.t[i], twipRect(720 + 480 * w, 600 + 480 * d, 375, 285),
-                                  9.75, true, true);
-        look::setTextColour(cell, 0x00008000);
+        QLineEdit* cell =
+            makeBox(surface, *s.t[i], twipRect(720 + 480 * w, 600 + 480 * d, 375, 285), 9.75, true,
+                    true, cellText);
         cell->setToolTip(QStringLiteral("%1-й День").arg(i + 1));
         bind(*s.t[i], cell);
     }
@@ -248,7 +328,7 @@ void MainWindow::buildControls(QWidget* surface) {
         box->setObjectName(presets[b]->name());
         box->setCaption(presets[b]->caption());
         place(box, twipRect(4680, 1200 + 840 * b, 3015, 735));
-        box->setFont(look::font(9.75, false));
+        setFace(box, 9.75, false);
         look::setBackground(box, 0x00C0FFC0);
         look::setTextColour(box, 0x00C00000);
         bind(*presets[b], box);
@@ -277,12 +357,13 @@ void MainWindow::buildControls(QWidget* surface) {
 }
 
 QWidget* MainWindow::buildSurface() {
-    auto* surface = new DesignSurface(this);
+    buildCaptions();
+    auto* surface = new DesignSurface(captions_, this);
     surface->setObjectName("frmmain-client");
-    surface->setFont(look::font(9.75, false));
+    surface->setFont(look::font(9.75, true));
     look::setBackground(surface, colour::activeBorder);
-    look::setTextColour(surface, 0x00000000);
-    buildDecoration(surface);
+    look::setTextColour(surface, plainText);
+    setBoxText(surface, cellText);
     buildControls(surface);
     return surface;
 }

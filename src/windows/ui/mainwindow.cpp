@@ -131,8 +131,10 @@ QWidget* MainWindow::windowOf(const Form* form) const {
 }
 
 void MainWindow::addWindow(std::function<const Form*()> loadedForm,
-                           std::function<QWidget*(Form&)> make) {
-    secondaries_.push_back({std::move(loadedForm), std::move(make), nullptr, nullptr});
+                           std::function<QWidget*(Form&)> make,
+                           std::function<void(QWidget*, Form&)> reopen) {
+    secondaries_.push_back(
+        {std::move(loadedForm), std::move(make), std::move(reopen), nullptr, nullptr});
 }
 
 // ---- Binding ----
@@ -156,6 +158,8 @@ public:
     virtual void apply(Prop prop) = 0;
     // The widget is about to take the focus.
     virtual void focusing() {}
+    // A user's action on the control has run and its values are shown.
+    virtual void userActionApplied() {}
 
 protected:
     // Runs a user's action on the state, with this binder's widget as its source.
@@ -163,6 +167,11 @@ protected:
         window_.forward(object_, control_, action);
     }
     void optionsChanged() { window_.updateOptionStops(); }
+    // Every scheme option shows the state's selection again.
+    void showOptions() {
+        for (OptionButton* option : window_.state_.schemeOptions())
+            window_.apply(*option, Prop::Selected);
+    }
     MainWindow& window() const { return window_; }
 
 private:
@@ -310,6 +319,9 @@ protected:
         }
     }
     void shownChanged() override { optionsChanged(); }
+    // A click on an option button unchecks the group's other buttons on screen by itself: they
+    // show the state again, whatever it made of the click.
+    void userActionApplied() override { showOptions(); }
 };
 
 class CheckBinding final : public ClickBinding<CheckBox, WrapCheckBox> {
@@ -471,11 +483,7 @@ void MainWindow::applyValue(Control& control) {
     Counting writing(applying_);
     for (Prop prop : {Prop::Text, Prop::Checked, Prop::Selected, Prop::Value})
         apply(control, prop);
-    // A click on an option button unchecks the group's other buttons on screen by itself: they
-    // show the state again, whatever it made of the click.
-    if (dynamic_cast<OptionButton*>(&control))
-        for (OptionButton* option : state_.schemeOptions())
-            apply(*option, Prop::Selected);
+    if (Binding* binding = bindingOf(control)) binding->userActionApplied();
 }
 
 void MainWindow::apply(Control& control, Prop prop) {
@@ -566,26 +574,31 @@ void MainWindow::subFormLoaded(Form& form) {
         for (Secondary& entry : secondaries_)
             if (entry.loadedForm() == &form) {
                 entry.form = &form;
-                entry.window = entry.make(form);
+                if (entry.window && entry.reopen)
+                    entry.reopen(entry.window, form);
+                else
+                    entry.window = entry.make(form);
             }
-        emit subFormChanged(form.name(), true);
+        emit subFormChanged(&form, true);
         return;
     }
 
     // The form is gone for its window: the window has stopped mirroring it and vanishes at
-    // once, and is deleted once the event that closed it (often its own click) has been handled.
+    // once, and is deleted once the event that closed it (often its own click) has been handled,
+    // unless it is kept to be shown again.
     form.setObserver(nullptr);
     for (Secondary& entry : secondaries_) {
         if (entry.form != &form) continue;
+        entry.form = nullptr;
         if (QWidget* window = entry.window) {
             window->hide();
+            if (entry.reopen) continue; // kept for the next time
             window->deleteLater();
         }
-        entry.form = nullptr;
         entry.window = nullptr;
     }
     if (isVisible() && state_.enabled()) activateWindow();
-    emit subFormChanged(form.name(), false);
+    emit subFormChanged(&form, false);
 }
 
 void MainWindow::endProgram() {

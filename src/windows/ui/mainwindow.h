@@ -15,8 +15,10 @@
 
 #include "plan/frmmain.h"
 
+#include <QFont>
 #include <QMainWindow>
 #include <QPointer>
+#include <QRect>
 
 #include <functional>
 #include <map>
@@ -66,6 +68,22 @@ public:
     QMenu* menu(const QString& name) const;
     QTimer* timer() const { return tim_; }
 
+    // A fixed caption of the window (week headers, day names, the written sum, the money
+    // captions): not a control, painted on the client area as a word-wrapped label would be.
+    struct Caption {
+        QString name; // its name in the design, "v(0)", "L(0)", "lc", ...
+        QString text;
+        QRect rect; // in the client area
+        QFont font;
+        int flags; // alignment and wrapping
+        Colour colour;
+        QString toolTip;
+    };
+    // All of them are made with the window, so a pointer to one stays good while it lives.
+    const std::vector<Caption>& captions() const { return captions_; }
+    const Caption* caption(const QString& name) const;
+    Caption* caption(const QString& name);
+
     // The window showing a form while it is loaded (this one for frmmain); nullptr otherwise.
     QWidget* windowOf(const Form* form) const;
     SplashWindow* splashWindow() const; // splashwindow.cpp
@@ -78,9 +96,9 @@ public:
     void formChanged(Form& form, Prop prop) override;
 
 signals:
-    // Another window of the program opened or closed ("frmstart", "frmabout", "frmsv"), after
-    // its window was made or hidden.
-    void subFormChanged(const QString& formName, bool loaded);
+    // Another window of the program opened or closed, after its window was made or hidden: the
+    // form it shows (FrmMain's accessors tell which it is while it is loaded).
+    void subFormChanged(const tablion::Form* form, bool loaded);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -91,7 +109,7 @@ private:
     // ---- mainlayout.cpp ----
     QWidget* buildSurface(); // the client area with every control on it
     void buildControls(QWidget* surface);
-    void buildDecoration(QWidget* surface);
+    void buildCaptions();
     void buildMenus();
     void buildFocusOrder();
 
@@ -126,10 +144,14 @@ private:
     struct Secondary {
         std::function<const Form*()> loadedForm;
         std::function<QWidget*(Form&)> make; // makes and shows the window
-        const Form* form = nullptr;          // the form the window shows
+        // Shows a kept window again for a new form; without it the window is deleted when its
+        // form unloads.
+        std::function<void(QWidget*, Form&)> reopen;
+        const Form* form = nullptr; // the form the window shows
         QPointer<QWidget> window;
     };
-    void addWindow(std::function<const Form*()> loadedForm, std::function<QWidget*(Form&)> make);
+    void addWindow(std::function<const Form*()> loadedForm, std::function<QWidget*(Form&)> make,
+                   std::function<void(QWidget*, Form&)> reopen = {});
     // Each window's entry is added in that window's own file.
     void addSplashWindow(); // windows/ui/splashwindow.cpp
     void addAboutWindow();  // windows/ui/aboutwindow.cpp
@@ -146,6 +168,7 @@ private:
     std::unordered_map<const Control*, std::unique_ptr<Binding>> bindings_;
     std::unordered_map<const QObject*, Binding*> bound_; // by widget or action
     std::map<QString, QMenu*> menus_;
+    std::vector<Caption> captions_;
 
     // The widget or action whose user action runs: its values are written back only once the
     // action has returned, so a widget is never rewritten inside its own signal.

@@ -3,6 +3,8 @@
 #include "windows/ui/look.h"
 
 #include <QAccessible>
+#include <QPainter>
+#include <QStyle>
 
 #include <utility>
 
@@ -75,6 +77,31 @@ void NumberLabel::setNumber(const QString& text) {
     }
     QAccessibleValueChangeEvent event(this, text);
     QAccessible::updateAccessibility(&event);
+}
+
+void NumberLabel::paintEvent(QPaintEvent*) {
+    // What QLabel paints for a plain one-line text, from a layout made once per number.
+    if (text().isEmpty()) return;
+    // Laid out again only when the text or the face changed (by setNumber or by QLabel's own
+    // setters).
+    if (shaped_.text() != text() || shapedFont_ != font()) {
+        shaped_.setText(text());
+        shaped_.setTextFormat(Qt::PlainText);
+        shapedFont_ = font();
+        shaped_.prepare(QTransform(), shapedFont_);
+    }
+    const QRectF box = contentsRect();
+    const qreal width = shaped_.size().width();
+    qreal x = box.x();
+    const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), alignment());
+    if (align & Qt::AlignRight)
+        x += box.width() - width;
+    else if (align & Qt::AlignHCenter)
+        x += (box.width() - width) / 2;
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(palette().color(foregroundRole()));
+    painter.drawStaticText(QPointF(x, box.y()), shaped_);
 }
 
 } // namespace tablion
