@@ -54,6 +54,21 @@ enum class Prop {
 class Control;
 class Form;
 
+// The kind of a control, for code that walks a form's controls (the plan's history) and treats
+// each kind in its own way without casting to find it out.
+enum class ControlKind {
+    TextBox,
+    Label,
+    Option,
+    Check,
+    ScrollBar,
+    Button,
+    MenuItem,
+    Picture,
+    Timer,
+    List, // a ListControl
+};
+
 // What a user's action on a control is; see UserActionHook.
 enum class UserAction { Focus, Edit, Click, Scroll };
 
@@ -82,6 +97,7 @@ public:
 
     const QString& name() const { return name_; }
     Form& form() const { return form_; }
+    virtual ControlKind kind() const = 0;
 
     QString tag; // the control's free text; raises nothing
     // What a screen reader calls the control, in Russian; empty where its caption says it.
@@ -116,6 +132,7 @@ private:
 class TextBox : public Control {
 public:
     TextBox(Form& form, QString name, int maxLength, bool focusable = true);
+    ControlKind kind() const override { return ControlKind::TextBox; }
 
     const QString& text() const { return text_; }
     // A code change: the caret goes to the start, as after any assignment of the text.
@@ -143,6 +160,7 @@ private:
 class Label : public Control {
 public:
     Label(Form& form, QString name, QString caption = {});
+    ControlKind kind() const override { return ControlKind::Label; }
     const QString& caption() const { return caption_; }
     void setCaption(const QString& caption);
 
@@ -154,6 +172,7 @@ private:
 class OptionButton : public Control {
 public:
     OptionButton(Form& form, QString name, QString caption);
+    ControlKind kind() const override { return ControlKind::Option; }
     const QString& caption() const { return caption_; }
     void setCaption(const QString& caption);
     bool selected() const { return selected_; }
@@ -176,6 +195,7 @@ private:
 class CheckBox : public Control {
 public:
     CheckBox(Form& form, QString name, QString caption);
+    ControlKind kind() const override { return ControlKind::Check; }
     const QString& caption() const { return caption_; }
     bool checked() const { return checked_; }
     void setChecked(bool checked); // Click runs when the value changes
@@ -191,6 +211,7 @@ private:
 class ScrollBar : public Control {
 public:
     ScrollBar(Form& form, QString name, int min, int max, int value);
+    ControlKind kind() const override { return ControlKind::ScrollBar; }
     int min() const { return min_; }
     int max() const { return max_; }
     int value() const { return value_; }
@@ -206,6 +227,7 @@ private:
 class Button : public Control {
 public:
     Button(Form& form, QString name, QString caption);
+    ControlKind kind() const override { return ControlKind::Button; }
     const QString& caption() const { return caption_; }
     void setCaption(const QString& caption);
     void userClick() override; // takes the focus, then Click
@@ -220,6 +242,7 @@ private:
 class MenuItem : public Control {
 public:
     MenuItem(Form& form, QString name, QString caption);
+    ControlKind kind() const override { return ControlKind::MenuItem; }
     const QString& caption() const { return caption_; }
     bool checked() const { return checked_; }
     void setChecked(bool checked);
@@ -249,6 +272,7 @@ public:
     };
 
     Picture(Form& form, QString name, bool focusable);
+    ControlKind kind() const override { return ControlKind::Picture; }
     const std::vector<LineStack>& drawing() const { return drawing_; }
     bool blank() const { return drawing_.empty(); }
     void clear();
@@ -256,6 +280,7 @@ public:
     void drawLineStack(int x1, int x2, double yTop, double yBottom);
     // Clears the picture and runs draw, which draws it anew: the change is reported once, when
     // the picture came out different, rather than once for the clearing and once a stack.
+    // A redraw inside draw reports nothing of its own: the outer one reports the whole.
     void redraw(const std::function<void()>& draw);
     void userClick() override;
 
@@ -271,6 +296,7 @@ private:
 class Timer : public Control {
 public:
     Timer(Form& form, QString name, int intervalMs);
+    ControlKind kind() const override { return ControlKind::Timer; }
     int interval() const { return interval_; }
     bool running() const { return running_; }
     void setRunning(bool running);
@@ -288,6 +314,7 @@ private:
 class ListControl : public Control {
 public:
     using Control::Control;
+    ControlKind kind() const override { return ControlKind::List; }
     virtual QStringList items() const = 0;
     // The user picks an entry; false when the value cannot be picked in this list.
     virtual bool userPick(const QString& value) = 0;

@@ -47,6 +47,9 @@ public:
     F* get() const { return loaded() ? static_cast<F*>(form_.get()) : nullptr; }
     SubForm* base() const { return loaded() ? form_.get() : nullptr; }
     bool loaded() const { return form_ && form_->loaded(); }
+    // Whether form is the one made at the last load, loaded or unloaded since: the form its
+    // observers hear of as it unloads.
+    bool holds(const Form& form) const { return form_ && form_.get() == &form; }
 
     // Loads a new form unless one is loaded; returns the loaded one.
     template <class... Args>

@@ -14,7 +14,7 @@ History::History(FrmMain& main, int limit) : main_(main), shape_(main), limit_(s
     int k = 0;
     std::vector<int> cells(56, -1), money;
     for (const Control* c : main_.controls()) {
-        if (dynamic_cast<const Timer*>(c)) continue;
+        if (c->kind() == ControlKind::Timer) continue;
         for (int i = 0; i < 56; ++i)
             if (c == main_.t[i].get()) cells[i] = k;
         if (c == &main_.cen || c == &main_.ktab || c == &main_.ku) money.push_back(k);
@@ -177,8 +177,9 @@ void History::changed() {
 // ---- Steps from the user's actions ----
 
 QString History::nameOf(Form& form, Control* control, UserAction action) const {
-    if (auto* sv = dynamic_cast<FrmSv*>(&form))
-        return sv->openMode() ? QStringLiteral("Открыть схему") : QStringLiteral("Сохранить схему");
+    if (main_.isFrmSv(form))
+        return static_cast<FrmSv&>(form).openMode() ? QStringLiteral("Открыть схему")
+                                                    : QStringLiteral("Сохранить схему");
     // Another window's buttons: the step is what the window is for ("Дата начала курса").
     if (&form != &main_) {
         const QString caption = QString(form.caption()).remove(u'…').remove("...").trimmed();
@@ -195,19 +196,20 @@ QString History::nameOf(Form& form, Control* control, UserAction action) const {
     if (control == &m.ku) return QStringLiteral("Курс у.е");
     if (control == &m.txtmax || control == &m.vsc1) return QStringLiteral("Таб на пике");
     if (control == &m.dlmax || control == &m.vs) return QStringLiteral("Длительность курса");
-    if (dynamic_cast<TextBox*>(control)) return QStringLiteral("Ввод");
+    if (control->kind() == ControlKind::TextBox) return QStringLiteral("Ввод");
     if (control == &m.txff) return QStringLiteral("Схема «%1»").arg(m.txff.caption());
-    if (auto* option = dynamic_cast<OptionButton*>(control)) return option->caption();
-    if (auto* check = dynamic_cast<CheckBox*>(control))
-        return check->caption().section(u'.', 0, 0).trimmed(); // "По 3 таб на пике"
+    if (control->kind() == ControlKind::Option)
+        return static_cast<OptionButton*>(control)->caption();
+    if (control->kind() == ControlKind::Check) // "По 3 таб на пике"
+        return static_cast<CheckBox*>(control)->caption().section(u'.', 0, 0).trimmed();
     if (control == &m.cal) return QStringLiteral("Очистить: Все");
     for (const auto& week : m.cn)
         if (control == week.get()) return QStringLiteral("Очистить: ") + week->caption();
-    const auto days = const_cast<FrmMain&>(m).weekdayItems();
-    for (MenuItem* day : days)
+    for (const MenuItem* day : m.weekdayItems())
         if (control == day)
             return QStringLiteral("Выделить: ") + day->caption().section(u':', -1).simplified();
-    if (auto* item = dynamic_cast<MenuItem*>(control)) return item->caption().simplified();
+    if (control->kind() == ControlKind::MenuItem)
+        return static_cast<MenuItem*>(control)->caption().simplified();
     return QStringLiteral("Изменение");
 }
 
@@ -231,7 +233,7 @@ void History::userActionStarts(Form& form, Control* control, UserAction action) 
 void History::userActionEnded(Form& form, Control* control, UserAction) {
     if (--acting_ > 0) return;
     const bool fileDone =
-        (dynamic_cast<FrmSv*>(&form) && control && control->name() == u"Save" && !main_.frmsv()) ||
+        (main_.isFrmSv(form) && control == &static_cast<FrmSv&>(form).Save && !main_.frmsv()) ||
         std::exchange(cleanAfterAction_, false);
     // A step that reads or writes the file is heard of once, clean.
     record(startName_, startKey_, !fileDone);

@@ -15,7 +15,7 @@ constexpr int writeDelayMs = 1000;
 const QString format = QStringLiteral("tablion-recovery");
 
 QString selectedScheme(const FrmMain& m) {
-    for (const OptionButton* o : {&m.opn, &m.opv, &m.opg, &m.txff})
+    for (const OptionButton* o : m.schemeOptions())
         if (o->selected()) return o->name();
     return {};
 }
@@ -133,7 +133,7 @@ void Keeper::save() {
 }
 
 void Keeper::userAction(Form& form) {
-    if (!exitAfterSave_ || !dynamic_cast<FrmSv*>(&form) || main_.frmsv()) return;
+    if (!exitAfterSave_ || !main_.isFrmSv(form) || main_.frmsv()) return;
     exitAfterSave_ = false; // the dialog is closed: saved, or the user changed their mind
     if (!history_.modified()) {
         cleanExit();
@@ -240,7 +240,7 @@ bool Keeper::restore(const QJsonObject& content) {
             main_.cancelAllMarks();
             main_.hideWaveControls();
             main_.hideSlidePresets();
-            for (CheckBox* box : {&main_.ch1, &main_.ch2, &main_.ch3})
+            for (CheckBox* box : main_.presets())
                 box->setChecked(false);
             main_.setKeepPlan(false);
             main_.setLiveRecalc(true);

@@ -7,18 +7,31 @@ namespace tablion {
 namespace {
 
 bool isTimer(const Control* c) {
-    return dynamic_cast<const Timer*>(c) != nullptr;
+    return c->kind() == ControlKind::Timer;
 }
 
 // The handler a control's own event runs, whatever its kind.
 std::function<void()>* eventOf(Control* c) {
-    if (auto* box = dynamic_cast<TextBox*>(c)) return &box->onChange;
-    if (auto* option = dynamic_cast<OptionButton*>(c)) return &option->onClick;
-    if (auto* check = dynamic_cast<CheckBox*>(c)) return &check->onClick;
-    if (auto* bar = dynamic_cast<ScrollBar*>(c)) return &bar->onChange;
-    if (auto* button = dynamic_cast<Button*>(c)) return &button->onClick;
-    if (auto* item = dynamic_cast<MenuItem*>(c)) return &item->onClick;
-    if (auto* picture = dynamic_cast<Picture*>(c)) return &picture->onClick;
+    switch (c->kind()) {
+    case ControlKind::TextBox:
+        return &static_cast<TextBox*>(c)->onChange;
+    case ControlKind::Option:
+        return &static_cast<OptionButton*>(c)->onClick;
+    case ControlKind::Check:
+        return &static_cast<CheckBox*>(c)->onClick;
+    case ControlKind::ScrollBar:
+        return &static_cast<ScrollBar*>(c)->onChange;
+    case ControlKind::Button:
+        return &static_cast<Button*>(c)->onClick;
+    case ControlKind::MenuItem:
+        return &static_cast<MenuItem*>(c)->onClick;
+    case ControlKind::Picture:
+        return &static_cast<Picture*>(c)->onClick;
+    case ControlKind::Label:
+    case ControlKind::Timer:
+    case ControlKind::List:
+        return nullptr;
+    }
     return nullptr;
 }
 
@@ -50,27 +63,8 @@ size_t Snapshot::bytes() const {
 }
 
 FormShape::FormShape(const FrmMain& main) {
-    for (const Control* c : main.controls()) {
-        if (isTimer(c)) continue;
-        Kind kind = Other;
-        if (dynamic_cast<const TextBox*>(c))
-            kind = Box;
-        else if (dynamic_cast<const Label*>(c))
-            kind = Caption;
-        else if (dynamic_cast<const OptionButton*>(c))
-            kind = Option;
-        else if (dynamic_cast<const CheckBox*>(c))
-            kind = Check;
-        else if (dynamic_cast<const ScrollBar*>(c))
-            kind = Bar;
-        else if (dynamic_cast<const Button*>(c))
-            kind = Press;
-        else if (dynamic_cast<const MenuItem*>(c))
-            kind = Item;
-        else if (dynamic_cast<const Picture*>(c))
-            kind = Drawing;
-        entries_.push_back({c, kind});
-    }
+    for (const Control* c : main.controls())
+        if (!isTimer(c)) entries_.push_back({c, c->kind()});
 }
 
 Snapshot takeSnapshot(const FrmMain& main, const std::vector<ExtraState>& extras) {
@@ -86,44 +80,45 @@ Snapshot takeSnapshot(const FormShape& shape, const std::vector<ExtraState>& ext
         s.visible = c->visible();
         s.enabled = c->enabled();
         switch (kind) {
-        case FormShape::Box: {
+        case ControlKind::TextBox: {
             auto* box = static_cast<const TextBox*>(c);
             s.text = box->text();
             s.caret = box->caret();
             s.back = box->backColour();
             break;
         }
-        case FormShape::Caption:
+        case ControlKind::Label:
             s.text = static_cast<const Label*>(c)->caption();
             break;
-        case FormShape::Press:
+        case ControlKind::Button:
             s.text = static_cast<const Button*>(c)->caption();
             break;
-        case FormShape::Option: {
+        case ControlKind::Option: {
             auto* option = static_cast<const OptionButton*>(c);
             s.text = option->caption();
             s.on = option->selected();
             break;
         }
-        case FormShape::Check: {
+        case ControlKind::Check: {
             auto* check = static_cast<const CheckBox*>(c);
             s.text = check->caption();
             s.on = check->checked();
             break;
         }
-        case FormShape::Bar:
+        case ControlKind::ScrollBar:
             s.value = static_cast<const ScrollBar*>(c)->value();
             break;
-        case FormShape::Item: {
+        case ControlKind::MenuItem: {
             auto* item = static_cast<const MenuItem*>(c);
             s.text = item->caption();
             s.on = item->checked();
             break;
         }
-        case FormShape::Drawing:
+        case ControlKind::Picture:
             s.drawing = static_cast<const Picture*>(c)->drawing();
             break;
-        case FormShape::Other:
+        case ControlKind::Timer:
+        case ControlKind::List:
             break;
         }
         shot.controls.push_back(std::move(s));
@@ -143,40 +138,52 @@ void restoreSnapshot(FrmMain& main, const std::vector<ExtraState>& extras, const
         if (k >= shot.controls.size()) break;
         const ControlState& s = shot.controls[k++];
         c->tag = s.tag;
-        if (auto* box = dynamic_cast<TextBox*>(c)) {
+        switch (c->kind()) {
+        case ControlKind::TextBox: {
+            auto* box = static_cast<TextBox*>(c);
             box->setText(s.text);
             box->setCaret(s.caret);
             box->setBackColour(s.back);
-        } else if (auto* label = dynamic_cast<Label*>(c)) {
-            label->setCaption(s.text);
-        } else if (auto* option = dynamic_cast<OptionButton*>(c)) {
+            break;
+        }
+        case ControlKind::Label:
+            static_cast<Label*>(c)->setCaption(s.text);
+            break;
+        case ControlKind::Option: {
+            auto* option = static_cast<OptionButton*>(c);
             option->setCaption(s.text);
             if (s.on)
                 selected = option;
             else
                 option->deselect();
-        } else if (auto* check = dynamic_cast<CheckBox*>(c)) {
-            check->setChecked(s.on);
-        } else if (auto* bar = dynamic_cast<ScrollBar*>(c)) {
-            bar->setValue(s.value);
-        } else if (auto* button = dynamic_cast<Button*>(c)) {
-            button->setCaption(s.text);
-        } else if (auto* item = dynamic_cast<MenuItem*>(c)) {
-            item->setChecked(s.on);
-        } else if (auto* picture = dynamic_cast<Picture*>(c)) {
-            // The record is drawn again stack by stack; a half line below the last one keeps
-            // each stack's count exact.
-            bool same = picture->drawing().size() == s.drawing.size();
-            for (size_t i = 0; same && i < s.drawing.size(); ++i) {
-                const Picture::LineStack &a = picture->drawing()[i], &b = s.drawing[i];
-                same = a.x1 == b.x1 && a.x2 == b.x2 && a.yTop == b.yTop && a.count == b.count;
-            }
-            if (!same) {
-                picture->clear();
+            break;
+        }
+        case ControlKind::Check:
+            static_cast<CheckBox*>(c)->setChecked(s.on);
+            break;
+        case ControlKind::ScrollBar:
+            static_cast<ScrollBar*>(c)->setValue(s.value);
+            break;
+        case ControlKind::Button:
+            static_cast<Button*>(c)->setCaption(s.text);
+            break;
+        case ControlKind::MenuItem:
+            static_cast<MenuItem*>(c)->setChecked(s.on);
+            break;
+        case ControlKind::Picture: {
+            // The record is drawn again as one change (none when it comes out the same); a half
+            // line below the last one keeps each stack's count exact.
+            auto* picture = static_cast<Picture*>(c);
+            picture->redraw([&] {
                 for (const Picture::LineStack& line : s.drawing)
                     picture->drawLineStack(line.x1, line.x2, line.yTop,
                                            line.yTop + (line.count - 1) + 0.5);
-            }
+            });
+            break;
+        }
+        case ControlKind::Timer:
+        case ControlKind::List:
+            break;
         }
         // Shown and enabled last, so that a control hidden on the way passes the focus on to one
         // that is already as it will be.

@@ -49,15 +49,14 @@ struct Snapshot {
     size_t bytes() const;
 };
 
-// What kind of control each of frmmain's is, found once, so that taking a snapshot (on every
-// key press) casts nothing.
+// frmmain's controls but its timers, each with its kind, listed once for the snapshots taken on
+// every key press.
 class FormShape {
 public:
-    enum Kind : unsigned char { Other, Box, Caption, Option, Check, Bar, Press, Item, Drawing };
     explicit FormShape(const FrmMain& main);
     struct Entry {
         const Control* control;
-        Kind kind;
+        ControlKind kind;
     };
     const std::vector<Entry>& entries() const { return entries_; }
 

@@ -120,9 +120,11 @@ void FrmMain::clearCells(int first, int last) {
 void FrmMain::cancelAllMarks() {
     for (auto& cell : t)
         cell->setBackColour(colour::windowBackground);
-    // The marks go in this order (not the menu's), and observers see it.
-    for (MenuItem* item : {&vpn, &vsr, &vvt, &vpt, &vch, &vsb, &vvv, &tbmax})
-        item->setChecked(false);
+    // The weekday marks go in this order, not the menu's (observers see it), then the peak's.
+    const auto days = weekdayItems();
+    for (int day : {0, 2, 1, 4, 3, 5, 6})
+        days[day]->setChecked(false);
+    tbmax.setChecked(false);
 }
 
 void FrmMain::hideWaveControls() {
@@ -173,8 +175,8 @@ QJsonObject FrmMain::dump() const {
     visible[txff.name()] = txff.visible();
     o["visible"] = visible;
     QJsonObject checked;
-    for (const MenuItem* m : std::initializer_list<const MenuItem*>{
-             &tbmax, &vpn, &vvt, &vsr, &vch, &vpt, &vsb, &vvv})
+    checked[tbmax.name()] = tbmax.checked();
+    for (const MenuItem* m : weekdayItems())
         checked[m->name()] = m->checked();
     o["checked"] = checked;
     QJsonObject tags;

@@ -108,6 +108,9 @@ public:
     // ---- The lists of controls, each known here only ----
     // The weekday items, Monday first.
     std::array<MenuItem*, 7> weekdayItems() { return {&vpn, &vvt, &vsr, &vch, &vpt, &vsb, &vvv}; }
+    std::array<const MenuItem*, 7> weekdayItems() const {
+        return {&vpn, &vvt, &vsr, &vch, &vpt, &vsb, &vvv};
+    }
     // The scheme options, one group, in their Tab order (the arrow keys walk it).
     const std::vector<OptionButton*>& schemeOptions() const { return schemes_; }
     // The slide's presets ch1..ch3, and what each makes: its peak in tablets and the last day
@@ -166,6 +169,10 @@ public:
     FrmStart* frmstart() const; // nullptr while not loaded
     FrmAbout* frmabout() const;
     FrmSv* frmsv() const;
+    // Whether form is this window's splash (or scheme file dialog), still loaded or just
+    // unloaded: how the one that unloads is known.
+    bool isFrmStart(const Form& form) const { return frmstart_.holds(form); }
+    bool isFrmSv(const Form& form) const { return frmsv_.holds(form); }
     // The tag of frmsv: its mode, "1" open, otherwise save ("0" while not loaded).
     QString frmsvTag() const;
     // The tag of the splash's timer tm ("1" while the splash is not loaded).

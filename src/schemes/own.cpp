@@ -13,7 +13,8 @@ void FrmMain::opn_Click() {
     RecalcPause pause(*this);
     epstab.setCaption("0");
     cancelAllMarks();
-    Pic.clear();
+    // The picture is cleared by calc, which draws it anew: the window hears of the chart once,
+    // not once for the clearing and once for the drawing.
     if (!keepPlan())
         nol();
     setKeepPlan(false);

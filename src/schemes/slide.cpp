@@ -11,10 +11,10 @@ void FrmMain::opg_Click() {
     setLiveRecalc(false);
     cancelAllMarks();
     hideWaveControls();
-    ch1.setChecked(true);
-    ch2.setChecked(false);
-    ch3.setChecked(false);
-    for (CheckBox* box : presets())
+    const auto boxes = presets();
+    for (size_t b = 0; b < boxes.size(); ++b)
+        boxes[b]->setChecked(b == 0); // the 4-week preset, ch1
+    for (CheckBox* box : boxes)
         box->setVisible(true);
     setSlideLastDay(slidePresets[0].lastDay);
     clearCells(slidePresets[0].lastDay + 1, 55);

@@ -11,15 +11,18 @@ void FrmMain::opv_Click() {
     epstab.setCaption("0");
     setLiveRecalc(false);
     cancelAllMarks();
-    Pic.clear();
-    hideSlidePresets();
-    nol();
-    calc();
-    for (CheckBox* box : presets())
-        box->setChecked(false);
-    for (Control* c : waveControls())
-        c->setVisible(true);
-    volna();
+    // The picture is cleared here and drawn by the calc of the cleared plan, then by the wave's:
+    // the window hears of it once, when it is done.
+    Pic.redraw([this] {
+        hideSlidePresets();
+        nol();
+        calc();
+        for (CheckBox* box : presets())
+            box->setChecked(false);
+        for (Control* c : waveControls())
+            c->setVisible(true);
+        volna();
+    });
 }
 
 void FrmMain::vsc1_Change() { txtmax.setText(num(vsc1.value())); }

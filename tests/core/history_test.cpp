@@ -17,6 +17,7 @@ class HistoryTest : public QObject {
 private slots:
     void keepsTheLatestStepsWithinItsMemory();
     void undoRunsNoHandler();
+    void undoRedrawsTheChartOnce();
     void extraStateIsPartOfThePlan();
     void codeRunsAsOneStep();
     void noUndoWhileAnotherWindowIsOpen();
@@ -89,6 +90,32 @@ void HistoryTest::undoRunsNoHandler() {
     // Handlers run again once it is done.
     main.ch2.userClick();
     QVERIFY(runs > 0);
+}
+
+void HistoryTest::undoRedrawsTheChartOnce() {
+    FrmMain main;
+    main.open();
+    History history(main);
+    main.opg.userClick();
+    main.ch3.userClick();
+    // Counts what the window hears of the chart.
+    struct Drawings : Observer {
+        int count = 0;
+        void controlChanged(Control&, Prop prop) override { count += prop == Prop::Drawing; }
+        void formChanged(Form&, Prop) override {}
+    } drawings;
+    main.setObserver(&drawings);
+    // Back to the 4-week slide and on to the 8-week one: one change of the chart each; none for
+    // a step that leaves the chart as it is.
+    QVERIFY(history.undo());
+    QCOMPARE(drawings.count, 1);
+    QVERIFY(history.redo());
+    QCOMPARE(drawings.count, 2);
+    main.vpn.userClick();
+    drawings.count = 0;
+    QVERIFY(history.undo());
+    QCOMPARE(drawings.count, 0);
+    main.setObserver(nullptr);
 }
 
 void HistoryTest::extraStateIsPartOfThePlan() {

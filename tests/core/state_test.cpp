@@ -97,6 +97,8 @@ private slots:
     void enteringGeneratedCellConverts_data();
     void enteringGeneratedCellConverts();
     void calcOrder();
+    void schemeClickDrawsOnce_data();
+    void schemeClickDrawsOnce();
     void durationChangeClearsAlongTheScrollBar();
 };
 
@@ -403,6 +405,36 @@ void StateTest::calcOrder() {
     QCOMPARE(w.recorder.matching("^Pic drawing$").size(), 1);
     QCOMPARE(w.main.txtmax.tag, QStringLiteral("0"));
     QVERIFY(w.main.tbmax.checked());
+}
+
+void StateTest::schemeClickDrawsOnce_data() {
+    QTest::addColumn<QStringList>("before"); // clicked first, after the wave's peak is set to 3
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<QString>("total");
+    QTest::newRow("own from the slide") << QStringList{"opg", "ch3"} << "opn"
+                                        << "0";
+    QTest::newRow("wave from the slide") << QStringList{"opg", "ch3"} << "opv"
+                                         << "105";
+    QTest::newRow("slide from the wave") << QStringList{} << "opg"
+                                         << "56";
+}
+
+void StateTest::schemeClickDrawsOnce() {
+    QFETCH(QStringList, before);
+    QFETCH(QString, scheme);
+    QFETCH(QString, total);
+    Window w;
+    w.main.opv.userClick();
+    w.main.vsc1.userScroll(3);
+    for (const QString& name : before)
+        w.main.control(name)->userClick();
+    w.record();
+    w.main.control(scheme)->userClick();
+
+    // The picture is cleared and drawn again (the wave draws twice: the cleared plan, then the
+    // wave), and the window hears of it once.
+    QCOMPARE(w.main.tabe.caption(), total);
+    QCOMPARE(w.recorder.matching("^Pic drawing$").size(), 1);
 }
 
 // ---- Wave ----

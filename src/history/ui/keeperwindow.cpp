@@ -103,7 +103,7 @@ void KeeperWindow::formChanged(Form& form, Prop prop) {
     FrmMain& state = window_.state();
     if (&form == &state && (prop == Prop::Caption || prop == Prop::Enabled || prop == Prop::Loaded))
         update();
-    if (form.name() == u"frmstart" && prop == Prop::Loaded && !form.loaded() && !recoveryAsked_)
+    if (state.isFrmStart(form) && prop == Prop::Loaded && !form.loaded() && !recoveryAsked_)
         QTimer::singleShot(0, this, &KeeperWindow::checkRecovery);
 }
 
