@@ -178,11 +178,13 @@ QByteArray pdfOf(const Sheet& s, const Options& options) {
 
 // ---- Files ----
 
-QString refusal(Kind kind, const Sheet& s) {
+Result<> refusal(Kind kind, const Sheet& s) {
     if (s.empty())
-        return QStringLiteral("План пуст: в нём нет ни одной таблетки, экспортировать нечего.");
+        return Result<>::failure(
+            QStringLiteral("План пуст: в нём нет ни одной таблетки, экспортировать нечего."));
     if (kind == Kind::Ics && !s.startMonday)
-        return QStringLiteral("Календарь не записан: у плана нет даты начала курса.");
+        return Result<>::failure(
+            QStringLiteral("Календарь не записан: у плана нет даты начала курса."));
     return {};
 }
 
@@ -240,7 +242,7 @@ Result<> writeFile(const QString& path, const QByteArray& bytes) {
 }
 
 Result<> exportTo(Kind kind, const Sheet& s, const QString& path, const Options& options) {
-    if (const QString why = refusal(kind, s); !why.isEmpty()) return Result<>::failure(why);
+    if (Result<> can = refusal(kind, s); !can) return can;
     QByteArray bytes;
     switch (kind) {
     case Kind::Pdf:

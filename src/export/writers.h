@@ -48,8 +48,8 @@ std::optional<QByteArray> icsOf(const Sheet& sheet, const Options& options);
 
 QByteArray pdfOf(const Sheet& sheet, const Options& options);
 
-// Why a plan cannot be exported at all ("План пуст…", an undated calendar); empty when it can.
-QString refusal(Kind kind, const Sheet& sheet);
+// Whether the plan can be exported at all; if not, why ("План пуст…", an undated calendar).
+Result<> refusal(Kind kind, const Sheet& sheet);
 
 // Writes the export to path; a failure says what failed and where, in Russian, and the old file
 // at path, if any, is then as it was.

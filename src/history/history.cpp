@@ -136,11 +136,6 @@ bool History::fileStep(const QString& name, const std::function<bool()>& change,
     return done;
 }
 
-void History::settle() {
-    current_ = snapshot();
-    changed();
-}
-
 bool History::modified() const {
     return !clean_ || content(current_) != *clean_;
 }

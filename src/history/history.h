@@ -76,10 +76,6 @@ public:
     // Heard before an open replaces the plan with a file's: the plan as it is is dropped next
     // (and stays a step to undo).
     std::vector<std::function<void()>> beforeOpen;
-    // Takes a change made outside any user's action into the history without a step of its own:
-    // the state now is where the next step starts (the start-up values, a restored recovery).
-    void settle();
-
     bool modified() const;
     // The plan as it is now is what its file holds; opened: because the file was just read.
     void markClean(bool opened = false);

@@ -34,8 +34,7 @@ void printSheet(QPrinter& printer, const Sheet& sheet, const QDateTime& printed)
 }
 
 Result<> printToPdf(const Sheet& sheet, const QString& path) {
-    if (const QString why = refusal(Kind::Pdf, sheet); !why.isEmpty())
-        return Result<>::failure(why);
+    if (Result<> can = refusal(Kind::Pdf, sheet); !can) return can;
     // The printer writes its file as it goes: it prints into a file of its own beside the old
     // one, whose whole page then goes to path as every export does, so that a failure keeps the
     // old file byte for byte.
@@ -104,8 +103,8 @@ void ExportCommands::tell(const QString& text) {
 
 void ExportCommands::print() {
     const Sheet sheet = sheetOf(main_);
-    if (const QString why = refusal(Kind::Pdf, sheet); !why.isEmpty()) {
-        tell(why);
+    if (const Result<> can = refusal(Kind::Pdf, sheet); !can) {
+        tell(can.reason());
         return;
     }
     QPrinter printer(QPrinter::HighResolution);
@@ -160,7 +159,7 @@ bool ExportCommands::askStartDate() {
     if (!window_->windowOf(course.frmdate())) {
         // No window shows it: there is nothing to wait for.
         course.unloadFrmDate();
-        tell(refusal(Kind::Ics, sheetOf(main_)));
+        tell(refusal(Kind::Ics, sheetOf(main_)).reason());
         return false;
     }
     QEventLoop loop;
@@ -172,7 +171,7 @@ bool ExportCommands::askStartDate() {
 void ExportCommands::exportFile(Kind kind) {
     Sheet sheet = sheetOf(main_);
     if (sheet.empty()) {
-        tell(refusal(kind, sheet));
+        tell(refusal(kind, sheet).reason());
         return;
     }
     Options options;
