@@ -10,7 +10,9 @@
 //
 // The controls are placed by mainlayout.cpp. The other windows are made when their forms load and
 // deleted when they unload; each says in its own file which form it shows and how it is made
-// (addSplashWindow, addAboutWindow, addSvDialog), so this file knows none of them but by name.
+// (addSplashWindow, addAboutWindow, addSvDialog), and each later feature adds its part of the
+// window from its own file (addCourseView, addExportCommands, declared below with where each is
+// defined), so this file knows none of them but by name.
 #pragma once
 
 #include "plan/frmmain.h"
