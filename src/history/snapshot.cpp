@@ -41,18 +41,6 @@ size_t textBytes(const QString& s) {
 
 } // namespace
 
-bool ControlState::operator==(const ControlState& o) const {
-    if (tag != o.tag || text != o.text || back != o.back || caret != o.caret || value != o.value ||
-        visible != o.visible || enabled != o.enabled || on != o.on ||
-        drawing.size() != o.drawing.size())
-        return false;
-    for (size_t k = 0; k < drawing.size(); ++k) {
-        const Picture::LineStack &a = drawing[k], &b = o.drawing[k];
-        if (a.x1 != b.x1 || a.x2 != b.x2 || a.yTop != b.yTop || a.count != b.count) return false;
-    }
-    return true;
-}
-
 size_t Snapshot::bytes() const {
     size_t n = sizeof(Snapshot) + controls.capacity() * sizeof(ControlState) +
                extras.capacity() * sizeof(QJsonValue);

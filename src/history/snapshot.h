@@ -37,7 +37,7 @@ struct ControlState {
     bool on = false; // selected or checked
     std::vector<Picture::LineStack> drawing;
 
-    bool operator==(const ControlState& other) const;
+    bool operator==(const ControlState& other) const = default;
 };
 
 struct Snapshot {
