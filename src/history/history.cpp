@@ -86,27 +86,25 @@ QString History::redoName() const {
 
 bool History::undo() {
     if (!canUndo()) return false;
-    // Whatever changed since the last step (nothing a user did) stays with the state it is in.
-    Step step = std::move(undo_.back());
-    undo_.pop_back();
-    redo_.push_back({step.name, snapshot(), step.mergeKey, step.id});
-    restoreSnapshot(main_, extras_, step.before);
-    current_ = std::move(step.before);
-    mergeable_ = false;
-    changed();
+    travel(undo_, redo_);
     return true;
 }
 
 bool History::redo() {
     if (!canRedo()) return false;
-    Step step = std::move(redo_.back());
-    redo_.pop_back();
-    undo_.push_back({step.name, snapshot(), step.mergeKey, step.id});
+    travel(redo_, undo_);
+    return true;
+}
+
+void History::travel(std::deque<Step>& from, std::deque<Step>& to) {
+    // Whatever changed since the last step (nothing a user did) stays with the state it is in.
+    Step step = std::move(from.back());
+    from.pop_back();
+    to.push_back({step.name, snapshot(), step.mergeKey, step.id});
     restoreSnapshot(main_, extras_, step.before);
     current_ = std::move(step.before);
     mergeable_ = false;
     changed();
-    return true;
 }
 
 void History::step(const QString& name, const std::function<void()>& change) {

@@ -108,6 +108,9 @@ private:
     };
     QStringList content(const Snapshot& shot) const;
     void record(const QString& name, const QString& mergeKey, bool notify = true);
+    // Writes back the state the top step of from holds and moves the step onto to, holding the
+    // state it leaves: an undo goes from undo_ to redo_, a redo the other way.
+    void travel(std::deque<Step>& from, std::deque<Step>& to);
     void changed();
 
     FrmMain& main_;
