@@ -1,11 +1,12 @@
 #include "history/recovery.h"
 
+#include "files/safewrite.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QLockFile>
-#include <QSaveFile>
 
 namespace tablion {
 
@@ -43,10 +44,11 @@ bool Recovery::exists() const {
 
 bool Recovery::write(const QJsonObject& content) {
     if (path_.isEmpty()) return false;
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    file.write(QJsonDocument(content).toJson(QJsonDocument::Indented));
-    return file.commit();
+    // The same write as a scheme file's, so that a full disk or a file-size limit keeps the old
+    // file whole (and the program running); a failure here has no one to tell.
+    return files::writeFile(path_, QJsonDocument(content).toJson(QJsonDocument::Indented),
+                            [](const files::WriteFailure&) { return QString(); })
+        .ok();
 }
 
 std::optional<QJsonObject> Recovery::read() const {

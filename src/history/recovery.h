@@ -4,9 +4,9 @@
 // Every running program takes a slot of its own in the folder, recovery-N.json held by the lock
 // recovery-N.lock, so two programs at once never write each other's file; a program that died
 // leaves its lock stale and the next one to start takes the slot over, with the file in it (a
-// slot with a file before an empty one). The file is replaced atomically (QSaveFile). One that
-// cannot be read is renamed aside, never read again and never deleted. Keeper decides when to
-// write; this class only keeps the file.
+// slot with a file before an empty one). The file is replaced atomically (files::writeFile). One
+// that cannot be read is renamed aside, never read again and never deleted. Keeper decides when
+// to write; this class only keeps the file.
 #pragma once
 
 #include <QJsonObject>
