@@ -13,12 +13,6 @@ namespace tablion {
 namespace {
 constexpr int writeDelayMs = 1000;
 const QString format = QStringLiteral("tablion-recovery");
-
-QString selectedScheme(const FrmMain& m) {
-    for (const OptionButton* o : m.schemeOptions())
-        if (o->selected()) return o->name();
-    return {};
-}
 } // namespace
 
 const QString Keeper::saveQuestion = QStringLiteral("Сохранить изменения в схеме?");
@@ -182,7 +176,6 @@ QJsonObject Keeper::recoveryContent() const {
     o["written"] = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
     o["file"] = main_.schemePath();
     o["fileCaption"] = main_.txff.caption();
-    o["scheme"] = selectedScheme(main_);
     QJsonArray days;
     for (const auto& cell : main_.t)
         days.append(cell->text());
