@@ -11,14 +11,14 @@
 namespace tablion {
 
 History::History(FrmMain& main, int limit) : main_(main), shape_(main), limit_(std::max(limit, 1)) {
-    int k = 0;
+    // Where a snapshot holds each control is where the shape lists it.
     std::vector<int> cells(56, -1), money;
-    for (const Control* c : main_.controls()) {
-        if (c->kind() == ControlKind::Timer) continue;
+    const std::vector<FormShape::Entry>& entries = shape_.entries();
+    for (int k = 0; k < int(entries.size()); ++k) {
+        const Control* c = entries[k].control;
         for (int i = 0; i < 56; ++i)
             if (c == main_.t[i].get()) cells[i] = k;
         if (c == &main_.cen || c == &main_.ktab || c == &main_.ku) money.push_back(k);
-        ++k;
     }
     content_ = cells;
     content_.insert(content_.end(), money.begin(), money.end());
