@@ -17,16 +17,15 @@ namespace tablion {
 
 namespace {
 
-enum class HistoryKey { None, Undo, Redo };
-
-HistoryKey historyKey(const QKeyEvent* key) {
+// The one of actions that has the key pressed as a shortcut (a keypad key as the main one), or
+// nullptr.
+QAction* actionOf(const QKeyEvent* key, std::initializer_list<QAction*> actions) {
     const QKeyCombination combination = key->keyCombination();
-    const Qt::KeyboardModifiers mods = combination.keyboardModifiers() & ~Qt::KeypadModifier;
-    if (combination.key() == Qt::Key_Z && mods == Qt::ControlModifier) return HistoryKey::Undo;
-    if (combination.key() == Qt::Key_Z && mods == (Qt::ControlModifier | Qt::ShiftModifier))
-        return HistoryKey::Redo;
-    if (combination.key() == Qt::Key_Y && mods == Qt::ControlModifier) return HistoryKey::Redo;
-    return HistoryKey::None;
+    const QKeySequence pressed(
+        QKeyCombination(combination.keyboardModifiers() & ~Qt::KeypadModifier, combination.key()));
+    for (QAction* action : actions)
+        if (action->shortcuts().contains(pressed)) return action;
+    return nullptr;
 }
 
 } // namespace
@@ -171,15 +170,12 @@ bool KeeperWindow::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
-        const HistoryKey key = historyKey(static_cast<QKeyEvent*>(event));
-        if (key != HistoryKey::None && qobject_cast<QLineEdit*>(watched)) {
+        QAction* action = actionOf(static_cast<QKeyEvent*>(event), {undo_, redo_});
+        if (action && qobject_cast<QLineEdit*>(watched)) {
             // The box's own undo never runs: the key comes here as a key press, and the plan's
             // history takes the step back.
             event->accept();
-            if (event->type() == QEvent::KeyPress) {
-                QAction* action = key == HistoryKey::Undo ? undo_ : redo_;
-                if (action->isEnabled()) action->trigger();
-            }
+            if (event->type() == QEvent::KeyPress && action->isEnabled()) action->trigger();
             return true;
         }
     }
