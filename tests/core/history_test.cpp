@@ -1,6 +1,7 @@
 // The plan's history on the headless state: its bound and memory, that undo runs no handler,
-// extra state registered by a feature, code run as a step, and no undo while another window is
-// open.
+// extra state registered by a feature, the course's status after an undo, code run as a step,
+// and no undo while another window is open.
+#include "course/course.h"
 #include "files/frmsv.h"
 #include "history/history.h"
 #include "plan/frmmain.h"
@@ -19,6 +20,7 @@ private slots:
     void undoRunsNoHandler();
     void undoRedrawsTheChartOnce();
     void extraStateIsPartOfThePlan();
+    void undoBringsTheCourseStatusBack();
     void codeRunsAsOneStep();
     void noUndoWhileAnotherWindowIsOpen();
 };
@@ -136,6 +138,34 @@ void HistoryTest::extraStateIsPartOfThePlan() {
     QVERIFY(!history.modified());
     QVERIFY(history.redo());
     QCOMPARE(date, QString("2026-02-02"));
+}
+
+void HistoryTest::undoBringsTheCourseStatusBack() {
+    // The status is no control of the window: it follows what undo and redo write back, the
+    // start date as well as the cells.
+    FrmMain main(QLocale(QLocale::Russian, QLocale::Russia));
+    main.open();
+    History history(main);
+    main.course().setToday(QDate(2027, 1, 6));
+    main.ktab.userEdit("10", 2);
+    main.t[0]->userEdit("5", 1);
+    const QString one = main.course().packsText(), before = main.course().todayText();
+    QCOMPARE(one, QString("Упаковок: 1, останется 5 таб."));
+    main.t[1]->userEdit("20", 2);
+    const QString three = main.course().packsText();
+    QCOMPARE(three, QString("Упаковок: 3, останется 5 таб."));
+    history.step("Дата начала", [&] { main.setStartDate(QDate(2027, 1, 4)); });
+    const QString dated = main.course().todayText();
+    QVERIFY(dated != before);
+
+    QVERIFY(history.undo());
+    QCOMPARE(main.course().todayText(), before);
+    QVERIFY(history.undo());
+    QCOMPARE(main.course().packsText(), one);
+    QVERIFY(history.redo());
+    QCOMPARE(main.course().packsText(), three);
+    QVERIFY(history.redo());
+    QCOMPARE(main.course().todayText(), dated);
 }
 
 void HistoryTest::codeRunsAsOneStep() {
