@@ -312,10 +312,10 @@ protected:
                 view_->setAutoExclusive(true);
             }
             optionsChanged();
-        } else if (const QString shown = look::withoutMnemonic(state_.caption());
-                   prop == Prop::Caption && view_->text() != shown) {
+        } else if (prop == Prop::Caption) {
             // The file option shows a name from disk: a "&" in it is a character.
-            view_->setText(shown);
+            const QString shown = look::withoutMnemonic(state_.caption());
+            if (view_->text() != shown) view_->setText(shown);
         }
     }
     void shownChanged() override { optionsChanged(); }
