@@ -621,12 +621,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         QTimer::singleShot(0, this, &MainWindow::afterFirstPaint);
     }
     if (event->type() == QEvent::FocusIn) {
-        if (const auto it = bound_.find(watched); it != bound_.end()) it->second->focusing();
-    }
-    if (event->type() == QEvent::FocusIn && !redelivering_) {
         const auto it = bound_.find(watched);
+        if (it != bound_.end()) it->second->focusing();
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (it != bound_.end() && applying_ == 0 && depth_ == 0 && isUserReason(reason)) {
+        if (it != bound_.end() && !redelivering_ && applying_ == 0 && depth_ == 0 &&
+            isUserReason(reason)) {
             // The widget takes the focus first; only then may the state's GotFocus move it on.
             redelivering_ = true;
             QCoreApplication::sendEvent(watched, event);
