@@ -60,8 +60,8 @@ void keepSettingsIn(const QString& folder) {
 
 void remember(FrmMain& state) {
     // The settings are read when they are needed, not while the program starts.
-    state.lastFolder = [] { return lastFolder(); };
-    state.onSchemeFile = [](const QString& path) { rememberScheme(path); };
+    state.lastFolder = lastFolder;
+    state.onSchemeFile = rememberScheme;
 }
 
 QString openRecent(FrmMain& state, const QString& path) {
