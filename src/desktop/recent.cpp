@@ -16,30 +16,36 @@ QString full(const QString& path) {
     return QFileInfo(path).absoluteFilePath();
 }
 
-} // namespace
-
-QStringList recentSchemes() {
-    QStringList list = QSettings().value(recentKey).toStringList();
+QStringList recentIn(const QSettings& settings) {
+    QStringList list = settings.value(recentKey).toStringList();
     list.removeAll(QString());
     list.removeDuplicates();
     if (list.size() > recentLimit) list.resize(recentLimit);
     return list;
 }
 
+} // namespace
+
+QStringList recentSchemes() {
+    return recentIn(QSettings());
+}
+
+// A change of the list reads it and writes it back through the one settings object.
 void rememberScheme(const QString& path) {
     const QString file = full(path);
-    QStringList list = recentSchemes();
+    QSettings settings;
+    QStringList list = recentIn(settings);
     list.removeAll(file);
     list.prepend(file);
     if (list.size() > recentLimit) list.resize(recentLimit);
-    QSettings settings;
     settings.setValue(recentKey, list);
     settings.setValue(folderKey, QFileInfo(file).absolutePath());
 }
 
 void forgetScheme(const QString& path) {
-    QStringList list = recentSchemes();
-    if (list.removeAll(full(path)) > 0) QSettings().setValue(recentKey, list);
+    QSettings settings;
+    QStringList list = recentIn(settings);
+    if (list.removeAll(full(path)) > 0) settings.setValue(recentKey, list);
 }
 
 QString lastFolder() {
@@ -54,8 +60,8 @@ void keepSettingsIn(const QString& folder) {
 
 void remember(FrmMain& state) {
     // The settings are read when they are needed, not while the program starts.
-    state.lastFolder = [] { return lastFolder(); };
-    state.onSchemeFile = [](const QString& path) { rememberScheme(path); };
+    state.lastFolder = lastFolder;
+    state.onSchemeFile = rememberScheme;
 }
 
 QString openRecent(FrmMain& state, const QString& path) {

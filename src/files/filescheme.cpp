@@ -32,8 +32,9 @@ QString flawText(const met::Flaw& flaw) {
     const QString place = day ? QStringLiteral("в ячейке «%1»").arg(field)
                               : QStringLiteral("в поле «%1»").arg(field);
     // The main window waits while the dialog is open: the user cancels it to correct the plan.
-    const QString fix = day ? QStringLiteral(" Нажмите «Отмена», исправьте ячейку и сохраните снова.")
-                            : QStringLiteral(" Нажмите «Отмена», исправьте поле и сохраните снова.");
+    const QString fix =
+        day ? QStringLiteral(" Нажмите «Отмена», исправьте ячейку и сохраните снова.")
+            : QStringLiteral(" Нажмите «Отмена», исправьте поле и сохраните снова.");
     switch (flaw.kind) {
     case met::Flaw::Separator:
         return QStringLiteral("Схема не сохранена: знак «%1» %2 нельзя записать в файл схемы.")

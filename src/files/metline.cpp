@@ -136,7 +136,8 @@ std::optional<Flaw> findFlaw(const Plan& plan, const QLocale& locale) {
         }
         // A day the reader does not take as the number the window counts ("1e", "5-") would
         // come back as another value.
-        if (field < dayCount && leadingValue(QStringView(dayText(text, locale))) != leadingValue(text))
+        if (field < dayCount &&
+            leadingValue(QStringView(dayText(text, locale))) != leadingValue(text))
             return Flaw{Flaw::Misread, field, text.toString()};
     }
     return std::nullopt;

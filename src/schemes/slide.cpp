@@ -16,14 +16,17 @@ void FrmMain::opg_Click() {
         boxes[b]->setChecked(b == 0); // the 4-week preset, ch1
     for (CheckBox* box : boxes)
         box->setVisible(true);
-    setSlideLastDay(slidePresets[0].lastDay);
-    clearCells(slidePresets[0].lastDay + 1, 55);
+    usePreset(0);
     gorka();
 }
 
-void FrmMain::ch_Click(int box) {
+void FrmMain::usePreset(int box) {
     setSlideLastDay(slidePresets[box].lastDay);
     clearCells(slidePresets[box].lastDay + 1, 55);
+}
+
+void FrmMain::ch_Click(int box) {
+    usePreset(box);
     if (presets()[box]->checked())
         gorka();
 }

@@ -5,6 +5,7 @@
 #include "desktop/recent.h"
 #include "files/frmsv.h"
 #include "plan/frmmain.h"
+#include "support/settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,12 +33,7 @@ class DesktopTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        QVERIFY(settings_.isValid());
-        desktop::keepSettingsIn(settings_.path());
-        QCoreApplication::setOrganizationName("Tablion");
-        QCoreApplication::setApplicationName("tablion");
-    }
+    void initTestCase() { QVERIFY(settings_.use()); }
 
     void init() {
         QSettings().clear();
@@ -265,7 +261,7 @@ private slots:
     }
 
 private:
-    QTemporaryDir settings_;
+    test::OwnSettings settings_;
     std::unique_ptr<QTemporaryDir> tmp_;
     QString root_;
     std::unique_ptr<FrmMain> main_;

@@ -355,19 +355,15 @@ private slots:
     void aNameIsAName() {
         QFETCH(bool, open);
         QFETCH(QString, name);
-        if (open)
-            main_->op.userClick();
-        else
-            main_->sv.userClick();
-        FrmSv& sv = *main_->frmsv();
+        FrmSv& sv = dialog(open);
         QVERIFY(sv.dir.userPick(root_));
         const QStringList files = QDir(root_).entryList(QDir::AllEntries | QDir::Hidden);
         sv.svfile.userEdit(name, int(name.size()));
         sv.Save.userClick();
         QCOMPARE(main_->frmsv(), &sv);
-        QCOMPARE(sv.message.caption(),
-                 (open ? QStringLiteral("Схема не открыта: «") : QStringLiteral("Схема не сохранена: «")) +
-                     name + QStringLiteral("» — не имя файла."));
+        QCOMPARE(sv.message.caption(), (open ? QStringLiteral("Схема не открыта: «")
+                                             : QStringLiteral("Схема не сохранена: «")) +
+                                           name + QStringLiteral("» — не имя файла."));
         QCOMPARE(QDir(root_).entryList(QDir::AllEntries | QDir::Hidden), files);
         QVERIFY(!main_->txff.visible());
     }
@@ -387,11 +383,7 @@ private slots:
         QFETCH(bool, open);
         QFETCH(QString, typed);
         QFETCH(QString, file);
-        if (open)
-            main_->op.userClick();
-        else
-            main_->sv.userClick();
-        FrmSv& sv = *main_->frmsv();
+        FrmSv& sv = dialog(open);
         QVERIFY(sv.dir.userPick(root_));
         sv.svfile.userEdit(typed, int(typed.size()));
         sv.Save.userClick();
@@ -403,9 +395,13 @@ private slots:
     }
 
 private:
+    // The scheme dialog as "Открыть схему" (open) or "Сохранить схему" shows it.
+    FrmSv& dialog(bool open) {
+        (open ? main_->op : main_->sv).userClick();
+        return *main_->frmsv();
+    }
     FrmSv& openIn(const QString& folder) {
-        main_->sv.userClick();
-        FrmSv& sv = *main_->frmsv();
+        FrmSv& sv = dialog(false);
         if (!sv.dir.userPick(folder)) qFatal("cannot enter %s", qPrintable(folder));
         return sv;
     }

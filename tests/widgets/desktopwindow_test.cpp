@@ -4,6 +4,7 @@
 #include "desktop/recent.h"
 #include "desktop/ui/integration.h"
 #include "files/frmsv.h"
+#include "support/settings.h"
 #include "windows/forms.h"
 #include "windows/ui/mainwindow.h"
 
@@ -30,12 +31,7 @@ class DesktopWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        QVERIFY(settings_.isValid());
-        desktop::keepSettingsIn(settings_.path());
-        QCoreApplication::setOrganizationName("Tablion");
-        QCoreApplication::setApplicationName("tablion");
-    }
+    void initTestCase() { QVERIFY(settings_.use()); }
 
     void init() {
         QSettings().clear();
@@ -248,7 +244,7 @@ private:
         return dropped.isAccepted();
     }
 
-    QTemporaryDir settings_;
+    test::OwnSettings settings_;
     std::unique_ptr<QTemporaryDir> tmp_;
     QString root_;
     std::unique_ptr<MainWindow> window_;

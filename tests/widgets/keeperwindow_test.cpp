@@ -71,6 +71,17 @@ private:
         window->start();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
     }
+    // A program that typed 9 in the fifth cell and then died: its recovery file stays in
+    // stateFolder, its lock goes stale when the program is gone (here: released). Whether the
+    // file was there before the program went.
+    static bool dieAfterTyping(const QString& stateFolder) {
+        FrmMain main;
+        main.open();
+        Keeper dead(main, stateFolder);
+        main.t[4]->userEdit("9", 1);
+        dead.flush();
+        return dead.recovery()->exists();
+    }
     FrmMain& state() { return window->state(); }
     QLineEdit* cell(int i) { return qobject_cast<QLineEdit*>(window->widgetOf(*state().t[i])); }
     void run(const QString& script) {
@@ -315,16 +326,7 @@ void KeeperWindowTest::anOpenFromTheDesktopIsOneStep() {
 
 void KeeperWindowTest::recoveryIsOfferedAtStart() {
     const QString folder = tmp.filePath("crashed");
-    {
-        // A program that typed and then died: its recovery file stays, its lock goes stale
-        // when the program is gone (here: released).
-        FrmMain main;
-        main.open();
-        Keeper dead(main, folder);
-        main.t[4]->userEdit("9", 1);
-        dead.flush();
-        QVERIFY(dead.recovery()->exists());
-    }
+    QVERIFY(dieAfterTyping(folder));
     QVERIFY(QFile::exists(QDir(folder).filePath("recovery-1.json")));
     open(folder);
     answer = "Восстановить";
@@ -346,13 +348,7 @@ void KeeperWindowTest::recoveryIsOfferedAtStart() {
 
 void KeeperWindowTest::aRecoveryFileOutlivesAnEndBeforeItsQuestion() {
     const QString folder = tmp.filePath("ended");
-    {
-        FrmMain main;
-        main.open();
-        Keeper dead(main, folder);
-        main.t[4]->userEdit("9", 1);
-        dead.flush();
-    }
+    dieAfterTyping(folder);
     open(folder);
     asked.clear();
     // The program ends as the splash goes, before the question could be asked.

@@ -7,41 +7,33 @@
 #include "plan/frmmain.h"
 #include "windows/forms.h"
 
+#include <QDir>
+#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QDir>
-#include <QEventLoop>
 #include <QTimer>
+
+#include <array>
 
 namespace tablion {
 
 namespace {
 
+// The secondary windows, null where one is not loaded.
+std::array<Form*, 4> secondaryForms(FrmMain& main) {
+    return {main.frmsv(), main.frmstart(), main.frmabout(), main.course().frmdate()};
+}
+
 // Looks NAME up in the main window, then in the other windows that are loaded.
 Control* findControl(FrmMain& main, const QString& name) {
     if (Control* c = main.control(name))
         return c;
-    for (Form* form : std::initializer_list<Form*>{main.frmsv(), main.frmstart(), main.frmabout(),
-                                                   main.course().frmdate()})
+    for (Form* form : secondaryForms(main))
         if (form)
             if (Control* c = form->control(name))
                 return c;
     return nullptr;
-}
-
-Form* findForm(FrmMain& main, const QString& name) {
-    if (name == u"frmmain")
-        return &main;
-    for (Form* form : std::initializer_list<Form*>{main.frmsv(), main.frmstart(), main.frmabout(),
-                                                   main.course().frmdate()})
-        if (form && form->name() == name)
-            return form;
-    return nullptr;
-}
-
-bool knownFormName(const QString& name) {
-    return name == u"frmsv" || name == u"frmstart" || name == u"frmabout" || name == u"frmdate";
 }
 
 QString compact(const QJsonValue& v) {
@@ -54,6 +46,19 @@ QString compact(const QJsonValue& v) {
 }
 
 } // namespace
+
+Form* findForm(FrmMain& main, const QString& name) {
+    if (name == u"frmmain")
+        return &main;
+    for (Form* form : secondaryForms(main))
+        if (form && form->name() == name)
+            return form;
+    return nullptr;
+}
+
+bool knownFormName(const QString& name) {
+    return name == u"frmsv" || name == u"frmstart" || name == u"frmabout" || name == u"frmdate";
+}
 
 ScenarioRunner::ScenarioRunner(FrmMain& main, QString tmpDir, Keeper* keeper)
     : main_(main), tmpDir_(std::move(tmpDir)), keeper_(keeper) {

@@ -66,8 +66,14 @@
 
 namespace tablion {
 
+class Form;
 class FrmMain;
 class Keeper;
+
+// The window of that name: "frmmain", or a secondary window while it is loaded; null otherwise.
+Form* findForm(FrmMain& main, const QString& name);
+// Whether name is a secondary window's (frmsv, frmstart, frmabout, frmdate), loaded or not.
+bool knownFormName(const QString& name);
 
 class ScenarioRunner {
 public:

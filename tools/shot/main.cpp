@@ -8,11 +8,7 @@
 // offscreen; --scale N draws at N device pixels per pixel.
 #include "scenario.h"
 
-#include "course/course.h"
-#include "course/frmdate.h"
-#include "files/frmsv.h"
 #include "history/ui/keeperwindow.h"
-#include "windows/forms.h"
 #include "windows/ui/look.h"
 #include "windows/ui/mainwindow.h"
 
@@ -65,9 +61,8 @@ int main(int argc, char** argv) {
         }
     }
     if (scriptPath.empty() || outPath.empty()) return usage();
-    if (windowName != "frmmain" && windowName != "frmabout" && windowName != "frmstart" &&
-        windowName != "frmsv" && windowName != "frmdate")
-        return usage();
+    const QString formName = QString::fromStdString(windowName);
+    if (formName != u"frmmain" && !tablion::knownFormName(formName)) return usage();
     if (!scale.empty()) {
         char* end = nullptr;
         const double factor = std::strtod(scale.c_str(), &end);
@@ -110,15 +105,9 @@ int main(int argc, char** argv) {
     if (status != 0) return status;
     QCoreApplication::processEvents();
 
-    const tablion::FrmMain& state = window.state();
-    const tablion::Form* form = &state;
-    if (windowName == "frmabout") form = state.frmabout();
-    if (windowName == "frmstart") form = state.frmstart();
-    if (windowName == "frmsv") form = state.frmsv();
-    if (windowName == "frmdate") form = state.course().frmdate();
-    QWidget* shown = window.windowOf(form);
+    QWidget* shown = window.windowOf(tablion::findForm(window.state(), formName));
     if (!shown || !shown->isVisible()) {
-        err << "window " << QString::fromStdString(windowName) << " is not open\n";
+        err << "window " << formName << " is not open\n";
         return 2;
     }
     const QPixmap picture = shown->grab();

@@ -139,13 +139,12 @@ void integrate(MainWindow& window) {
 }
 
 void openAfterSplash(MainWindow& window, const QString& path) {
-    const QString file = QFileInfo(path).absoluteFilePath();
     FrmMain& state = window.state();
     QPointer<MainWindow> guard(&window);
-    auto open = [guard, file] {
+    auto open = [guard, path] {
         // After the event that closed the splash, so the message box comes over the main window.
-        QTimer::singleShot(0, guard, [guard, file] {
-            if (guard && guard->state().loaded()) openScheme(*guard, file);
+        QTimer::singleShot(0, guard, [guard, path] {
+            if (guard && guard->state().loaded()) openScheme(*guard, path);
         });
     };
     // The splash is over once it is not loaded and the timer that opens it has stopped.

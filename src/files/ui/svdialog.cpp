@@ -69,7 +69,8 @@ private:
     void syncName();
     void syncMessage();
 
-    FrmSv* form_; // valid while attached() is true
+    // The form shown now; nullptr once it has unloaded.
+    FrmSv* frmsv() const { return static_cast<FrmSv*>(form()); }
     bool attached() const { return form() != nullptr; }
 
     QComboBox* drv_ = nullptr;
@@ -85,8 +86,7 @@ private:
 
 SvDialog::SvDialog(FrmSv& form, QWidget* mainWindow)
     : FormWindow(form, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      form_(&form) {
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setFont(dialogFont(false));
     setSizeGripEnabled(false);
     build();
@@ -97,7 +97,6 @@ SvDialog::SvDialog(FrmSv& form, QWidget* mainWindow)
 }
 
 void SvDialog::reopen(FrmSv& form, QWidget* mainWindow) {
-    form_ = &form;
     reattach(form);
     // A message of the last time is gone, and the room the window grew for it.
     setMinimumSize(px(clientWidth), px(clientHeight));
@@ -115,8 +114,8 @@ void SvDialog::syncAll() {
     syncFiles();
     syncName();
     syncMessage();
-    save_->setText(form_->Save.caption());
-    canc_->setText(form_->canc.caption());
+    save_->setText(frmsv()->Save.caption());
+    canc_->setText(frmsv()->canc.caption());
 }
 
 void SvDialog::build() {
@@ -124,18 +123,18 @@ void SvDialog::build() {
     setMinimumSize(size());
 
     drv_ = new QComboBox(this);
-    drv_->setObjectName(form_->drv.name());
+    drv_->setObjectName(frmsv()->drv.name());
     drv_->setGeometry(twipRect(120, 120, 1455, 315));
     drv_->setIconSize(QSize(14, 14));
     connect(drv_, &QComboBox::activated, this, [this](int index) {
         if (!attached() || index < 0) return;
-        form_->drv.userPick(drv_->itemData(index).toString());
+        frmsv()->drv.userPick(drv_->itemData(index).toString());
         // A drive that could not be read was put back: show the one in use.
         if (attached()) syncDrives();
     });
 
     dir_ = new FolderTree(this);
-    dir_->setObjectName(form_->dir.name());
+    dir_->setObjectName(frmsv()->dir.name());
     dir_->setGeometry(twipRect(120, 480, 3375, 1665));
     dir_->setHeaderHidden(true);
     dir_->setRootIsDecorated(false);
@@ -144,14 +143,14 @@ void SvDialog::build() {
     dir_->setIndentation(10);
     dir_->setIconSize(QSize(14, 14));
     connect(dir_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item, int) {
-        if (attached() && item) form_->dir.userPick(item->data(0, Qt::UserRole).toString());
+        if (attached() && item) frmsv()->dir.userPick(item->data(0, Qt::UserRole).toString());
     });
 
     file_ = new QListWidget(this);
-    file_->setObjectName(form_->File.name());
+    file_->setObjectName(frmsv()->File.name());
     file_->setGeometry(twipRect(3600, 480, 1695, 1650));
     auto pickFile = [this](QListWidgetItem* item) {
-        if (attached() && item) form_->File.userPick(item->text());
+        if (attached() && item) frmsv()->File.userPick(item->text());
     };
     connect(file_, &QListWidget::itemClicked, this, pickFile);
     connect(file_, &QListWidget::currentItemChanged, this,
@@ -159,36 +158,36 @@ void SvDialog::build() {
     // In open mode a double click on a file opens it: the click has picked it, then the
     // confirming button is pressed.
     connect(file_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-        if (attached() && item && form_->openMode()) form_->Save.userClick();
+        if (attached() && item && frmsv()->openMode()) frmsv()->Save.userClick();
     });
 
-    lfa_ = new QLabel(form_->lfa.caption(), this);
-    lfa_->setObjectName(form_->lfa.name());
+    lfa_ = new QLabel(frmsv()->lfa.caption(), this);
+    lfa_->setObjectName(frmsv()->lfa.name());
     lfa_->setGeometry(twipRect(120, 2280, 1335, 255));
 
-    ras_ = new QLabel(form_->ras.caption(), this);
-    ras_->setObjectName(form_->ras.name());
+    ras_ = new QLabel(frmsv()->ras.caption(), this);
+    ras_->setObjectName(frmsv()->ras.name());
     ras_->setGeometry(twipRect(3480, 2310, 495, 255));
     ras_->setFont(dialogFont(true));
     ras_->setAlignment(Qt::AlignRight | Qt::AlignTop);
     look::setBackground(ras_, colour::activeBorder);
 
     svfile_ = new QLineEdit(this);
-    svfile_->setObjectName(form_->svfile.name());
+    svfile_->setObjectName(frmsv()->svfile.name());
     svfile_->setGeometry(twipRect(1560, 2280, 1935, 285));
     svfile_->setTextMargins(0, 0, 0, 0);
     connect(svfile_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (attached()) form_->svfile.userEdit(text, svfile_->cursorPosition());
+        if (attached()) frmsv()->svfile.userEdit(text, svfile_->cursorPosition());
     });
 
     // A button clicks the control of the form shown now: the window outlives its forms.
     auto makeButton = [this](Button FrmSv::*button, QRect rect) {
         auto* push = new QPushButton(this);
-        push->setObjectName((form_->*button).name());
+        push->setObjectName((frmsv()->*button).name());
         push->setGeometry(rect);
         push->setAutoDefault(true);
         connect(push, &QPushButton::clicked, this, [this, button] {
-            if (attached()) (form_->*button).userClick();
+            if (attached()) (frmsv()->*button).userClick();
         });
         return push;
     };
@@ -199,7 +198,7 @@ void SvDialog::build() {
     save_->setDefault(true);
 
     message_ = new QLabel(this);
-    message_->setObjectName(form_->message.name());
+    message_->setObjectName(frmsv()->message.name());
     // The message quotes names from disk and from the user: plain text, never markup.
     message_->setTextFormat(Qt::PlainText);
     message_->setWordWrap(true);
@@ -211,7 +210,7 @@ void SvDialog::build() {
 
     lfa_->setBuddy(svfile_); // a screen reader says which box the caption belongs to
     for (QWidget* w : std::initializer_list<QWidget*>{drv_, dir_, file_, svfile_})
-        if (const Control* c = form_->control(w->objectName()); c && !c->accessibleName.isEmpty())
+        if (const Control* c = frmsv()->control(w->objectName()); c && !c->accessibleName.isEmpty())
             w->setAccessibleName(c->accessibleName);
 
     // The name box sits over the left edge of the ".MET" label, as designed.
@@ -225,7 +224,7 @@ void SvDialog::build() {
 }
 
 void SvDialog::syncDrives() {
-    const QStringList drives = form_->drv.items();
+    const QStringList drives = frmsv()->drv.items();
     QSignalBlocker blocker(drv_);
     bool same = drv_->count() == drives.size();
     for (int i = 0; same && i < drives.size(); ++i)
@@ -242,7 +241,7 @@ void SvDialog::syncDrives() {
             drv_->setItemData(drv_->count() - 1, drive, Qt::ToolTipRole);
         }
     }
-    const int index = drives.indexOf(form_->drv.drive());
+    const int index = drives.indexOf(frmsv()->drv.drive());
     if (drv_->currentIndex() != index) drv_->setCurrentIndex(index);
 }
 
@@ -252,7 +251,7 @@ void SvDialog::syncDir() {
     const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
     const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
     QTreeWidgetItem* current = nullptr;
-    for (const QString& path : form_->dir.ancestors()) {
+    for (const QString& path : frmsv()->dir.ancestors()) {
         auto* item = current ? new QTreeWidgetItem(current) : new QTreeWidgetItem(dir_);
         item->setText(0, path == u"/" ? path : QFileInfo(path).fileName());
         item->setIcon(0, open);
@@ -260,11 +259,11 @@ void SvDialog::syncDir() {
         item->setToolTip(0, path);
         current = item;
     }
-    for (const QString& name : form_->dir.subfolders()) {
+    for (const QString& name : frmsv()->dir.subfolders()) {
         auto* item = new QTreeWidgetItem(current);
         item->setText(0, name);
         item->setIcon(0, closed);
-        item->setData(0, Qt::UserRole, form_->dir.filePath(name));
+        item->setData(0, Qt::UserRole, frmsv()->dir.filePath(name));
     }
     dir_->expandAll();
     dir_->setCurrentItem(current);
@@ -272,7 +271,7 @@ void SvDialog::syncDir() {
 }
 
 void SvDialog::syncFiles() {
-    const QStringList files = form_->File.items();
+    const QStringList files = frmsv()->File.items();
     QSignalBlocker blocker(file_);
     bool same = file_->count() == files.size();
     for (int i = 0; same && i < files.size(); ++i)
@@ -281,12 +280,12 @@ void SvDialog::syncFiles() {
         file_->clear();
         file_->addItems(files);
     }
-    const int index = files.indexOf(form_->File.picked());
+    const int index = files.indexOf(frmsv()->File.picked());
     if (file_->currentRow() != index) file_->setCurrentRow(index);
 }
 
 void SvDialog::syncName() {
-    const TextBox& box = form_->svfile;
+    const TextBox& box = frmsv()->svfile;
     QSignalBlocker blocker(svfile_);
     if (svfile_->text() != box.text()) {
         svfile_->setText(box.text());
@@ -295,7 +294,7 @@ void SvDialog::syncName() {
 }
 
 void SvDialog::syncMessage() {
-    const QString& text = form_->message.caption();
+    const QString& text = frmsv()->message.caption();
     if (message_->text() != text) message_->setText(text);
     int height = px(clientHeight);
     if (text.isEmpty()) {
@@ -312,26 +311,26 @@ void SvDialog::syncMessage() {
 }
 
 void SvDialog::mirror(Control& control, Prop prop) {
-    if (&control == &form_->drv)
+    if (&control == &frmsv()->drv)
         syncDrives();
-    else if (&control == &form_->dir)
+    else if (&control == &frmsv()->dir)
         syncDir();
-    else if (&control == &form_->File)
+    else if (&control == &frmsv()->File)
         syncFiles();
-    else if (&control == &form_->svfile)
+    else if (&control == &frmsv()->svfile)
         syncName();
-    else if (&control == &form_->message)
+    else if (&control == &frmsv()->message)
         syncMessage();
-    else if (&control == &form_->Save && prop == Prop::Caption)
-        save_->setText(form_->Save.caption());
-    else if (&control == &form_->canc && prop == Prop::Caption)
-        canc_->setText(form_->canc.caption());
+    else if (&control == &frmsv()->Save && prop == Prop::Caption)
+        save_->setText(frmsv()->Save.caption());
+    else if (&control == &frmsv()->canc && prop == Prop::Caption)
+        canc_->setText(frmsv()->canc.caption());
 }
 
 void SvDialog::reject() {
     // Escape and the system menu's close act as "Отмена".
     if (attached())
-        form_->canc.userClick();
+        frmsv()->canc.userClick();
     else
         QDialog::reject();
 }

@@ -312,10 +312,10 @@ protected:
                 view_->setAutoExclusive(true);
             }
             optionsChanged();
-        } else if (const QString shown = look::withoutMnemonic(state_.caption());
-                   prop == Prop::Caption && view_->text() != shown) {
+        } else if (prop == Prop::Caption) {
             // The file option shows a name from disk: a "&" in it is a character.
-            view_->setText(shown);
+            const QString shown = look::withoutMnemonic(state_.caption());
+            if (view_->text() != shown) view_->setText(shown);
         }
     }
     void shownChanged() override { optionsChanged(); }
@@ -621,12 +621,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         QTimer::singleShot(0, this, &MainWindow::afterFirstPaint);
     }
     if (event->type() == QEvent::FocusIn) {
-        if (const auto it = bound_.find(watched); it != bound_.end()) it->second->focusing();
-    }
-    if (event->type() == QEvent::FocusIn && !redelivering_) {
         const auto it = bound_.find(watched);
+        if (it != bound_.end()) it->second->focusing();
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (it != bound_.end() && applying_ == 0 && depth_ == 0 && isUserReason(reason)) {
+        if (it != bound_.end() && !redelivering_ && applying_ == 0 && depth_ == 0 &&
+            isUserReason(reason)) {
             // The widget takes the focus first; only then may the state's GotFocus move it on.
             redelivering_ = true;
             QCoreApplication::sendEvent(watched, event);
