@@ -362,7 +362,10 @@ Form::UserActionScope::UserActionScope(Form& form, Control* control, UserAction 
 }
 
 Form::UserActionScope::~UserActionScope() {
-    if (--form_.userActions_ == 0 && form_.hook_)
+    if (--form_.userActions_ > 0)
+        return;
+    form_.userActionDone();
+    if (form_.hook_)
         form_.hook_->userActionEnded(form_, control_, action_);
 }
 

@@ -361,6 +361,8 @@ public:
     void registerControl(Control* control);
     void notifyControl(Control& control, Prop prop);
     void focusedControlHidden(Control& control);
+    // Whether a user's action on this form is running (see UserActionScope).
+    bool inUserAction() const { return userActions_ > 0; }
     // Marks a user's action for the hook while it lives.
     class UserActionScope {
     public:
@@ -376,6 +378,9 @@ public:
     };
 
 protected:
+    // Runs when the outermost user's action on this form ends, before the hook hears of it: the
+    // place for work the action's nested steps have left to its end.
+    virtual void userActionDone() {}
     void setLoaded(bool loaded) { loaded_ = loaded; }
     void setTabOrder(std::vector<Control*> order) { tabOrder_ = std::move(order); }
 

@@ -14,28 +14,21 @@ namespace tablion {
 Course::Course(FrmMain& main)
     : dnk(main, "dnk", QStringLiteral("Дата начала курса…")), main_(main), today_(clock_.today()) {
     dnk.onClick = [this] { loadFrmDate(); };
-    // The status follows every cell and money box, whatever their own handlers decide to do.
-    auto follow = [this](TextBox& box) {
-        box.onChange = [this, inner = std::move(box.onChange)] {
-            if (inner) inner();
-            update();
-        };
-    };
-    for (auto& cell : main_.t)
-        follow(*cell);
-    for (TextBox* box : {&main_.cen, &main_.ktab, &main_.ku})
-        follow(*box);
+    // The status follows the plan: its cells, money boxes and start date.
+    main_.addPlanListener([this] { planChanged(); });
     update();
 }
 
 Course::~Course() = default;
 
-void Course::setStart(const QDate& date) {
-    const QDate monday = course::mondayOf(date);
-    if (monday == start_) return;
-    start_ = monday;
+void Course::setStart(const QDate& date) { main_.setStartDate(date); }
+
+void Course::planChanged() {
+    // A new start date changes the tips too, whatever the texts do.
+    const bool moved = main_.startDate() != start_;
+    start_ = main_.startDate();
     update();
-    changed();
+    if (moved) changed();
 }
 
 void Course::setToday(const QDate& date) {
@@ -144,29 +137,19 @@ QJsonObject Course::dump() const {
 
 // ---- The main window's side ----
 
-void FrmMain::CourseDeleter::operator()(Course* course) const {
-    delete course;
-}
-void FrmMain::makeCourse() {
-    course_.reset(new Course(*this));
-}
-void FrmMain::courseTotals() {
-    course_->update();
-}
 Course& FrmMain::course() const {
-    return *course_;
-}
-QDate FrmMain::startDate() const {
-    return course_->start();
-}
-void FrmMain::setStartDate(const QDate& date) {
-    course_->setStart(date);
+    return *static_cast<Course*>(part(QStringLiteral("course")));
 }
 
-void FrmMain::dumpCourse(QJsonObject& o) const {
-    o["course"] = course_->dump();
-    const FrmDate* date = course_->frmdate();
-    o["frmdate"] = date ? date->dump() : Form::dumpUnloaded();
+void attachCourse(FrmMain& main) {
+    auto course = std::make_shared<Course>(main);
+    const Course* dated = course.get();
+    main.attach(QStringLiteral("course"), std::move(course));
+    main.addDumpKeys([dated](QJsonObject& o) {
+        o["course"] = dated->dump();
+        const FrmDate* date = dated->frmdate();
+        o["frmdate"] = date ? date->dump() : Form::dumpUnloaded();
+    });
 }
 
 } // namespace tablion

@@ -117,8 +117,9 @@ Snapshot takeSnapshot(const FormShape& shape, const std::vector<ExtraState>& ext
     return shot;
 }
 
-void restoreSnapshot(FrmMain& main, const std::vector<ExtraState>& extras, const Snapshot& shot) {
-    QuietForm quiet(main);
+namespace {
+
+void restoreQuietly(FrmMain& main, const std::vector<ExtraState>& extras, const Snapshot& shot) {
     size_t k = 0;
     OptionButton* selected = nullptr;
     for (Control* c : main.controls()) {
@@ -181,6 +182,17 @@ void restoreSnapshot(FrmMain& main, const std::vector<ExtraState>& extras, const
     if (selected) selected->select();
     for (size_t e = 0; e < extras.size() && e < shot.extras.size(); ++e)
         extras[e].set(shot.extras[e]);
+}
+
+} // namespace
+
+void restoreSnapshot(FrmMain& main, const std::vector<ExtraState>& extras, const Snapshot& shot) {
+    {
+        QuietForm quiet(main);
+        restoreQuietly(main, extras, shot);
+    }
+    // The handlers ran none of their work: what follows the plan hears of it once, now.
+    main.planChanged();
 }
 
 QuietForm::QuietForm(Form& form) {

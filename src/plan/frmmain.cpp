@@ -6,7 +6,7 @@
 
 namespace tablion {
 
-FrmMain::FrmMain(const QLocale& locale) : Form("frmmain"), locale_(locale) {
+FrmMain::FrmMain(const QLocale& locale, Bare) : Form("frmmain"), locale_(locale) {
     for (int i = 0; i < 56; ++i)
         t[i] = std::make_unique<TextBox>(*this, QStringLiteral("t(%1)").arg(i), maxLength::day);
     for (int k = 0; k < 8; ++k)
@@ -49,52 +49,63 @@ FrmMain::FrmMain(const QLocale& locale) : Form("frmmain"), locale_(locale) {
     abo.shortcut = QStringLiteral("F1");
 
     nameControls();
-    wire();
-    makeCourse();
 }
 
-FrmMain::~FrmMain() = default;
+FrmMain::~FrmMain() {
+    // The parts made above hold on to the controls: they go first, the last one first.
+    while (!parts_.empty())
+        parts_.pop_back();
+}
 
-void FrmMain::wire() {
-    for (int i = 0; i < 56; ++i) {
-        t[i]->onChange = [this, i] { t_Change(i); };
-        t[i]->onGotFocus = [this, i] { t_GotFocus(i); };
+void FrmMain::attach(const QString& name, std::shared_ptr<void> part) {
+    parts_.emplace_back(name, std::move(part));
+}
+
+void* FrmMain::part(const QString& name) const {
+    for (const auto& [key, part] : parts_)
+        if (key == name)
+            return part.get();
+    return nullptr;
+}
+
+void FrmMain::addPlanListener(std::function<void()> listener) {
+    planListeners_.push_back(std::move(listener));
+}
+
+void FrmMain::planChanged() {
+    if (inUserAction()) {
+        planPending_ = true;
+        return;
     }
-    opn.onClick = [this] { opn_Click(); };
-    opv.onClick = [this] { opv_Click(); };
-    opg.onClick = [this] { opg_Click(); };
-    txff.onClick = [this] { txff_Click(); };
-    cen.onChange = [this] { cen_Change(); };
-    ktab.onChange = [this] { ktab_Change(); };
-    ku.onChange = [this] { ku_Change(); };
-    txtmax.onChange = [this] { txtmax_Change(); };
-    dlmax.onChange = [this] { dlmax_Change(); };
-    vsc1.onChange = [this] { vsc1_Change(); };
-    vs.onChange = [this] { vs_Change(); };
-    for (int b = 0; b < 3; ++b) {
-        presets()[b]->onClick = [this, b] { ch_Click(b); };
-        presets()[b]->onGotFocus = [this, b] { ch_GotFocus(b); };
-    }
-    op.onClick = [this] { op_Click(); };
-    sv.onClick = [this] { sv_Click(); };
-    ex.onClick = [this] { ex_Click(); };
-    tbmax.onClick = [this] { tbmax_Click(); };
-    const auto days = weekdayItems();
-    for (int d = 0; d < 7; ++d)
-        days[d]->onClick = [this, d] { weekday_Click(d); };
-    can.onClick = [this] { can_Click(); };
-    for (int k = 0; k < 8; ++k)
-        cn[k]->onClick = [this, k] { cn_Click(k + 1); };
-    cal.onClick = [this] { cal_Click(); };
-    abo.onClick = [this] { abo_Click(); };
-    tim.onTimer = [this] { tim_Timer(); };
+    planPending_ = false;
+    for (const auto& listener : planListeners_)
+        listener();
+}
+
+void FrmMain::userActionDone() {
+    if (planPending_)
+        planChanged();
+}
+
+void FrmMain::addDumpKeys(std::function<void(QJsonObject&)> keys) {
+    dumpKeys_.push_back(std::move(keys));
+}
+
+void FrmMain::setStartDate(const QDate& date) {
+    // The Monday of the week that holds the date.
+    const QDate monday = date.isValid() ? date.addDays(1 - date.dayOfWeek()) : QDate();
+    if (monday == start_)
+        return;
+    start_ = monday;
+    planChanged();
 }
 
 void FrmMain::open() {
     setLoaded(true);
     if (observer())
         observer()->formChanged(*this, Prop::Loaded);
-    form_Load();
+    if (onLoad)
+        onLoad();
     setFocus(t[0].get());
 }
 
@@ -186,8 +197,6 @@ QJsonObject FrmMain::dump() const {
     tags["opg"] = opg.tag;
     tags["txff"] = txff.tag;
     tags["tim"] = tim.tag;
-    tags["tm"] = frmstartTimerTag();
-    tags["frmsv"] = frmsvTag();
     o["tag"] = tags;
     o["txffCaption"] = txff.caption();
     o["focus"] = focus() ? focus()->name() : QString();
@@ -210,7 +219,8 @@ QJsonObject FrmMain::dump() const {
                                     std::pair{"frmsv", frmsv_.base()}})
         o[key] = form ? form->dump() : Form::dumpUnloaded();
     o["timRunning"] = tim.running();
-    dumpCourse(o);
+    for (const auto& keys : dumpKeys_)
+        keys(o);
     return o;
 }
 

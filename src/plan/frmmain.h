@@ -13,9 +13,12 @@
 //   files/frmsv.cpp       loading the scheme file dialog (frmsv, loadFrmSv, unloadFrmSv)
 //   windows/forms.cpp     the start-up timer, the splash and about windows, "Выход", closing
 //   plan/names.cpp        what a screen reader calls each control
-//   course/course.cpp     the dated course: its start date, made, followed and dumped with this
-// Each other window is loaded in its own files, so nothing here includes them: a window added
-// later declares its slot and accessors below and defines them beside its form.
+//   course/course.cpp     the dated course, which follows the plan (attachCourse)
+//   parts/frmmain.cpp     the window put together: its handlers wired, its parts attached
+// The plan's own files (plan/) call nothing above them: the layers above join through the
+// controls' events, the plan's listeners (told once at the end of a user's action, after calc
+// and ek), the dump's keys and the parts the window keeps; parts/frmmain.cpp is where they do.
+// Each other window is loaded in its own files, so nothing here includes them.
 // The widgets of windows/ui mirror this state through its Observer; nothing here knows them.
 #pragma once
 
@@ -41,6 +44,8 @@ class Course;
 
 class FrmMain : public Form {
 public:
+    // The window with every part that the layers above attach to it; defined where those parts
+    // are put together (parts/frmmain.cpp).
     explicit FrmMain(const QLocale& locale = QLocale::system());
     ~FrmMain() override;
 
@@ -189,9 +194,25 @@ public:
     // Its start date, today, the packs to buy and the status texts; made with this window.
     Course& course() const;
     // The Monday of week 1, or an invalid date for a plan without dates. Any date given stands
-    // for the week that holds it; an invalid one takes the dates away.
-    QDate startDate() const;
+    // for the week that holds it; an invalid one takes the dates away. Part of the plan: a change
+    // tells the plan's listeners.
+    QDate startDate() const { return start_; }
     void setStartDate(const QDate& date);
+
+    // ---- What the layers above attach ----
+    // Keeps a part made above this window (the course, a dialog's state) as long as the window
+    // lives, under its name; parts go in the reverse order of their attaching.
+    void attach(const QString& name, std::shared_ptr<void> part);
+    void* part(const QString& name) const; // nullptr when none is attached under name
+    // Told that the plan changed: the day cells, the money boxes or the start date, and what calc
+    // and ek derive from them. Inside a user's action on this window they hear of it once, at the
+    // action's end; otherwise at once.
+    void addPlanListener(std::function<void()> listener);
+    void planChanged();
+    // Adds keys of a part to dump(); each may also add to the objects dump() has made.
+    void addDumpKeys(std::function<void(QJsonObject&)> keys);
+    // The Load event (the start values), run by open().
+    std::function<void()> onLoad;
 
     QJsonObject dump() const override;
 
@@ -264,6 +285,12 @@ public:
     void abo_Click();
     void tim_Timer();
 
+protected:
+    // The window with its own controls only: nothing wired, nothing attached.
+    struct Bare {};
+    FrmMain(const QLocale& locale, Bare);
+    void userActionDone() override;
+
 private:
     void moneyChange(TextBox& box); // cen_Change and ku_Change
     // The slide's course becomes preset box's: its last day, and the cells after it cleared.
@@ -280,15 +307,11 @@ private:
     // The file the dialog has just read to open it, for opf to take instead of reading it again.
     std::optional<QByteArray> openedFile_;
 
-    // The dated course, defined beside it (course/course.cpp): made last, once the controls'
-    // handlers are wired, since it follows them; told after every ek; dumped under "course".
-    struct CourseDeleter {
-        void operator()(Course* course) const;
-    };
-    void makeCourse();
-    void courseTotals();
-    void dumpCourse(QJsonObject& o) const;
-    std::unique_ptr<Course, CourseDeleter> course_;
+    QDate start_;
+    std::vector<std::pair<QString, std::shared_ptr<void>>> parts_;
+    std::vector<std::function<void()>> planListeners_;
+    bool planPending_ = false; // changed inside a user's action: told at its end
+    std::vector<std::function<void(QJsonObject&)>> dumpKeys_;
 };
 
 } // namespace tablion

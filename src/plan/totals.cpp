@@ -85,14 +85,13 @@ QString FrmMain::chartSummary() const {
 }
 
 void FrmMain::ek() {
-    // The packs to buy follow the same total as the cost.
-    if (course_) courseTotals();
     const double price = leadingValue(cen.text());
     const double perPack = leadingValue(ktab.text());
     const double rate = leadingValue(ku.text());
     const double total = numOf(tabe.caption());
     if (!(price >= minPrice) || !(perPack >= minPerPack) || total == 0) {
         epstab.setCaption("0");
+        planChanged();
         return;
     }
     double cost = total * (price / perPack);
@@ -100,6 +99,8 @@ void FrmMain::ek() {
         cost = rate * cost;
     // A cost beyond the range of numbers has no digits to show.
     epstab.setCaption(std::isfinite(cost) ? num(cost) : QStringLiteral("—"));
+    // What follows the plan (the packs to buy) hears of it once the cost is known.
+    planChanged();
 }
 
 namespace {
