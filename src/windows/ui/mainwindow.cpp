@@ -63,7 +63,7 @@ struct Counting {
 
 } // namespace
 
-MainWindow::MainWindow(const QLocale& locale) : state_(locale) {
+MainWindow::MainWindow(const QLocale& locale, Bare) : state_(locale) {
     accessible::install();
     setObjectName("frmmain");
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -74,13 +74,9 @@ MainWindow::MainWindow(const QLocale& locale) : state_(locale) {
     setCentralWidget(buildSurface());
     centralWidget()->installEventFilter(this); // for its first paint
     buildMenus();
-    addCourseView(); // its menu item is bound with the others below
-    buildFocusOrder();
-    addSplashWindow();
-    addAboutWindow();
-    addSvDialog();
-    addExportCommands();
+}
 
+void MainWindow::finishBuilding() {
     tim_ = new QTimer(this);
     tim_->setInterval(state_.tim.interval());
     connect(tim_, &QTimer::timeout, this, [this] { state_.tim.tick(); });
