@@ -298,24 +298,21 @@ void Form::setCaption(const QString& caption) {
     if (caption_ == caption)
         return;
     caption_ = caption;
-    if (observer_)
-        observer_->formChanged(*this, Prop::Caption);
+    notifyForm(*this, Prop::Caption);
 }
 
 void Form::setEnabled(bool enabled) {
     if (enabled_ == enabled)
         return;
     enabled_ = enabled;
-    if (observer_)
-        observer_->formChanged(*this, Prop::Enabled);
+    notifyForm(*this, Prop::Enabled);
 }
 
 void Form::setFocus(Control* control) {
     if (focus_ == control)
         return;
     focus_ = control;
-    if (observer_)
-        observer_->formChanged(*this, Prop::Focus);
+    notifyForm(*this, Prop::Focus);
     if (control && control->onGotFocus)
         control->onGotFocus();
 }
@@ -332,6 +329,29 @@ Control* Form::control(const QString& name) const {
 void Form::notifyControl(Control& control, Prop prop) {
     if (observer_)
         observer_->controlChanged(control, prop);
+    if (observers_.empty())
+        return;
+    // A copy: an observer may go while it hears.
+    const std::vector<Observer*> others = observers_;
+    for (Observer* o : others)
+        if (std::find(observers_.begin(), observers_.end(), o) != observers_.end())
+            o->controlChanged(control, prop);
+}
+
+void Form::notifyForm(Form& form, Prop prop) {
+    if (observer_)
+        observer_->formChanged(form, prop);
+    if (observers_.empty())
+        return;
+    const std::vector<Observer*> others = observers_;
+    for (Observer* o : others)
+        if (std::find(observers_.begin(), observers_.end(), o) != observers_.end())
+            o->formChanged(form, prop);
+}
+
+void Form::removeObserver(Observer* observer) {
+    observers_.erase(std::remove(observers_.begin(), observers_.end(), observer),
+                     observers_.end());
 }
 
 void Form::focusedControlHidden(Control& control) {

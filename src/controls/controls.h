@@ -336,8 +336,16 @@ public:
     void setEnabled(bool enabled);
     bool loaded() const { return loaded_; }
 
+    // The window that shows the form, told first of every change.
     Observer* observer() const { return observer_; }
     void setObserver(Observer* observer) { observer_ = observer; }
+    // Observers beside the window (a feature's part of it), told after it in the order they
+    // were added; each removes itself before it goes.
+    void addObserver(Observer* observer) { observers_.push_back(observer); }
+    void removeObserver(Observer* observer);
+    // Tells the window and the other observers that a property of form changed: this form's,
+    // or that of a secondary window it owns (its loading and unloading).
+    void notifyForm(Form& form, Prop prop);
     UserActionHook* userActionHook() const { return hook_; }
     void setUserActionHook(UserActionHook* hook) { hook_ = hook; }
 
@@ -390,6 +398,7 @@ private:
     bool enabled_ = true;
     bool loaded_ = false;
     Observer* observer_ = nullptr;
+    std::vector<Observer*> observers_;
     UserActionHook* hook_ = nullptr;
     int userActions_ = 0; // user's actions running, nested
     Control* focus_ = nullptr;

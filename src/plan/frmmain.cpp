@@ -102,8 +102,7 @@ void FrmMain::setStartDate(const QDate& date) {
 
 void FrmMain::open() {
     setLoaded(true);
-    if (observer())
-        observer()->formChanged(*this, Prop::Loaded);
+    notifyForm(*this, Prop::Loaded);
     if (onLoad)
         onLoad();
     setFocus(t[0].get());
@@ -114,8 +113,7 @@ void FrmMain::unload() {
         return;
     setLoaded(false);
     tim.setRunning(false);
-    if (observer())
-        observer()->formChanged(*this, Prop::Loaded);
+    notifyForm(*this, Prop::Loaded);
 }
 
 double FrmMain::value(int i) const { return leadingValue(t[i]->text()); }
