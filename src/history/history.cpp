@@ -25,6 +25,7 @@ History::History(FrmMain& main, int limit) : main_(main), shape_(main), limit_(s
     current_ = snapshot();
     clean_ = content(current_);
     main_.setUserActionHook(this);
+    main_.addObserver(this);
     // An open from elsewhere (the command line, a drop, a recent scheme) is a step of its own.
     main_.fileOpened = [this](const QString& name, const std::function<void()>& change) {
         for (const auto& f : beforeOpen)
@@ -42,6 +43,7 @@ History::History(FrmMain& main, int limit) : main_(main), shape_(main), limit_(s
 
 History::~History() {
     if (main_.userActionHook() == this) main_.setUserActionHook(nullptr);
+    main_.removeObserver(this);
     main_.fileOpened = nullptr;
 }
 
@@ -213,14 +215,38 @@ void History::userActionStarts(Form& form, Control* control, UserAction action) 
     openedInAction_ = false;
     // What changed since the last step without a user's action (the start-up values) is where
     // this one starts.
-    if (Snapshot now = snapshot(); !(now == current_)) {
-        current_ = std::move(now);
-        mergeable_ = false;
+    if (changedSinceStep()) {
+        if (Snapshot now = snapshot(); !(now == current_)) {
+            current_ = std::move(now);
+            mergeable_ = false;
+        }
     }
+    changedOutside_ = false;
     startName_ = nameOf(form, control, action);
     startKey_.clear();
     if (control && &form == &main_ && (action == UserAction::Edit || action == UserAction::Scroll))
         startKey_ = control->name();
+}
+
+void History::controlChanged(Control&, Prop) {
+    if (acting_ == 0) changedOutside_ = true;
+}
+
+void History::formChanged(Form&, Prop) {
+    if (acting_ == 0) changedOutside_ = true;
+}
+
+bool History::changedSinceStep() const {
+    if (changedOutside_) return true;
+    // A tag or an extra changes without telling anyone: those are compared one by one.
+    const std::vector<FormShape::Entry>& entries = shape_.entries();
+    if (entries.size() != current_.controls.size()) return true;
+    for (size_t k = 0; k < entries.size(); ++k)
+        if (entries[k].control->tag != current_.controls[k].tag) return true;
+    if (extras_.size() != current_.extras.size()) return true;
+    for (size_t e = 0; e < extras_.size(); ++e)
+        if (extras_[e].get() != current_.extras[e]) return true;
+    return false;
 }
 
 void History::userActionEnded(Form& form, Control* control, UserAction) {
