@@ -105,13 +105,13 @@ void Course::changed() {
 // ---- The dialog ----
 
 FrmDate* Course::frmdate() const {
-    return frmdate_.get();
+    return static_cast<FrmDate*>(main_.window(QStringLiteral("frmdate")));
 }
 FrmDate& Course::loadFrmDate() {
-    return frmdate_.load(main_, *this);
+    return *static_cast<FrmDate*>(main_.loadWindow(QStringLiteral("frmdate")));
 }
 void Course::unloadFrmDate() {
-    frmdate_.unload();
+    main_.unloadWindow(QStringLiteral("frmdate"));
 }
 
 QJsonObject Course::dump() const {
@@ -143,13 +143,11 @@ Course& FrmMain::course() const {
 
 void attachCourse(FrmMain& main) {
     auto course = std::make_shared<Course>(main);
-    const Course* dated = course.get();
+    Course* dated = course.get();
     main.attach(QStringLiteral("course"), std::move(course));
-    main.addDumpKeys([dated](QJsonObject& o) {
-        o["course"] = dated->dump();
-        const FrmDate* date = dated->frmdate();
-        o["frmdate"] = date ? date->dump() : Form::dumpUnloaded();
-    });
+    main.addWindow(QStringLiteral("frmdate"),
+                   [&main, dated] { return std::make_unique<FrmDate>(main, *dated); });
+    main.addDumpKeys([dated](QJsonObject& o) { o["course"] = dated->dump(); });
 }
 
 } // namespace tablion

@@ -99,11 +99,10 @@ private:
     int first_ = 0, last_ = course::dayCount - 1;
     std::optional<course::Packs> packs_;
     QString courseText_, todayText_, packsText_;
-    FormSlot<FrmDate> frmdate_;
 };
 
 // Makes the course of main and attaches it: it follows the plan from then on, and main's dump
-// holds it under "course" (and its dialog under "frmdate").
+// holds it under "course"; its dialog is main's window "frmdate".
 void attachCourse(FrmMain& main);
 
 } // namespace tablion

@@ -4,12 +4,17 @@
 // (plan/) knows none of them, and each joins it through what the plan offers: its controls'
 // events, the plan's listeners, the dump's keys and the parts it keeps.
 #include "course/course.h"
+#include "files/frmsv.h"
 #include "plan/frmmain.h"
+#include "windows/forms.h"
 
 namespace tablion {
 
 FrmMain::FrmMain(const QLocale& locale) : FrmMain(locale, Bare{}) {
     wire();
+    // The other windows, in the order the dump has always listed them.
+    addSplashAndAbout(*this);
+    addSvDialogState(*this);
     // The other windows' tags, beside frmmain's own.
     addDumpKeys([this](QJsonObject& o) {
         QJsonObject tags = o["tag"].toObject();

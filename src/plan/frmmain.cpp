@@ -52,7 +52,9 @@ FrmMain::FrmMain(const QLocale& locale, Bare) : Form("frmmain"), locale_(locale)
 }
 
 FrmMain::~FrmMain() {
-    // The parts made above hold on to the controls: they go first, the last one first.
+    // The other windows and the parts made above hold on to the controls: they go first, the
+    // last one first.
+    windows_.clear();
     while (!parts_.empty())
         parts_.pop_back();
 }
@@ -85,6 +87,39 @@ void FrmMain::planChanged() {
 void FrmMain::userActionDone() {
     if (planPending_)
         planChanged();
+}
+
+// ---- The other windows ----
+
+void FrmMain::addWindow(const QString& name, std::function<std::unique_ptr<SubForm>()> make) {
+    windows_.push_back(std::make_unique<Window>(Window{name, std::move(make), {}}));
+}
+
+const FrmMain::Window* FrmMain::findWindow(const QString& name) const {
+    for (const auto& w : windows_)
+        if (w->name == name)
+            return w.get();
+    return nullptr;
+}
+
+SubForm* FrmMain::window(const QString& name) const {
+    const Window* w = findWindow(name);
+    return w ? w->slot.get() : nullptr;
+}
+
+SubForm* FrmMain::loadWindow(const QString& name) {
+    auto* w = const_cast<Window*>(findWindow(name));
+    return w ? &w->slot.loadWith(w->make) : nullptr;
+}
+
+void FrmMain::unloadWindow(const QString& name) {
+    if (auto* w = const_cast<Window*>(findWindow(name)))
+        w->slot.unload();
+}
+
+bool FrmMain::isWindow(const QString& name, const Form& form) const {
+    const Window* w = findWindow(name);
+    return w && w->slot.holds(form);
 }
 
 void FrmMain::addDumpKeys(std::function<void(QJsonObject&)> keys) {
@@ -212,10 +247,8 @@ QJsonObject FrmMain::dump() const {
     }
     o["chart"] = chart;
     o["frmmain"] = QJsonObject{{"enabled", enabled()}, {"loaded", loaded()}};
-    for (const auto& [key, form] : {std::pair{"frmstart", frmstart_.base()},
-                                    std::pair{"frmabout", frmabout_.base()},
-                                    std::pair{"frmsv", frmsv_.base()}})
-        o[key] = form ? form->dump() : Form::dumpUnloaded();
+    for (const auto& w : windows_)
+        o[w->name] = w->slot.base() ? w->slot.base()->dump() : Form::dumpUnloaded();
     o["timRunning"] = tim.running();
     for (const auto& keys : dumpKeys_)
         keys(o);

@@ -170,14 +170,23 @@ public:
     };
 
     // ---- The other windows, loaded on first use and unloaded when closed ----
-    // Defined in the window's own files (see the map above).
+    // The layers above register each by its name with what makes it; a new one is made at each
+    // load (see FormSlot). Registered windows are dumped under their names.
+    void addWindow(const QString& name, std::function<std::unique_ptr<SubForm>()> make);
+    SubForm* window(const QString& name) const; // nullptr while not loaded
+    // Loads the window unless it is loaded; nullptr when no window has that name.
+    SubForm* loadWindow(const QString& name);
+    void unloadWindow(const QString& name);
+    // Whether form is the window of that name, still loaded or just unloaded: how the one that
+    // unloads is known.
+    bool isWindow(const QString& name, const Form& form) const;
+
+    // The windows by their own types, defined in each window's files (see the map above).
     FrmStart* frmstart() const; // nullptr while not loaded
     FrmAbout* frmabout() const;
     FrmSv* frmsv() const;
-    // Whether form is this window's splash (or scheme file dialog), still loaded or just
-    // unloaded: how the one that unloads is known.
-    bool isFrmStart(const Form& form) const { return frmstart_.holds(form); }
-    bool isFrmSv(const Form& form) const { return frmsv_.holds(form); }
+    bool isFrmStart(const Form& form) const { return isWindow(QStringLiteral("frmstart"), form); }
+    bool isFrmSv(const Form& form) const { return isWindow(QStringLiteral("frmsv"), form); }
     // The tag of frmsv: its mode, "1" open, otherwise save ("0" while not loaded).
     QString frmsvTag() const;
     // The tag of the splash's timer tm ("1" while the splash is not loaded).
@@ -301,9 +310,13 @@ private:
 
     QLocale locale_;
     std::vector<OptionButton*> schemes_;
-    FormSlot<FrmStart> frmstart_;
-    FormSlot<FrmAbout> frmabout_;
-    FormSlot<FrmSv> frmsv_;
+    struct Window {
+        QString name;
+        std::function<std::unique_ptr<SubForm>()> make;
+        FormSlot<SubForm> slot;
+    };
+    const Window* findWindow(const QString& name) const;
+    std::vector<std::unique_ptr<Window>> windows_;
     // The file the dialog has just read to open it, for opf to take instead of reading it again.
     std::optional<QByteArray> openedFile_;
 
