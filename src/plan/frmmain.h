@@ -304,7 +304,6 @@ private:
     void moneyChange(TextBox& box); // cen_Change and ku_Change
     // The slide's course becomes preset box's: its last day, and the cells after it cleared.
     void usePreset(int box);
-    friend class FrmSv; // its Save hands the file it has read over to opf (openedFile_)
     void wire();
     void nameControls(); // plan/names.cpp
 
