@@ -229,7 +229,7 @@ bool Keeper::restore(const QJsonObject& content) {
         {
             // The plan comes back as the user's own (or the file's) scheme, as it was typed:
             // nothing is generated or read again.
-            QuietForm quiet(main_);
+            Form::Quiet quiet(main_);
             main_.cancelAllMarks();
             main_.hideWaveControls();
             main_.hideSlidePresets();
