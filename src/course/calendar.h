@@ -7,6 +7,8 @@
 // The start date's line in a scheme file belongs to the file format (files/metline.h).
 #pragma once
 
+#include "plan/plan.h"
+
 #include <QDate>
 #include <QLocale>
 #include <QString>
@@ -15,7 +17,7 @@
 
 namespace tablion::course {
 
-inline constexpr int dayCount = 56;
+using tablion::dayCount; // plan/plan.h
 
 // The Monday of the week that holds date (an invalid date stays invalid).
 QDate mondayOf(const QDate& date);

@@ -7,7 +7,7 @@
 namespace tablion {
 
 FrmMain::FrmMain(const QLocale& locale, Bare) : Form("frmmain"), locale_(locale) {
-    for (int i = 0; i < 56; ++i)
+    for (int i = 0; i < dayCount; ++i)
         t[i] = std::make_unique<TextBox>(*this, QStringLiteral("t(%1)").arg(i), maxLength::day);
     for (int k = 0; k < 8; ++k)
         e[k] = std::make_unique<Label>(*this, QStringLiteral("e(%1)").arg(k), "0");
@@ -75,7 +75,7 @@ void FrmMain::addPlanListener(std::function<void()> listener) {
 }
 
 void FrmMain::planChanged() {
-    if (inUserAction()) {
+    if (inUserAction() || holdingPlan_ > 0) {
         planPending_ = true;
         return;
     }
@@ -236,10 +236,10 @@ QJsonObject FrmMain::dump() const {
     o["caret"] = QJsonObject{{"cen", cen.caret()}, {"ktab", ktab.caret()}, {"ku", ku.caret()}};
     QJsonArray chart;
     if (!Pic.blank()) {
-        QList<int> counts(56, 0);
+        QList<int> counts(dayCount, 0);
         for (const Picture::LineStack& s : Pic.drawing()) {
             const int day = s.x1 / barWidth;
-            if (day >= 0 && day < 56)
+            if (day >= 0 && day < dayCount)
                 counts[day] += s.count;
         }
         for (int c : counts)

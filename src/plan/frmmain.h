@@ -13,6 +13,7 @@
 //   files/frmsv.cpp       loading the scheme file dialog (frmsv, loadFrmSv, unloadFrmSv)
 //   windows/forms.cpp     the start-up timer, the splash and about windows, "Выход", closing
 //   plan/names.cpp        what a screen reader calls each control
+//   plan/planvalue.cpp    the plan as a value (plan/plan.h): plan, showPlan
 //   course/course.cpp     the dated course, which follows the plan (attachCourse)
 //   parts/frmmain.cpp     the window put together: its handlers wired, its parts attached
 // The plan's own files (plan/) call nothing above them: the layers above join through the
@@ -26,6 +27,7 @@
 #include "controls/result.h"
 #include "controls/subform.h"
 #include "plan/limits.h"
+#include "plan/plan.h"
 
 #include <QDate>
 #include <QLocale>
@@ -65,7 +67,7 @@ public:
     const QLocale& locale() const { return locale_; }
 
     // ---- Controls ----
-    std::array<std::unique_ptr<TextBox>, 56> t; // day cells
+    std::array<std::unique_ptr<TextBox>, dayCount> t; // day cells
     std::array<std::unique_ptr<Label>, 8> e;    // week sums
     Label tabe{*this, "tabe", "0"};             // course total in tablets
     Label epstab{*this, "epstab", "0"};         // course cost
@@ -223,6 +225,13 @@ public:
     // The Load event (the start values), run by open().
     std::function<void()> onLoad;
 
+    // ---- The plan as a value (plan/planvalue.cpp) ----
+    // The plan the window shows.
+    Plan plan() const;
+    // Shows plan: writes its scheme, cells, money boxes and start date with the window quiet
+    // (no handler runs, nothing is generated), the marks cancelled, then recalculates once.
+    void showPlan(const Plan& plan);
+
     QJsonObject dump() const override;
 
     // ---- Shared procedures ----
@@ -301,6 +310,9 @@ protected:
     void userActionDone() override;
 
 private:
+    // Writes the cells, money boxes and start date of plan, each through its setter (the
+    // handlers run as the window stands).
+    void writePlan(const Plan& plan);
     void moneyChange(TextBox& box); // cen_Change and ku_Change
     // The slide's course becomes preset box's: its last day, and the cells after it cleared.
     void usePreset(int box);
@@ -323,6 +335,7 @@ private:
     std::vector<std::pair<QString, std::shared_ptr<void>>> parts_;
     std::vector<std::function<void()>> planListeners_;
     bool planPending_ = false; // changed inside a user's action: told at its end
+    int holdingPlan_ = 0;      // showPlan is writing: the listeners hear once, when it is done
     std::vector<std::function<void(QJsonObject&)>> dumpKeys_;
 };
 
