@@ -176,13 +176,14 @@ QJsonObject Keeper::recoveryContent() const {
     o["written"] = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
     o["file"] = main_.schemePath();
     o["fileCaption"] = main_.txff.caption();
+    const Plan plan = main_.plan();
     QJsonArray days;
-    for (const auto& cell : main_.t)
-        days.append(cell->text());
+    for (const QString& day : plan.days)
+        days.append(day);
     o["t"] = days;
-    o["cen"] = main_.cen.text();
-    o["ktab"] = main_.ktab.text();
-    o["ku"] = main_.ku.text();
+    o["cen"] = plan.price;
+    o["ktab"] = plan.perPack;
+    o["ku"] = plan.rate;
     QJsonObject extras;
     for (const ExtraState& extra : history_.extras())
         extras[extra.name] = extra.get();
@@ -196,7 +197,7 @@ bool Keeper::checkRecovery() {
     const std::optional<QJsonObject> content = recovery_->read();
     auto valid = [](const QJsonObject& o) {
         if (o.value("format").toString() != format || !o.value("t").isArray() ||
-            o.value("t").toArray().size() != 56)
+            o.value("t").toArray().size() != dayCount)
             return false;
         for (const QJsonValue& v : o.value("t").toArray())
             if (!v.isString()) return false;
@@ -223,40 +224,29 @@ bool Keeper::checkRecovery() {
 
 bool Keeper::restore(const QJsonObject& content) {
     const QJsonArray days = content.value("t").toArray();
-    if (days.size() != 56) return false;
+    if (days.size() != dayCount) return false;
     const QString file = content.value("file").toString();
+    // The plan comes back as the user's own (or the file's) scheme, as it was typed: nothing is
+    // generated or read again.
+    Plan plan;
+    for (int i = 0; i < dayCount; ++i)
+        plan.days[i] = days[i].toString();
+    plan.price = content.value("cen").toString();
+    plan.perPack = content.value("ktab").toString();
+    plan.rate = content.value("ku").toString();
+    plan.start = main_.startDate(); // unless the file's state says otherwise, below
+    plan.scheme = file.isEmpty() ? SchemeKind::Own : SchemeKind::File;
     history_.step(QStringLiteral("Восстановление"), [&] {
-        {
-            // The plan comes back as the user's own (or the file's) scheme, as it was typed:
-            // nothing is generated or read again.
+        if (!file.isEmpty()) {
+            main_.setSchemePath(file);
             Form::Quiet quiet(main_);
-            main_.cancelAllMarks();
-            main_.hideWaveControls();
-            main_.hideSlidePresets();
-            for (CheckBox* box : main_.presets())
-                box->setChecked(false);
-            main_.setKeepPlan(false);
-            main_.setLiveRecalc(true);
-            main_.setPeakMarksShown(false);
-            if (!file.isEmpty()) {
-                main_.setSchemePath(file);
-                main_.txff.setCaption(
-                    content.value("fileCaption").toString(QFileInfo(file).fileName()));
-                main_.txff.setVisible(true);
-                main_.txff.select();
-            } else {
-                main_.opn.select();
-            }
-            for (int i = 0; i < 56; ++i)
-                main_.t[i]->setText(days[i].toString());
-            main_.cen.setText(content.value("cen").toString());
-            main_.ktab.setText(content.value("ktab").toString());
-            main_.ku.setText(content.value("ku").toString());
-            const QJsonObject extras = content.value("extras").toObject();
-            for (const ExtraState& extra : history_.extras())
-                if (extras.contains(extra.name)) extra.set(extras.value(extra.name));
+            main_.txff.setCaption(content.value("fileCaption").toString(QFileInfo(file).fileName()));
         }
-        main_.calc();
+        main_.showPlan(plan);
+        Form::Quiet quiet(main_);
+        const QJsonObject extras = content.value("extras").toObject();
+        for (const ExtraState& extra : history_.extras())
+            if (extras.contains(extra.name)) extra.set(extras.value(extra.name));
     });
     // What the file holds now is not known: the plan stays modified until it is saved.
     if (!file.isEmpty()) history_.markUnknown();
