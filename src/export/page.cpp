@@ -158,9 +158,9 @@ double paintGrid(Page& p, const Sheet& s, double top) {
 double paintMoney(Page& p, const Sheet& s, double top) {
     auto shown = [](const QString& t) { return t.isEmpty() ? QStringLiteral("—") : t; };
     std::vector<std::pair<QString, QString>> left = {
-        {"Цена упаковки, у.е", shown(s.price)},
-        {"Кол-во таб в упак.", shown(s.packSize)},
-        {"Курс у.е", shown(s.rate)},
+        {moneyCaption::price.toString(), shown(s.price)},
+        {moneyCaption::perPack.toString(), shown(s.packSize)},
+        {moneyCaption::rate.toString(), shown(s.rate)},
         {"Стоимость курса", s.cost},
     };
     std::vector<std::pair<QString, QString>> right;

@@ -72,9 +72,9 @@ QByteArray csvOf(const Sheet& s) {
     for (int w = 0; w < weekCount; ++w)
         row({QStringLiteral("%1-я неделя").arg(w + 1), s.weekSums[size_t(w)]});
     row({"Всего таб.", s.total});
-    row({"Цена упаковки, у.е", s.price});
-    row({"Кол-во таб в упак.", s.packSize});
-    row({"Курс у.е", s.rate});
+    row({moneyCaption::price.toString(), s.price});
+    row({moneyCaption::perPack.toString(), s.packSize});
+    row({moneyCaption::rate.toString(), s.rate});
     row({"Стоимость курса", s.cost});
     if (!s.packs.isEmpty()) {
         row({"Упаковок купить", s.packs});

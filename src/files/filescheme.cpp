@@ -21,9 +21,9 @@ namespace {
 // The name of a field as the main window labels it.
 QString fieldName(int field) {
     if (field < met::dayCount) return QStringLiteral("%1-й День").arg(field + 1);
-    if (field == met::dayCount) return QStringLiteral("Цена упаковки");
-    if (field == met::dayCount + 1) return QStringLiteral("Кол-во таб в упак.");
-    return QStringLiteral("Курс у.е");
+    if (field == met::dayCount) return moneyCaption::priceName.toString();
+    if (field == met::dayCount + 1) return moneyCaption::perPack.toString();
+    return moneyCaption::rate.toString();
 }
 
 QString flawText(const met::Flaw& flaw) {

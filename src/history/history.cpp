@@ -12,11 +12,11 @@ namespace tablion {
 
 History::History(FrmMain& main, int limit) : main_(main), shape_(main), limit_(std::max(limit, 1)) {
     // Where a snapshot holds each control is where the shape lists it.
-    std::vector<int> cells(56, -1), money;
+    std::vector<int> cells(dayCount, -1), money;
     const std::vector<FormShape::Entry>& entries = shape_.entries();
     for (int k = 0; k < int(entries.size()); ++k) {
         const Control* c = entries[k].control;
-        for (int i = 0; i < 56; ++i)
+        for (int i = 0; i < dayCount; ++i)
             if (c == main_.t[i].get()) cells[i] = k;
         if (c == &main_.cen || c == &main_.ktab || c == &main_.ku) money.push_back(k);
     }
@@ -186,9 +186,9 @@ QString History::nameOf(Form& form, Control* control, UserAction action) const {
         return main_.opn.caption();
     }
     const FrmMain& m = main_;
-    if (control == &m.cen) return QStringLiteral("Цена упаковки");
-    if (control == &m.ktab) return QStringLiteral("Кол-во таб в упак.");
-    if (control == &m.ku) return QStringLiteral("Курс у.е");
+    if (control == &m.cen) return moneyCaption::priceName.toString();
+    if (control == &m.ktab) return moneyCaption::perPack.toString();
+    if (control == &m.ku) return moneyCaption::rate.toString();
     if (control == &m.txtmax || control == &m.vsc1) return QStringLiteral("Таб на пике");
     if (control == &m.dlmax || control == &m.vs) return QStringLiteral("Длительность курса");
     if (control->kind() == ControlKind::TextBox) return QStringLiteral("Ввод");

@@ -15,7 +15,7 @@ void FrmMain::nameControls() {
         e[k]->accessibleName = QStringLiteral("Сумма за %1-ю неделю").arg(k + 1);
     tabe.accessibleName = QStringLiteral("Всего таблеток");
     epstab.accessibleName = QStringLiteral("Стоимость курса");
-    cen.accessibleName = QStringLiteral("Цена упаковки");
+    cen.accessibleName = moneyCaption::priceName.toString();
     ktab.accessibleName = QStringLiteral("Таблеток в упаковке");
     ku.accessibleName = QStringLiteral("Курс валюты");
 

@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringView>
 
 #include <array>
 
@@ -16,6 +17,16 @@ namespace tablion {
 
 // The days of a plan: eight weeks, t(0)..t(55), index 7 x week + weekday (Monday = 0).
 inline constexpr int dayCount = 56;
+
+// The money boxes' captions, as the window writes them beside the boxes and the printed page and
+// the spreadsheet beside their values; a step of the history and a field of a scheme file call
+// the price by its short name.
+namespace moneyCaption {
+inline constexpr QStringView price = u"Цена упаковки, у.е";
+inline constexpr QStringView priceName = u"Цена упаковки";
+inline constexpr QStringView perPack = u"Кол-во таб в упак.";
+inline constexpr QStringView rate = u"Курс у.е";
+} // namespace moneyCaption
 
 // The scheme that made a plan: the own scheme, the slide («Горка»), the wave («Волна») or the
 // file scheme (a plan read from a scheme file).
