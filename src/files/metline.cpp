@@ -163,6 +163,13 @@ Result<QByteArray> encode(const QString& line) {
 }
 
 QString decode(QByteArrayView bytes) {
+    // Some editors put a byte-order mark before a file they save, and then write it in UTF-8.
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        bytes = bytes.sliced(3);
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString text = utf8.decode(bytes);
+        if (!utf8.hasError()) return text;
+    }
     if (isAscii(bytes) && codePageKnown()) return QString::fromLatin1(bytes);
     QStringDecoder decoder(codePage);
     return decoder.decode(bytes);

@@ -63,7 +63,8 @@ std::optional<Flaw> findFlaw(const Plan& plan, const QLocale& locale = QLocale::
 // The bytes of a file: the line in Windows-1251 and CR LF; a failure when a character is not in
 // the code page (findFlaw names it).
 Result<QByteArray> encode(const QString& line);
-// The text of a file's bytes in Windows-1251 (every byte has a character).
+// The text of a file's bytes in Windows-1251 (every byte has a character). A UTF-8 byte-order
+// mark at the start is no part of the text; the bytes after it are read as UTF-8 when they are.
 QString decode(QByteArrayView bytes);
 
 // The delimited-field input: leading spaces are skipped; a field that starts with a double
