@@ -188,11 +188,13 @@ Result<> FrmMain::openScheme(const QString& path) {
         openedFile_.reset();
         txff.setVisible(true);
     };
+    const QString skipped = met::readStartLine(*file).fault;
     if (fileOpened)
         fileOpened(QStringLiteral("Открыть схему"), change);
     else
         change();
     if (onSchemeFile) onSchemeFile(path);
+    if (!skipped.isEmpty() && onStartSkipped) onStartSkipped(skipped);
     return {};
 }
 

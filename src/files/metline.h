@@ -99,7 +99,16 @@ QString cut(const QString& text, int length);
 QByteArray startLine(const QDate& monday);
 // The date of a file's second line "start=YYYY-MM-DD" (ended by CR LF, LF, CR or the end of the
 // file), whatever its weekday. Invalid when there is no second line, or it is not of exactly
-// that form, or it names an impossible date.
+// that form, or it names an impossible date or one outside the years a course may start in.
 QDate readStart(QByteArrayView bytes);
+
+// A file's start date, and why a start line that is there was not taken.
+struct Start {
+    QDate date;
+    // Empty when the date was taken or there is no "start=" line; otherwise what the user is
+    // told: the line is not a date, the date is impossible, or its year is out of range.
+    QString fault;
+};
+Start readStartLine(QByteArrayView bytes);
 
 } // namespace tablion::met

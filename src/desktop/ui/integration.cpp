@@ -122,6 +122,9 @@ bool openScheme(MainWindow& window, const QString& path) {
 
 void integrate(MainWindow& window) {
     remember(window.state());
+    window.state().onStartSkipped = [&window](const QString& reason) {
+        explain(window, QStringLiteral("Схема открыта без даты начала курса: ") + reason);
+    };
 
     window.setAcceptDrops(true);
     qApp->installEventFilter(new DropFilter(window));
