@@ -175,6 +175,20 @@ QString decode(QByteArrayView bytes) {
     return decoder.decode(bytes);
 }
 
+QString notScheme(QByteArrayView bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF")) bytes = bytes.sliced(3);
+    if (bytes.isEmpty()) return {};
+    qsizetype end = 0;
+    while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
+        ++end;
+    const QByteArrayView first = bytes.first(end);
+    if (std::any_of(first.begin(), first.end(), [](char c) { return uchar(c) < 0x20 && c != '\t'; }))
+        return QStringLiteral("в его первой строке есть знаки, которых в файле схемы не бывает.");
+    if (!first.contains('#'))
+        return QStringLiteral("в его первой строке нет полей, разделённых знаком «#».");
+    return {};
+}
+
 QString firstField(QStringView text) {
     qsizetype i = 0;
     while (i < text.size() && text[i] == u' ')

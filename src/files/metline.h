@@ -67,6 +67,11 @@ Result<QByteArray> encode(const QString& line);
 // mark at the start is no part of the text; the bytes after it are read as UTF-8 when they are.
 QString decode(QByteArrayView bytes);
 
+// Why bytes are not a scheme file at all, in Russian without a capital, or empty when they may
+// be one: the first line holds a control character no scheme has (a NUL of UTF-16, random
+// bytes), or not one "#" that ends a day field. An empty file is an empty plan.
+QString notScheme(QByteArrayView bytes);
+
 // The delimited-field input: leading spaces are skipped; a field that starts with a double
 // quote runs to the next double quote (without the quotes), any other field ends at the first
 // comma, CR or LF, or at the end of the text.
