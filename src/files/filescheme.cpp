@@ -8,9 +8,8 @@
 #include "files/frmsv.h"
 #include "files/metfile.h"
 #include "files/metline.h"
+#include "files/names.h"
 #include "plan/frmmain.h"
-
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -181,7 +180,7 @@ Result<> FrmMain::openScheme(const QString& path) {
     // leaves the scheme shown as it was.
     const auto change = [&] {
         txff.deselect();
-        txff.setCaption(QFileInfo(path).fileName());
+        txff.setCaption(files::lastPart(path));
         setSchemePath(path);
         openedFile_ = file.take();
         txff.select();

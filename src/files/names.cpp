@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <climits>
 
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tablion::files {
@@ -125,29 +127,34 @@ QByteArray bytesOf(QStringView name) {
     return bytes;
 }
 
-QString shown(const QString& name) {
+QString letters(const QString& name) {
     QString text = name;
     if (std::any_of(text.begin(), text.end(), [](QChar c) { return isEscape(c.unicode()); })) {
-        QString letters;
-        letters.reserve(text.size());
+        QString out;
+        out.reserve(text.size());
         for (qsizetype i = 0; i < text.size(); ++i) {
             const char16_t c = text[i].unicode();
             if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-                letters += text.mid(i, 2);
+                out += text.mid(i, 2);
                 ++i;
             } else if (isEscape(c)) {
                 const char byte = char(c - escapeBase);
                 QStringDecoder decoder("windows-1251");
                 const QString letter = decoder.decode(QByteArrayView(&byte, 1));
-                letters += letter.size() == 1 && !decoder.hasError() && letter[0] != u'\u0098'
+                out += letter.size() == 1 && !decoder.hasError() && letter[0] != u'\u0098'
                                ? letter
                                : QString(QChar::ReplacementCharacter);
             } else {
-                letters += QChar(c);
+                out += QChar(c);
             }
         }
-        text = letters;
+        text = out;
     }
+    return text;
+}
+
+QString shown(const QString& name) {
+    const QString text = letters(name);
     if (text.size() <= 60) return text;
     qsizetype head = 40;
     qsizetype tail = 16;
@@ -171,6 +178,38 @@ QString folderOf(const QString& path) {
     if (path.endsWith(u'/')) return full;
     const qsizetype slash = full.lastIndexOf(u'/');
     return slash <= 0 ? QStringLiteral("/") : full.left(slash);
+}
+
+bool exists(const QString& path) {
+    struct stat st {};
+    return ::stat(bytesOf(path).constData(), &st) == 0;
+}
+
+bool isFolder(const QString& path) {
+    struct stat st {};
+    return ::stat(bytesOf(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool isReadableFolder(const QString& path) {
+    const QByteArray native = bytesOf(path);
+    return isFolder(path) && ::access(native.constData(), R_OK | X_OK) == 0;
+}
+
+QStringList entries(const QString& folder, Entries which) {
+    QStringList names;
+    DIR* dir = ::opendir(bytesOf(folder).constData());
+    if (!dir) return names;
+    const QByteArray prefix = bytesOf(folder) + (folder.endsWith(u'/') ? "" : "/");
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArrayView name(entry->d_name);
+        if (name.startsWith('.')) continue; // ".", ".." and hidden names
+        struct stat st {};
+        if (::stat(QByteArray(prefix + name.toByteArray()).constData(), &st) != 0) continue;
+        if (which == Entries::Folders ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode))
+            names << nameOf(name);
+    }
+    ::closedir(dir);
+    return names;
 }
 
 } // namespace tablion::files

@@ -16,8 +16,10 @@ QString nameOf(QByteArrayView bytes);
 // The bytes of a name made by nameOf (or of any text: UTF-8).
 QByteArray bytesOf(QStringView name);
 
-// A name or path as a message shows it: a byte that is not UTF-8 as its Windows-1251 letter,
-// and a long one cut to its ends, the first 40 and the last 16 characters around «…».
+// A name as a list shows it: a byte that is not UTF-8 as its Windows-1251 letter.
+QString letters(const QString& name);
+// A name or path as a message shows it: its letters, and a long one cut to its ends, the first
+// 40 and the last 16 characters around «…».
 QString shown(const QString& name);
 
 // The absolute path of a name, in the current folder when it is relative, with "." and ".."
@@ -26,5 +28,16 @@ QString absolute(const QString& name);
 // The last part of a path, and the folder it stands in ("/" for the root).
 QString lastPart(const QString& path);
 QString folderOf(const QString& path);
+
+// Whether a name leads, after its links, to something; to a folder; to a folder that can be
+// listed and entered.
+bool exists(const QString& path);
+bool isFolder(const QString& path);
+bool isReadableFolder(const QString& path);
+
+// The names in a folder, by their bytes, without hidden ones (".", ".."): of its subfolders, or of its
+// regular files (links included, after where they lead). Unsorted; empty when it cannot be read.
+enum class Entries { Folders, Files };
+QStringList entries(const QString& folder, Entries which);
 
 } // namespace tablion::files

@@ -29,11 +29,6 @@ bool statOf(const QString& path, struct stat* st) {
     return ::stat(bytesOf(path).constData(), st) == 0;
 }
 
-bool isFolder(const QString& path) {
-    struct stat st {};
-    return statOf(path, &st) && S_ISDIR(st.st_mode);
-}
-
 // Where a write to path lands: path itself, or, when it is a link, the name the links lead to,
 // there or not (a link into a folder that is gone leads into that folder).
 QString landing(const QString& path) {

@@ -235,6 +235,7 @@ private slots:
         QCOMPARE(::stat(bytes.constData(), &st), 0);
         QVERIFY(S_ISREG(st.st_mode));
         QCOMPARE(readAll(QString::fromLatin1(bytes)), QByteArray("<missing>"));
+        ::unlink(bytes.constData()); // a name the temporary folder cannot remove by its text
     }
 
     void refusesAReadOnlyFile_data() {
