@@ -219,7 +219,7 @@ FrmSv::FrmSv(FrmMain& main) : SubForm(main, "frmsv"), main_(main) {
     drv.onChange = [this] { drv_Change(); };
     dir.onChange = [this] { dir_Change(); };
     dir.onUnreadable = [this](const QString& path) {
-        message.setCaption(QStringLiteral("Папка «%1» недоступна.").arg(path));
+        message.setCaption(QStringLiteral("Папка «%1» недоступна.").arg(files::shown(path)));
     };
     File.onClick = [this] { File_Click(); };
     canc.onClick = [this] { canc_Click(); };
@@ -256,7 +256,7 @@ void FrmSv::drv_Change() {
         return;
     }
     // A drive that cannot be read: say so and stay where the dialog was.
-    message.setCaption(QStringLiteral("Диск «%1» недоступен.").arg(drv.drive()));
+    message.setCaption(QStringLiteral("Диск «%1» недоступен.").arg(files::shown(drv.drive())));
     if (!shownDrive_.isEmpty()) drv.restore(shownDrive_);
 }
 
@@ -272,8 +272,9 @@ void FrmSv::dir_Change() {
 }
 
 void FrmSv::File_Click() {
+    // The name as it reads: typed back, it names the file picked.
     const QString& name = File.picked();
-    svfile.setText(name.left(std::max<qsizetype>(0, name.size() - 4)));
+    svfile.setText(files::letters(name.left(std::max<qsizetype>(0, name.size() - 4))));
 }
 
 void FrmSv::canc_Click() {

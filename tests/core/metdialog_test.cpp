@@ -1,6 +1,7 @@
 // The scheme file dialog frmsv, headless: where it starts, its drive, directory and file lists,
 // what picking in them does, and how it stays usable when a drive or folder cannot be read.
 #include "files/frmsv.h"
+#include "files/metfile.h"
 #include "files/names.h"
 #include "plan/frmmain.h"
 #include "support/files.h"
@@ -359,7 +360,19 @@ private slots:
         open.Save.userClick();
         QVERIFY(!main_->frmsv());
         QCOMPARE(main_->t[0]->text(), QStringLiteral("7"));
-        QCOMPARE(main_->txff.caption(), bad);
+        QCOMPARE(main_->txff.caption(), QStringLiteral("badя.met"));
+        QCOMPARE(main_->schemePath(), root_ + "/" + bad);
+        // Saved again, by the name the dialog shows, it is the same file.
+        main_->t[1]->userEdit("5", 1);
+        main_->sv.userClick();
+        QCOMPARE(main_->frmsv()->svfile.text(), QStringLiteral("badя"));
+        main_->frmsv()->Save.userClick();
+        QVERIFY(!main_->frmsv());
+        QCOMPARE(main_->schemePath(), root_ + "/" + bad);
+        QVERIFY(!files::exists(root_ + QStringLiteral("/badя.met")));
+        const Result<QByteArray> saved = met::readFile(root_ + "/" + bad);
+        QVERIFY(saved);
+        QVERIFY(saved->startsWith("7#5#"));
         // Names the temporary folder cannot remove by their text.
         ::unlink((folder + "/bad\xff.met").constData());
         ::rmdir((folder + "/dir\xfe").constData());
