@@ -62,7 +62,10 @@ Result<QByteArray> openFailure(int error, const QString& path) {
     QString reason;
     switch (error) {
     case ENOENT:
-        reason = QStringLiteral("файла «%1» нет в этой папке.").arg(name);
+        if (const QString folder = files::folderOf(path); !files::exists(folder))
+            reason = QStringLiteral("папки «%1» нет.").arg(files::shown(folder));
+        else
+            reason = QStringLiteral("файла «%1» нет в этой папке.").arg(name);
         break;
     case EISDIR:
         reason = QStringLiteral("«%1» — это папка, а не файл схемы.").arg(name);

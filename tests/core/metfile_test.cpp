@@ -387,6 +387,8 @@ private slots:
             << "%1/loop.met" << false
             << "Схема не открыта: ссылки, ведущие к «loop.met», замыкаются в круг.";
         QTest::newRow("no name") << "" << false << "Схема не открыта: не задано имя файла.";
+        QTest::newRow("a missing folder")
+            << "%1/gone/plan.met" << false << "Схема не открыта: папки «%1/gone» нет.";
         QTest::newRow("a missing name in an old code page")
             << "%1/\\xef\\xeb\\xe0\\xed.met" << false
             << "Схема не открыта: файла «план.met» нет в этой папке.";
