@@ -26,6 +26,19 @@ void type(FrmMain& m, int first, const QStringList& days) {
         m.t[first + k]->userEdit(days[k], int(days[k].size()));
 }
 
+// The first line of a scheme file without its line end: 2 tablets on day 4, price 10, pack 20.
+QByteArray firstLine() {
+    QByteArray first;
+    for (int i = 0; i < 56; ++i)
+        first += QByteArray(i == 3 ? "2" : "0") + '#';
+    return first + "10#20#";
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
 } // namespace
 
 class CourseTest : public QObject {
@@ -372,18 +385,12 @@ void CourseTest::file() {
     QFETCH(QByteArray, after);
     QFETCH(QDate, start);
 
-    QByteArray first;
-    for (int i = 0; i < 56; ++i)
-        first += QByteArray(i == 3 ? "2" : "0") + '#';
-    first += "10#20#";
+    const QByteArray first = firstLine();
     QCOMPARE(course::mondayOf(met::readStart(first + after)), start);
 
     QTemporaryDir dir;
     const QString path = dir.filePath("plan.met");
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(first + after);
-    f.close();
+    QVERIFY(writeFile(path, first + after));
 
     FrmMain m(QLocale(QLocale::Russian, QLocale::Russia));
     m.open();
@@ -425,18 +432,12 @@ void CourseTest::startLineFault_data() {
 void CourseTest::startLineFault() {
     QFETCH(QByteArray, after);
     QFETCH(QString, reason);
-    QByteArray first;
-    for (int i = 0; i < 56; ++i)
-        first += QByteArray(i == 3 ? "2" : "0") + '#';
-    first += "10#20#";
+    const QByteArray first = firstLine();
     QCOMPARE(met::readStartLine(first + after).fault, reason);
 
     QTemporaryDir dir;
     const QString path = dir.filePath("plan.met");
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(first + after);
-    f.close();
+    QVERIFY(writeFile(path, first + after));
     FrmMain m(QLocale(QLocale::Russian, QLocale::Russia));
     m.open();
     QStringList told;
