@@ -86,7 +86,8 @@ Request CommandLine::read(const QStringList& arguments) {
         else if (!unknown.isEmpty())
             request.text = QStringLiteral("неизвестные параметры %1").arg(quoted(unknown));
         else if (const auto match = missingValue.match(parser_.errorText()); match.hasMatch())
-            request.text = QStringLiteral("у параметра «%1» нет значения").arg(match.captured(1));
+            request.text = QStringLiteral("у параметра «%1» нет значения")
+                               .arg(files::shown(match.captured(1)));
         else
             request.text = parser_.errorText();
         return request;
