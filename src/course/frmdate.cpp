@@ -52,8 +52,7 @@ FrmDate::FrmDate(FrmMain& main, Course& course) : SubForm(main, "frmdate"), cour
 }
 
 void FrmDate::loading() {
-    const QDate today =
-        std::clamp(course_.today(), course::firstStart(), course::lastStart());
+    const QDate today = std::clamp(course_.today(), course::firstStart(), course::lastStart());
     kal.setDate(course_.start().isValid() ? course_.start() : today);
     setFocus(&kal);
 }

@@ -48,8 +48,9 @@ QStringList recentIn(const QSettings& settings) {
 
 void storeIn(QSettings& settings, const QStringList& list) {
     // A list of texts alone is written as before.
-    if (std::all_of(list.begin(), list.end(),
-                    [](const QString& path) { return stored(path).typeId() == QMetaType::QString; })) {
+    if (std::all_of(list.begin(), list.end(), [](const QString& path) {
+            return stored(path).typeId() == QMetaType::QString;
+        })) {
         settings.setValue(recentKey, list);
         return;
     }

@@ -57,8 +57,7 @@ int exportScheme(Kind kind, const QString& scheme, const QString& out,
         err << "tablion: " << written.reason() << '\n';
         return 1;
     }
-    if (!skipped.isEmpty())
-        err << "tablion: план записан без дат: " << skipped << '\n';
+    if (!skipped.isEmpty()) err << "tablion: план записан без дат: " << skipped << '\n';
     return 0;
 }
 

@@ -182,8 +182,8 @@ FileList::FileList(Form& form, QString name, QString pattern)
 void FileList::setPath(const QString& path) {
     // The pattern is matched in any case, as on Windows, where schemes named "plan.MET" come
     // from; the name listed is the file's own, by its bytes, and it opens by it.
-    QStringList names = readableFolder(path) ? files::entries(path, files::Entries::Files)
-                                             : QStringList();
+    QStringList names =
+        readableFolder(path) ? files::entries(path, files::Entries::Files) : QStringList();
     names.removeIf([&](const QString& name) { return !matches(name, pattern_); });
     names = sorted(names);
     const bool keepPick = names.contains(picked_);

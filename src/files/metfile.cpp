@@ -110,7 +110,8 @@ Result<QByteArray> readFile(const QString& path) {
     const QByteArray native = files::bytesOf(path);
     struct stat seen {};
     if (path.isEmpty())
-        return Result<QByteArray>::failure(QStringLiteral("Схема не открыта: не задано имя файла."));
+        return Result<QByteArray>::failure(
+            QStringLiteral("Схема не открыта: не задано имя файла."));
     if (::stat(native.constData(), &seen) != 0) return openFailure(errno, path);
     if (S_ISDIR(seen.st_mode)) return openFailure(EISDIR, path);
     const Result<QByteArray> unreadable = openFailure(EIO, path);

@@ -182,7 +182,8 @@ QString notScheme(QByteArrayView bytes) {
     while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
         ++end;
     const QByteArrayView first = bytes.first(end);
-    if (std::any_of(first.begin(), first.end(), [](char c) { return uchar(c) < 0x20 && c != '\t'; }))
+    if (std::any_of(first.begin(), first.end(),
+                    [](char c) { return uchar(c) < 0x20 && c != '\t'; }))
         return QStringLiteral("в его первой строке есть знаки, которых в файле схемы не бывает.");
     if (!first.contains('#'))
         return QStringLiteral("в его первой строке нет полей, разделённых знаком «#».");
@@ -273,8 +274,9 @@ Start readStartLine(QByteArrayView bytes) {
     const int year = iso.sliced(0, 4).toInt();
     const QDate date(year, iso.sliced(5, 2).toInt(), iso.sliced(8, 2).toInt());
     if (!date.isValid())
-        return {{}, QStringLiteral("даты начала курса «%1» не бывает: такого дня нет в календаре.")
-                        .arg(text)};
+        return {{},
+                QStringLiteral("даты начала курса «%1» не бывает: такого дня нет в календаре.")
+                    .arg(text)};
     if (year < startYear::first || year > startYear::last)
         return {{},
                 QStringLiteral("дата начала курса «%1» вне годов, которые пишутся в календарь: "

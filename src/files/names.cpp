@@ -50,8 +50,7 @@ int sequence(QByteArrayView bytes, qsizetype i, char32_t* point) {
         value = (value << 6) | (next & 0x3F);
     }
     static constexpr char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (value < least[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-        return 0;
+    if (value < least[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
     *point = value;
     return length;
 }
@@ -142,8 +141,8 @@ QString letters(const QString& name) {
                 QStringDecoder decoder("windows-1251");
                 const QString letter = decoder.decode(QByteArrayView(&byte, 1));
                 out += letter.size() == 1 && !decoder.hasError() && letter[0] != u'\u0098'
-                               ? letter
-                               : QString(QChar::ReplacementCharacter);
+                           ? letter
+                           : QString(QChar::ReplacementCharacter);
             } else {
                 out += QChar(c);
             }

@@ -35,8 +35,9 @@ bool exists(const QString& path);
 bool isFolder(const QString& path);
 bool isReadableFolder(const QString& path);
 
-// The names in a folder, by their bytes, without hidden ones (".", ".."): of its subfolders, or of its
-// regular files (links included, after where they lead). Unsorted; empty when it cannot be read.
+// The names in a folder, by their bytes, without hidden ones (".", ".."): of its subfolders, or of
+// its regular files (links included, after where they lead). Unsorted; empty when it cannot be
+// read.
 enum class Entries { Folders, Files };
 QStringList entries(const QString& folder, Entries which);
 

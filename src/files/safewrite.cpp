@@ -35,8 +35,7 @@ QString landing(const QString& path) {
     QString current = path;
     for (int hops = 0; hops < linkLimit; ++hops) {
         struct stat st {};
-        if (::lstat(bytesOf(current).constData(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return current;
+        if (::lstat(bytesOf(current).constData(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
         QByteArray target(PATH_MAX, Qt::Uninitialized);
         const ssize_t length =
             ::readlink(bytesOf(current).constData(), target.data(), size_t(target.size()));
@@ -104,8 +103,8 @@ bool writeAll(int fd, const QByteArray& bytes, off_t offset) {
 int makeTemporary(const QString& folder, QString* name) {
     for (int tries = 0; tries < 100; ++tries) {
         *name = folder + QStringLiteral("/.tablion-%1")
-                             .arg(QRandomGenerator::global()->generate64() & 0xFFFFFFFFFFFF, 12,
-                                  36, QChar(u'0'));
+                             .arg(QRandomGenerator::global()->generate64() & 0xFFFFFFFFFFFF, 12, 36,
+                                  QChar(u'0'));
         // The mode is the one a new file gets (the user's umask applies).
         const int fd = ::open(bytesOf(*name).constData(),
                               O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
@@ -133,8 +132,8 @@ Result<> writeInPlace(const QString& path, const struct stat& old, const QByteAr
             return Result<>::failure(say(brokeOff(path, error)));
         }
     }
-    const bool written = writeAll(fd, bytes, 0) && ::ftruncate(fd, off_t(bytes.size())) == 0 &&
-                         ::fsync(fd) == 0;
+    const bool written =
+        writeAll(fd, bytes, 0) && ::ftruncate(fd, off_t(bytes.size())) == 0 && ::fsync(fd) == 0;
     const int error = errno;
     if (::close(fd) != 0 || !written) {
         WriteFailure f = brokeOff(path, written ? EIO : error);
@@ -197,10 +196,9 @@ Result<> writeFile(const QString& path, const QByteArray& bytes, Wording say) {
     if (fd < 0) {
         // A name too long for the system says so before anything about its folder.
         const WriteFailure f = failureOf(path, false);
-        return Result<>::failure(
-            say(errno == EFBIG && f.kind == FailureKind::FolderTakesNoFile
-                    ? failure(FailureKind::TooLarge, path, exists)
-                    : f));
+        return Result<>::failure(say(errno == EFBIG && f.kind == FailureKind::FolderTakesNoFile
+                                         ? failure(FailureKind::TooLarge, path, exists)
+                                         : f));
     }
     if (exists) {
         // The new file takes the place of the old one with its owner (only the superuser can
@@ -232,7 +230,8 @@ Result<> writeFile(const QString& path, const QByteArray& bytes, Wording say) {
 }
 
 bool sameFile(const QString& a, const QString& b) {
-    struct stat first {}, second {};
+    struct stat first {
+    }, second{};
     return statOf(a, &first) && statOf(b, &second) && first.st_dev == second.st_dev &&
            first.st_ino == second.st_ino;
 }

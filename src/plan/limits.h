@@ -1,6 +1,6 @@
-// The years a course may start in; the maximum length of each box of the main window: how much the user can type into it, and
-// what a scheme file's field is cut to when it is read into the box; and the least value each
-// money box counts for.
+// The years a course may start in; the maximum length of each box of the main window: how much the
+// user can type into it, and what a scheme file's field is cut to when it is read into the box; and
+// the least value each money box counts for.
 #pragma once
 
 namespace tablion::maxLength {

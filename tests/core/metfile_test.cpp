@@ -60,7 +60,7 @@ QString runAs(bool nobody, const std::function<QString()>& run) {
     int status = 0;
     ::waitpid(child, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? QString::fromUtf8(text)
-                                                          : QStringLiteral("<child failed>");
+                                                         : QStringLiteral("<child failed>");
 }
 
 } // namespace

@@ -506,14 +506,20 @@ private slots:
         QTest::addColumn<QString>("cen");
         QTest::addColumn<int>("days"); // the day fields found
         const QByteArray ones = hashes(56).toLatin1();
-        QTest::newRow("no mark") << ones + "10##\r\n" << "1" << "10" << 56;
-        QTest::newRow("mark before the line") << "\xEF\xBB\xBF" + ones + "10##\r\n" << "1"
+        QTest::newRow("no mark") << ones + "10##\r\n"
+                                 << "1"
+                                 << "10" << 56;
+        QTest::newRow("mark before the line") << "\xEF\xBB\xBF" + ones + "10##\r\n"
+                                              << "1"
                                               << "10" << 56;
-        QTest::newRow("mark and UTF-8 text")
-            << "\xEF\xBB\xBF" + ones + "\xD0\x96##\r\n" << "1" << "Ж" << 56;
-        QTest::newRow("mark and the code page")
-            << "\xEF\xBB\xBF" + ones + "\xC6##\r\n" << "1" << "Ж" << 56;
-        QTest::newRow("mark alone") << QByteArray("\xEF\xBB\xBF") << "" << "" << 0;
+        QTest::newRow("mark and UTF-8 text") << "\xEF\xBB\xBF" + ones + "\xD0\x96##\r\n"
+                                             << "1"
+                                             << "Ж" << 56;
+        QTest::newRow("mark and the code page") << "\xEF\xBB\xBF" + ones + "\xC6##\r\n"
+                                                << "1"
+                                                << "Ж" << 56;
+        QTest::newRow("mark alone") << QByteArray("\xEF\xBB\xBF") << ""
+                                    << "" << 0;
     }
     void byteOrderMark() {
         QFETCH(QByteArray, bytes);

@@ -16,18 +16,16 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("letters"); // as a list shows the name
         QTest::newRow("ascii") << QByteArray("plan.met") << "plan.met";
-        QTest::newRow("UTF-8 cyrillic") << QByteArray("\xd0\xbf\xd0\xbb\xd0\xb0\xd0\xbd.met")
-                                        << "план.met";
+        QTest::newRow("UTF-8 cyrillic")
+            << QByteArray("\xd0\xbf\xd0\xbb\xd0\xb0\xd0\xbd.met") << "план.met";
         QTest::newRow("Windows-1251") << QByteArray("\xef\xeb\xe0\xed.met") << "план.met";
-        QTest::newRow("both in one name")
-            << QByteArray("\xd0\xbf-\xef.met") << "п-п.met";
+        QTest::newRow("both in one name") << QByteArray("\xd0\xbf-\xef.met") << "п-п.met";
         QTest::newRow("a sequence cut short") << QByteArray("a\xd0") << "aР";
         QTest::newRow("an overlong slash") << QByteArray("\xc0\xaf") << "АЇ";
         QTest::newRow("a surrogate in UTF-8") << QByteArray("\xed\xa0\x80") << "н\u00A0\u0402";
         QTest::newRow("beyond U+10FFFF") << QByteArray("\xf4\x90\x80\x80") << "ф\u0452\u0402\u0402";
         QTest::newRow("four bytes") << QByteArray("\xf0\x9f\x98\x80") << "😀";
-        QTest::newRow("the replacement character itself") << QByteArray("\xef\xbf\xbd")
-                                                           << "\uFFFD";
+        QTest::newRow("the replacement character itself") << QByteArray("\xef\xbf\xbd") << "\uFFFD";
         QTest::newRow("a byte Windows-1251 lacks") << QByteArray("\x98") << "\uFFFD";
     }
     void bytesComeBack() {
@@ -55,18 +53,16 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("shown");
         QTest::newRow("60 characters") << QString(60, u'a') << QString(60, u'a');
-        QTest::newRow("61 characters") << QString(57, u'a') + "bcde"
-                                       << QString(40, u'a') + "…" + QString(12, u'a') + "bcde";
+        QTest::newRow("61 characters")
+            << QString(57, u'a') + "bcde" << QString(40, u'a') + "…" + QString(12, u'a') + "bcde";
         QTest::newRow("100 KB") << QString(100 * 1024, u'x') + ".met"
                                 << QString(40, u'x') + "…" + QString(12, u'x') + ".met";
         // A character of two code units is never cut in half.
         const QString smile = QStringLiteral("😀");
-        QTest::newRow("a pair at the head's end")
-            << QString(39, u'a') + smile + QString(40, u'b')
-            << QString(39, u'a') + "…" + QString(16, u'b');
-        QTest::newRow("a pair at the tail's start")
-            << QString(50, u'a') + smile + QString(15, u'b')
-            << QString(40, u'a') + "…" + QString(15, u'b');
+        QTest::newRow("a pair at the head's end") << QString(39, u'a') + smile + QString(40, u'b')
+                                                  << QString(39, u'a') + "…" + QString(16, u'b');
+        QTest::newRow("a pair at the tail's start") << QString(50, u'a') + smile + QString(15, u'b')
+                                                    << QString(40, u'a') + "…" + QString(15, u'b');
         QTest::newRow("letters of an old code page, cut")
             << files::nameOf(QByteArray(70, '\xe0')) << QString(40, u'а') + "…" + QString(16, u'а');
     }
@@ -80,10 +76,18 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("last");
         QTest::addColumn<QString>("folder");
-        QTest::newRow("a file") << "/a/b/c.met" << "c.met" << "/a/b";
-        QTest::newRow("in the root") << "/c.met" << "c.met" << "/";
-        QTest::newRow("a folder named with its slash") << "/a/b/" << "" << "/a/b";
-        QTest::newRow("dots") << "/a/./b/../c.met" << "c.met" << "/a";
+        QTest::newRow("a file") << "/a/b/c.met"
+                                << "c.met"
+                                << "/a/b";
+        QTest::newRow("in the root") << "/c.met"
+                                     << "c.met"
+                                     << "/";
+        QTest::newRow("a folder named with its slash") << "/a/b/"
+                                                       << ""
+                                                       << "/a/b";
+        QTest::newRow("dots") << "/a/./b/../c.met"
+                              << "c.met"
+                              << "/a";
         const QString bad = files::nameOf("/\xe5/x.met");
         QTest::newRow("bytes not UTF-8") << bad << "x.met" << files::nameOf("/\xe5");
     }

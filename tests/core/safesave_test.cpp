@@ -17,8 +17,8 @@
 #include <QtTest>
 
 #include <csignal>
-#include <grp.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -146,8 +146,7 @@ private slots:
         QTest::newRow("one link") << 1 << QByteArray("old");
         QTest::newRow("two links") << 2 << QByteArray("old");
         QTest::newRow("three links") << 3 << QByteArray("old");
-        QTest::newRow("two links, an old file longer than the plan")
-            << 2 << QByteArray(4000, 'x');
+        QTest::newRow("two links, an old file longer than the plan") << 2 << QByteArray(4000, 'x');
     }
     void aFileWithOtherLinksIsWrittenInPlace() {
         QFETCH(int, links);
@@ -183,10 +182,9 @@ private slots:
         {
             WriteLimit limit(1000);
             QVERIFY(limit.ok());
-            const Result<> written = files::writeFile(
-                path, big, [](const files::WriteFailure& f) {
-                    return QStringLiteral("%1 %2").arg(int(f.kind)).arg(f.kept);
-                });
+            const Result<> written = files::writeFile(path, big, [](const files::WriteFailure& f) {
+                return QStringLiteral("%1 %2").arg(int(f.kind)).arg(f.kept);
+            });
             QVERIFY(!written);
             QCOMPARE(written.reason(),
                      QStringLiteral("%1 1").arg(int(files::FailureKind::TooLarge)));
@@ -301,10 +299,11 @@ private slots:
         QTest::newRow("read-only") << "ro.met"
                                    << "Схема не сохранена: файл «ro.met» только для чтения. "
                                       "Прежний файл не изменён.";
-        QTest::newRow("a link into a missing folder")
-            << "into-gone.met" << "Схема не сохранена: папки «%1/gone» нет.";
+        QTest::newRow("a link into a missing folder") << "into-gone.met"
+                                                      << "Схема не сохранена: папки «%1/gone» нет.";
         QTest::newRow("a link into a missing folder, relative")
-            << "into-gone-here.met" << "Схема не сохранена: папки «%1/gone» нет.";
+            << "into-gone-here.met"
+            << "Схема не сохранена: папки «%1/gone» нет.";
     }
     void messagesNameTheRealCause() {
         QFETCH(QString, where);
@@ -315,13 +314,13 @@ private slots:
         QVERIFY(QDir(tmp_->path()).mkpath("shown"));
         QVERIFY(QDir(tmp_->filePath("shown")).removeRecursively());
         QVERIFY(QFile::link(tmp_->filePath("gone/plan.met"), tmp_->filePath("into-gone.met")));
-        QCOMPARE(::symlink("gone/plan.met", native(tmp_->filePath("into-gone-here.met")).constData()),
-                 0);
+        QCOMPARE(
+            ::symlink("gone/plan.met", native(tmp_->filePath("into-gone-here.met")).constData()),
+            0);
         const Result<> saved = main_->savef(tmp_->filePath(where));
         QVERIFY(!saved);
         QCOMPARE(saved.reason(), QString(message).replace("%1", tmp_->path()));
-        QCOMPARE(QDir(tmp_->path()).entryList(QDir::Files | QDir::Hidden),
-                 QStringList{"ro.met"});
+        QCOMPARE(QDir(tmp_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"ro.met"});
     }
 
     void refusesAnyFieldThatWouldNotReadBack_data() {

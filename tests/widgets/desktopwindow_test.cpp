@@ -2,9 +2,9 @@
 // "Последние схемы" submenu, and the scheme named on the command line opened after the splash,
 // each as the scheme dialog's open does, with a message box when the file cannot be opened.
 #include "desktop/recent.h"
-#include "files/names.h"
 #include "desktop/ui/integration.h"
 #include "files/frmsv.h"
+#include "files/names.h"
 #include "support/settings.h"
 #include "windows/forms.h"
 #include "windows/ui/mainwindow.h"
@@ -19,11 +19,11 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
-#include <unistd.h>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
+#include <unistd.h>
 
 #include <memory>
 
