@@ -37,8 +37,9 @@ QByteArray line(const QList<QByteArray>& days, const QByteArray& money) {
     return s + money + "\r\n";
 }
 
-// What run returns, run as the system's "nobody" in a child process when asked (a superuser
-// may enter any folder), else here; a failure of the child itself as "<child failed>".
+// What run returns, run by a user who is not the superuser (who may enter any folder and read
+// any file): as the system's "nobody" in a child process when asked and this is the superuser,
+// else here; a failure of the child itself as "<child failed>".
 QString runAs(bool nobody, const std::function<QString()>& run) {
     if (!nobody || ::geteuid() != 0) return run();
     int ends[2];
@@ -397,14 +398,13 @@ private slots:
         QFETCH(QString, name);
         QFETCH(bool, user);
         QFETCH(QString, message);
-        if (user && ::geteuid() != 0) QSKIP("needs the superuser to become another user");
         const QByteArray folder = native(tmp_->path());
         QCOMPARE(::chmod(folder.constData(), 0755), 0);
         QVERIFY(QDir(tmp_->path()).mkpath("locked"));
         QVERIFY(writeAll(tmp_->filePath("locked/plan.met"), line({"1"}, "##")));
-        QCOMPARE(::chmod((folder + "/locked").constData(), 0600), 0);
+        QCOMPARE(::chmod((folder + "/locked").constData(), 0), 0);
         QVERIFY(writeAll(tmp_->filePath("secret.met"), line({"1"}, "##")));
-        QCOMPARE(::chmod((folder + "/secret.met").constData(), 0600), 0);
+        QCOMPARE(::chmod((folder + "/secret.met").constData(), 0), 0);
         QVERIFY(writeAll(tmp_->filePath("plain.met"), line({"1"}, "##")));
         QCOMPARE(::symlink("loop.met", (folder + "/loop.met").constData()), 0);
 
@@ -414,6 +414,7 @@ private slots:
             bytes.replace(at, 4, QByteArray::fromHex(bytes.mid(at + 2, 2)));
         const QString path = files::nameOf(bytes);
         const QString reason = runAs(user, [&] { return met::readFile(path).reason(); });
+        ::chmod((folder + "/locked").constData(), 0700); // so that the folder can be removed
         QCOMPARE(reason, QString(message).replace("%1", tmp_->path()));
     }
 
