@@ -47,11 +47,12 @@ bool matches(QStringView name, QStringView pattern) {
     return p == pattern.size();
 }
 
-// The names of a folder in the order the lists show them: by name, in any case, as the locale
-// sorts.
+// The names of a folder in the order the lists show them: by name as it reads, in any case, as
+// the locale sorts.
 QStringList sorted(QStringList names) {
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        const int order = QString::localeAwareCompare(a.toLower(), b.toLower());
+        const int order = QString::localeAwareCompare(files::letters(a).toLower(),
+                                                      files::letters(b).toLower());
         return order != 0 ? order < 0 : a < b;
     });
     return names;
