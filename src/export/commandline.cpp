@@ -20,7 +20,8 @@ const QString remindName = QStringLiteral("remind");
 
 int exportScheme(Kind kind, const QString& scheme, const QString& out,
                  const std::optional<QTime>& remind, QTextStream& err) {
-    const QString path = files::absolute(scheme);
+    // An empty name stays empty: it is no name, not the current folder.
+    const QString path = scheme.isEmpty() ? scheme : files::absolute(scheme);
     // A file that is no scheme at all says so, not that its plan is empty.
     Result<QByteArray> bytes = met::readFile(path);
     if (bytes) {

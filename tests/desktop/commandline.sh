@@ -99,6 +99,8 @@ check_export "two reminders" 1 \
 [ ! -e "$tmp/b.csv" ] && [ ! -e "$tmp/b.ics" ] || fail "a refused line wrote a file"
 check_export "an empty output name" 1 "tablion: Файл не записан: не задано имя файла." \
     csv "$tmp/ok.met" ""
+check_export "an empty scheme name" 1 "tablion: Схема не открыта: не задано имя файла." \
+    csv "" "$tmp/c.csv"
 check_export "an output that links into a missing folder" 1 \
     "tablion: Файл «into-gone.csv» не записан: папки «$tmp/gone» нет." \
     csv "$tmp/ok.met" "$tmp/into-gone.csv"
