@@ -53,7 +53,9 @@ public:
 
     // The plan's start date (FrmMain::startDate), as the course last heard of it.
     const QDate& start() const { return start_; }
-    void setStart(const QDate& date); // the plan keeps the Monday of its week; invalid clears it
+    // The plan keeps the Monday of its week; an invalid date, or one outside the years a course
+    // may start in (course::mayStart), clears it.
+    void setStart(const QDate& date);
 
     Clock& clock() { return clock_; }
     const QDate& today() const { return today_; }

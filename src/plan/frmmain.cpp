@@ -127,8 +127,11 @@ void FrmMain::addDumpKeys(std::function<void(QJsonObject&)> keys) {
 }
 
 void FrmMain::setStartDate(const QDate& date) {
-    // The Monday of the week that holds the date.
-    const QDate monday = date.isValid() ? date.addDays(1 - date.dayOfWeek()) : QDate();
+    // The Monday of the week that holds the date; a date outside the years a course may start
+    // in is no date.
+    const bool mayStart = date.isValid() && date.year() >= startYear::first &&
+                          date.year() <= startYear::last;
+    const QDate monday = mayStart ? date.addDays(1 - date.dayOfWeek()) : QDate();
     if (monday == start_)
         return;
     start_ = monday;
