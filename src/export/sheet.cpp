@@ -35,14 +35,11 @@ QString weekdayShort(int weekday) {
 Sheet sheetOf(const FrmMain& main) {
     Sheet s;
     s.locale = main.locale();
-    if (main.txff.selected())
-        s.schemeName = main.txff.caption();
-    else if (main.opg.selected())
-        s.schemeName = QStringLiteral("Горка");
-    else if (main.opv.selected())
-        s.schemeName = QStringLiteral("Волна");
-    else
-        s.schemeName = QStringLiteral("Собственная схема");
+    // The scheme by its name on the page (the file scheme by the file's); a plan of no scheme
+    // yet is the user's own.
+    const FrmMain::Scheme* scheme = main.selectedScheme();
+    if (!scheme) scheme = &main.scheme(SchemeKind::Own);
+    s.schemeName = scheme->pageName.isEmpty() ? scheme->option->caption() : scheme->pageName;
 
     for (int i = 0; i < dayCount; ++i) {
         const TextBox& cell = *main.t[size_t(i)];

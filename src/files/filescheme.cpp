@@ -117,10 +117,7 @@ void FrmMain::txff_Click() {
     RecalcPause pause(*this);
     epstab.setCaption("0");
     cancelAllMarks();
-    hideSlidePresets();
-    for (CheckBox* box : presets())
-        box->setChecked(false);
-    hideWaveControls();
+    leaveOtherSchemes(SchemeKind::File);
     opf();
     calc();
 }

@@ -31,6 +31,14 @@ FrmMain::FrmMain(const QLocale& locale, Bare) : Form("frmmain"), locale_(locale)
     schemes_ = {&opg, &opv, &opn, &txff};
     for (OptionButton* option : schemes_)
         option->setGroup(&schemes_);
+    const auto boxes = presets();
+    const auto wave = waveControls();
+    schemeRows_ = {
+        {SchemeKind::Slide, &opg, {boxes.begin(), boxes.end()}, QStringLiteral("Горка")},
+        {SchemeKind::Wave, &opv, {wave.begin(), wave.end()}, QStringLiteral("Волна")},
+        {SchemeKind::Own, &opn, {}, QStringLiteral("Собственная схема")},
+        {SchemeKind::File, &txff, {}, QString()},
+    };
 
     // The Tab order; the window's widgets follow it.
     std::vector<Control*> order;
@@ -174,14 +182,30 @@ void FrmMain::cancelAllMarks() {
     tbmax.setChecked(false);
 }
 
-void FrmMain::hideWaveControls() {
-    for (Control* c : waveControls())
-        c->setVisible(false);
+const FrmMain::Scheme& FrmMain::scheme(SchemeKind kind) const {
+    for (const Scheme& row : schemeRows_)
+        if (row.kind == kind)
+            return row;
+    return schemeRows_.front();
 }
 
-void FrmMain::hideSlidePresets() {
-    for (CheckBox* box : presets())
-        box->setVisible(false);
+const FrmMain::Scheme* FrmMain::selectedScheme() const {
+    for (const Scheme& row : schemeRows_)
+        if (row.option->selected())
+            return &row;
+    return nullptr;
+}
+
+void FrmMain::leaveOtherSchemes(SchemeKind kept) {
+    for (const Scheme& row : schemeRows_) {
+        if (row.kind == kept)
+            continue;
+        for (Control* c : row.panel)
+            c->setVisible(false);
+        if (row.kind == SchemeKind::Slide)
+            for (CheckBox* box : presets())
+                box->setChecked(false);
+    }
 }
 
 // ---- The state as JSON ----

@@ -134,6 +134,20 @@ public:
     std::array<const Control*, 6> waveControls() const {
         return {&l1, &txtmax, &vsc1, &l2, &vs, &dlmax};
     }
+    // The schemes, one row each, in the order their panels are left: each with its option, the
+    // controls of its own panel (shown while it is the scheme) and what the printed page and the
+    // spreadsheet call it (empty: the option's caption, the file's name).
+    struct Scheme {
+        SchemeKind kind;
+        OptionButton* option;
+        std::vector<Control*> panel;
+        QString pageName;
+    };
+    const std::vector<Scheme>& schemes() const { return schemeRows_; }
+    const Scheme& scheme(SchemeKind kind) const;
+    const Scheme* selectedScheme() const; // nullptr while none is selected
+    // Leaves every other scheme for kept: their panels hidden, the slide's presets unchecked.
+    void leaveOtherSchemes(SchemeKind kept);
     // The chart: a bar of barWidth twips per day, standing on a base line baseLine twips down,
     // barScale twips per tablet.
     static constexpr int barWidth = 32;
@@ -243,8 +257,6 @@ public:
     void clearCells(int first, int last);
     void nol() { clearCells(0, 55); }
     void cancelAllMarks();
-    void hideWaveControls();
-    void hideSlidePresets();
 
     void calc();
     void ek();
@@ -324,6 +336,7 @@ private:
 
     QLocale locale_;
     std::vector<OptionButton*> schemes_;
+    std::vector<Scheme> schemeRows_;
     struct Window {
         QString name;
         std::function<std::unique_ptr<SubForm>()> make;

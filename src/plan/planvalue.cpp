@@ -58,15 +58,16 @@ void FrmMain::showPlan(const Plan& p) {
             txff.select();
             break;
         }
-        const auto boxes = presets();
-        for (int b = 0; b < int(boxes.size()); ++b) {
-            boxes[b]->setChecked(slide && b == p.slidePreset);
-            boxes[b]->setVisible(slide);
+        leaveOtherSchemes(p.scheme);
+        for (Control* c : scheme(p.scheme).panel)
+            c->setVisible(true);
+        if (slide) {
+            const auto boxes = presets();
+            for (int b = 0; b < int(boxes.size()); ++b)
+                boxes[b]->setChecked(b == p.slidePreset);
+            if (p.slidePreset >= 0)
+                setSlideLastDay(slidePresets[p.slidePreset].lastDay);
         }
-        if (slide && p.slidePreset >= 0)
-            setSlideLastDay(slidePresets[p.slidePreset].lastDay);
-        for (Control* c : waveControls())
-            c->setVisible(wave);
         if (wave) {
             txtmax.setText(p.wavePeak);
             dlmax.setText(p.waveWeeks);
