@@ -238,7 +238,7 @@ void SvDialog::syncDrives() {
             // The box is narrow: a folder standing for a drive shows by its name.
             const QString name = drive == u"/" ? drive : QFileInfo(drive).fileName();
             drv_->addItem(icon, name, drive);
-            drv_->setItemData(drv_->count() - 1, drive, Qt::ToolTipRole);
+            drv_->setItemData(drv_->count() - 1, look::plainToolTip(drive), Qt::ToolTipRole);
         }
     }
     const int index = drives.indexOf(frmsv()->drv.drive());
@@ -256,7 +256,7 @@ void SvDialog::syncDir() {
         item->setText(0, path == u"/" ? path : QFileInfo(path).fileName());
         item->setIcon(0, open);
         item->setData(0, Qt::UserRole, path);
-        item->setToolTip(0, path);
+        item->setToolTip(0, look::plainToolTip(path));
         current = item;
     }
     for (const QString& name : frmsv()->dir.subfolders()) {

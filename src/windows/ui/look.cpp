@@ -74,6 +74,12 @@ QString withoutMnemonic(const QString& text) {
     return s.replace(u'&', QLatin1String("&&"));
 }
 
+QString plainToolTip(const QString& text) {
+    if (!text.contains(u'<') && !text.contains(u'&')) return text;
+    return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() +
+           QStringLiteral("</p>");
+}
+
 QFont narrowFont(const QFont& font) {
     QFont f(font);
     f.setFamily(QStringLiteral("PT Sans Narrow"));

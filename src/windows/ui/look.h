@@ -42,6 +42,9 @@ QFont narrowFont(const QFont& font);
 // A text for a button's caption that shows every "&" as itself, not as a shortcut mark: for
 // captions that show a name from disk or from the user.
 QString withoutMnemonic(const QString& text);
+// A tooltip that shows the text as it is: a tooltip that looks like markup is rendered as rich
+// text, so a name from disk holding "<" or "&" is escaped first; any other text stays as it is.
+QString plainToolTip(const QString& text);
 
 // Background (filled) and text colour of a widget.
 void setBackground(QWidget* widget, Colour colour);
