@@ -85,6 +85,8 @@ private slots:
     void captionsFitTheirControls();
     void numberTooWideTakesTheNarrowFace();
     void numberPaintsAsALabel();
+    void numberWithAFractionShowsWhole_data();
+    void numberWithAFractionShowsWhole();
     void numberTooWideEvenNarrowIsCutWithATooltip_data();
     void numberTooWideEvenNarrowIsCutWithATooltip();
     void costTooLargeShowsADash();
@@ -1085,6 +1087,49 @@ void MainWindowTest::numberTooWideTakesTheNarrowFace() {
     QCOMPARE(total->text(), QString("7"));
     QVERIFY(!total->narrow());
     QCOMPARE(total->font(), regular);
+}
+
+void MainWindowTest::numberWithAFractionShowsWhole_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QStringList>("days"); // typed into the first days, the rest are empty
+    QTest::addColumn<QString>("number");
+    QTest::newRow("week of 10,5") << "e(0)" << QStringList{"9", "1", ".5"} << "10,5";
+    QTest::newRow("week of 594,9")
+        << "e(0)" << QStringList{"99", "99", "99", "99", "99", "99", ".9"} << "594,9";
+    QTest::newRow("week of 99") << "e(0)" << QStringList{"90", "9"} << "99";
+    QStringList full(56, "99");
+    QTest::newRow("total of four digits") << "tabe" << full << "5544";
+    full[55] = ".5";
+    QTest::newRow("total of four digits and a half") << "tabe" << full << "5445,5";
+}
+
+// A week sum or the total too wide for its box shows every digit, narrowed, at its designed
+// height; the total keeps clear of the caption "Таб." that starts inside its box.
+void MainWindowTest::numberWithAFractionShowsWhole() {
+    QFETCH(QString, label);
+    QFETCH(QStringList, days);
+    QFETCH(QString, number);
+    QVERIFY(open());
+    auto* shown = view<NumberLabel>(*state().control(label));
+    QVERIFY(shown);
+    const int designedSize = shown->font().pixelSize();
+    for (int i = 0; i < days.size(); ++i)
+        state().t[i]->setText(days[i]);
+    QCOMPARE(static_cast<Label*>(state().control(label))->caption(), number);
+    QCOMPARE(shown->text(), number);
+    QCOMPARE(shown->font().pixelSize(), designedSize);
+    QVERIFY(shown->toolTip().isEmpty() || shown->toolTip() != number);
+    const QRect ink = shown->fontMetrics().boundingRect(number);
+    const int width = std::max(ink.right() + 1, shown->fontMetrics().horizontalAdvance(number));
+    QVERIFY2(width <= shown->contentsRect().width(), qPrintable(QString::number(width)));
+    if (label == "tabe") {
+        const MainWindow::Caption* unit = window->caption("lt");
+        QVERIFY(unit);
+        const int gap = window->centralWidget()->mapFromGlobal(shown->mapToGlobal(QPoint(0, 0))).x() +
+                        width;
+        QVERIFY2(gap + 2 <= unit->rect.left(),
+                 qPrintable(QString("%1 against %2").arg(gap).arg(unit->rect.left())));
+    }
 }
 
 // A number label lays its text out once and keeps it: what it paints is still what a plain label
