@@ -377,12 +377,11 @@ void MainWindowTest::menuTree() {
     QVERIFY(open());
     const QList<QAction*> actions =
         menu.isEmpty() ? window->menuBar()->actions() : window->menu(menu)->actions();
-    // The file commands, printing, the end and the help have the desktop's usual keys; nothing
-    // else.
+    // The file commands, printing and the end have the desktop's usual keys; nothing else (F1
+    // is the help's, which is no menu item).
     const QMap<QString, QKeySequence> keys{{"op", QKeySequence(Qt::CTRL | Qt::Key_O)},
                                            {"sv", QKeySequence(Qt::CTRL | Qt::Key_S)},
                                            {"ex", QKeySequence(Qt::CTRL | Qt::Key_Q)},
-                                           {"abo", QKeySequence(Qt::Key_F1)},
                                            {"print", QKeySequence(Qt::CTRL | Qt::Key_P)}};
     QStringList texts;
     for (QAction* a : actions) {
@@ -838,7 +837,7 @@ void MainWindowTest::shortcutsRunTheirCommands_data() {
     QTest::newRow("Ctrl+O") << QKeySequence(Qt::CTRL | Qt::Key_O) << "open";
     QTest::newRow("Ctrl+S") << QKeySequence(Qt::CTRL | Qt::Key_S) << "save";
     QTest::newRow("Ctrl+Q") << QKeySequence(Qt::CTRL | Qt::Key_Q) << "end";
-    QTest::newRow("F1") << QKeySequence(Qt::Key_F1) << "about";
+    QTest::newRow("F1") << QKeySequence(Qt::Key_F1) << "help";
 }
 
 void MainWindowTest::shortcutsRunTheirCommands() {
@@ -852,9 +851,12 @@ void MainWindowTest::shortcutsRunTheirCommands() {
     if (opens == "end") {
         QVERIFY(!state().loaded());
         QVERIFY(!window->isVisible());
-    } else if (opens == "about") {
-        QVERIFY(state().frmabout());
-        QVERIFY(window->aboutWindow());
+    } else if (opens == "help") {
+        // The help is a window of its own beside the main window, which stays usable.
+        QVERIFY(window->helpWindow());
+        QVERIFY(window->helpWindow()->isVisible());
+        QVERIFY(!state().frmabout());
+        QVERIFY(state().enabled());
     } else {
         QVERIFY(state().frmsv());
         QVERIFY(window->svDialog());

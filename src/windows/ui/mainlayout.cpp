@@ -1,5 +1,6 @@
 // The main window's controls at their designed places, its decoration (headers, day names, the
 // written sum and the money captions, painted with the lines on the client area) and its menus.
+#include "windows/ui/accesskeys.h"
 #include "windows/ui/chartwidget.h"
 #include "windows/ui/look.h"
 #include "windows/ui/mainwindow.h"
@@ -432,6 +433,9 @@ void MainWindow::buildMenus() {
     abo->setObjectName("abo");
     abo->setShortcut(QKeySequence(s.abo.shortcut, QKeySequence::PortableText));
     bind(s.abo, abo);
+
+    // Every menu and item, also those the other parts of the window add later, gets its key.
+    accessKeys::install(bar);
 }
 
 void MainWindow::buildFocusOrder() {

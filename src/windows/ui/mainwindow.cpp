@@ -66,6 +66,7 @@ struct Counting {
 MainWindow::MainWindow(const QLocale& locale) : state_(locale) {
     accessible::install();
     setObjectName("frmmain");
+    look::keepDesignColours(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
@@ -80,6 +81,7 @@ MainWindow::MainWindow(const QLocale& locale) : state_(locale) {
     addAboutWindow();
     addSvDialog();
     addExportCommands();
+    addHelpWindow();
 
     tim_ = new QTimer(this);
     tim_->setInterval(state_.tim.interval());
@@ -101,6 +103,7 @@ MainWindow::~MainWindow() {
     // top-level window of its own.
     for (Secondary& entry : secondaries_)
         delete entry.window.data();
+    delete helpWindow_.data();
 }
 
 void MainWindow::start() {
@@ -602,6 +605,7 @@ void MainWindow::subFormLoaded(Form& form) {
 }
 
 void MainWindow::endProgram() {
+    if (helpWindow_) helpWindow_->close();
     if (!inCloseEvent_) close();
     QCoreApplication::quit();
 }
