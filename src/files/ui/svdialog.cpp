@@ -5,6 +5,7 @@
 #include "files/ui/svdialog.h"
 
 #include "files/frmsv.h"
+#include "windows/ui/accessible.h"
 #include "windows/ui/formwindow.h"
 #include "windows/ui/look.h"
 #include "windows/ui/mainwindow.h"
@@ -209,6 +210,7 @@ void SvDialog::build() {
     message_->hide();
 
     lfa_->setBuddy(svfile_); // a screen reader says which box the caption belongs to
+    accessible::nameByWhatItIs(drv_); // "Диск", not the drive it shows
     for (QWidget* w : std::initializer_list<QWidget*>{drv_, dir_, file_, svfile_})
         if (const Control* c = frmsv()->control(w->objectName()); c && !c->accessibleName.isEmpty())
             w->setAccessibleName(c->accessibleName);

@@ -431,6 +431,8 @@ void MainWindow::addBinding(std::unique_ptr<Binding> binding) {
     if (QWidget* widget = binding->widget()) {
         if (const QString& name = binding->control().accessibleName; !name.isEmpty())
             widget->setAccessibleName(name);
+        if (const QString& about = binding->control().accessibleDescription; !about.isEmpty())
+            widget->setAccessibleDescription(about);
         if (binding->control().focusable())
             widget->installEventFilter(this);
         else

@@ -93,7 +93,7 @@ void NumberLabel::setNumberToolTip(const QString& tip) {
 void NumberLabel::setNumber(const QString& text) {
     if (numberSet_ && text == number_) return;
     numberSet_ = true;
-    number_ = text;
+    const QString before = std::exchange(number_, text);
     const int room = this->room();
     const int wide = advance(regularMetrics_, text);
     int shownWidth = wide;
@@ -126,8 +126,11 @@ void NumberLabel::setNumber(const QString& text) {
         setNumberToolTip(text == u"—" ? QStringLiteral("Число слишком велико, чтобы его показать")
                                        : QString());
     }
-    QAccessibleValueChangeEvent event(this, text);
-    QAccessible::updateAccessibility(&event);
+    // A screen reader hears of the new number through its value and its text.
+    QAccessibleValueChangeEvent valueChanged(this, text);
+    QAccessible::updateAccessibility(&valueChanged);
+    QAccessibleTextUpdateEvent textChanged(this, 0, before, text);
+    QAccessible::updateAccessibility(&textChanged);
 }
 
 void NumberLabel::paintEvent(QPaintEvent*) {
