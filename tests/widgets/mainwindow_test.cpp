@@ -80,6 +80,8 @@ private slots:
     void arrowsSelectTheNextOption();
     void controlsAtDesignedPlaces_data();
     void controlsAtDesignedPlaces();
+    void everyControlShowsWhole();
+    void windowsKeepTheirColoursUnderADarkTheme();
     void weekHeadersNameTheirWeek();
     void captionsFitTheirControls_data();
     void captionsFitTheirControls();
@@ -918,7 +920,7 @@ void MainWindowTest::keyClosesTheSplash() {
 void MainWindowTest::windowHasAFixedSize() {
     QVERIFY(open());
     const QSize size = window->size();
-    QCOMPARE(window->centralWidget()->size(), QSize(522, 342));
+    QCOMPARE(window->centralWidget()->size(), QSize(529, 342));
     QCOMPARE(window->minimumSize(), size);
     QCOMPARE(window->maximumSize(), size);
     QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
@@ -926,7 +928,7 @@ void MainWindowTest::windowHasAFixedSize() {
     QCOMPARE(window->size(), size);
     window->resize(size - QSize(80, 60));
     QCOMPARE(window->size(), size);
-    QCOMPARE(window->centralWidget()->size(), QSize(522, 342));
+    QCOMPARE(window->centralWidget()->size(), QSize(529, 342));
 }
 
 void MainWindowTest::arrowsSelectTheNextOption() {
@@ -984,11 +986,69 @@ void MainWindowTest::controlsAtDesignedPlaces() {
     QVERIFY(widget || caption);
     auto place = [&] { return widget ? widget->geometry() : caption->rect; };
     QCOMPARE(place(), look::twipRect(twips.x(), twips.y(), twips.width(), twips.height()));
-    QCOMPARE(window->centralWidget()->size(), QSize(522, 342));
+    QCOMPARE(window->centralWidget()->size(), QSize(529, 342));
     QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
     // Asking for another size moves nothing.
     window->resize(window->width() + 80, window->height() + 60);
     QCOMPARE(place(), look::twipRect(twips.x(), twips.y(), twips.width(), twips.height()));
+}
+
+// Every control and caption ends clear of the client area's right edge: the chart's box and the
+// scheme panel, which reach the designed area's right edge, are inside the grown one.
+void MainWindowTest::everyControlShowsWhole() {
+    QVERIFY(open());
+    state().txff.setCaption("схема.met");
+    state().txff.setVisible(true);
+    QWidget* surface = window->centralWidget();
+    const int edge = surface->width() - 4;
+    for (const QWidget* w : surface->findChildren<const QWidget*>(Qt::FindDirectChildrenOnly))
+        QVERIFY2(w->geometry().right() < edge,
+                 qPrintable(QString("%1 at %2 of %3").arg(w->objectName())
+                                .arg(w->geometry().right()).arg(surface->width())));
+    for (const MainWindow::Caption& c : window->captions())
+        QVERIFY2(c.rect.right() < edge, qPrintable(c.name));
+    // The panel's frame ends inside: the last column is the face's own colour, top to bottom.
+    const QImage picture = surface->grab().toImage();
+    const QColor face = surface->palette().color(QPalette::Window);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = picture.width() - 4; x < picture.width(); ++x)
+            QVERIFY2(picture.pixelColor(x, y) == face, qPrintable(QString("%1,%2").arg(x).arg(y)));
+}
+
+// A dark desktop theme darkens Qt's own dialogs, not the program's windows: each shows as it does
+// in the light one.
+void MainWindowTest::windowsKeepTheirColoursUnderADarkTheme() {
+    QVERIFY(open());
+    state().opg.userClick();
+    state().ch3.userClick();
+    state().cen.userEdit("12.5", 4);
+    state().ktab.userEdit("20", 2);
+    auto pictures = [this] {
+        QList<QImage> all{window->grab().toImage()};
+        clickMenu(state().abo);
+        all << window->aboutWindow()->grab().toImage();
+        state().frmabout()->userClick();
+        QTest::keyClick(window.get(), Qt::Key_F1);
+        all << window->helpWindow()->grab().toImage();
+        window->helpWindow()->close();
+        return all;
+    };
+    const QList<QImage> light = pictures();
+    const QPalette before = QApplication::palette();
+    QPalette dark(QColor(0x35, 0x35, 0x35), QColor(0x20, 0x20, 0x20));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    dark.setColor(QPalette::Base, QColor(0x19, 0x19, 0x19));
+    QApplication::setPalette(dark);
+    const QList<QImage> darkened = pictures();
+    // A picture to look at: TABLION_SHOT_DIR=folder.
+    if (const QString folder = qEnvironmentVariable("TABLION_SHOT_DIR"); !folder.isEmpty())
+        darkened.first().save(QDir(folder).filePath("dark-theme.png"));
+    QApplication::setPalette(before);
+    QCOMPARE(darkened.size(), light.size());
+    for (qsizetype k = 0; k < light.size(); ++k)
+        QVERIFY2(darkened[k] == light[k], qPrintable(QString("window %1").arg(k)));
 }
 
 void MainWindowTest::weekHeadersNameTheirWeek() {

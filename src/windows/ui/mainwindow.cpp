@@ -29,7 +29,10 @@ namespace tablion {
 
 namespace {
 
-constexpr int clientWidth = 7830; // twips
+// The designed client area is 7830 twips wide, while the chart's box and the scheme panel's
+// frame reach to its very edge (7815 and 7800): the area is grown to the right, and only there,
+// so that they end clear of the window's edge. Nothing in it moves.
+constexpr int clientWidth = 7935; // twips
 constexpr int clientHeight = 5130;
 
 // The properties a user's action on a control changes; the others (visibility, colours) may be
