@@ -9,9 +9,9 @@
 
 #include <csignal>
 #include <ftw.h>
-#include <unistd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tablion::test {
 

@@ -9,9 +9,9 @@
 #include "windows/ui/mainwindow.h"
 #include "windows/ui/splashwindow.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -248,10 +248,9 @@ void AccessibilityTest::namesSayWhatTheControlIs() {
     QCOMPARE(iface->text(QAccessible::Description), description);
     // The tooltip, or where there is none, the description the control is given.
     const QWidget* widget = window->widgetOf(*c);
-    QCOMPARE(iface->text(QAccessible::Description),
-             control == "Pic"                       ? state().chartSummary()
-             : widget->toolTip().isEmpty() ? widget->accessibleDescription()
-                                                    : widget->toolTip());
+    QString told = widget->toolTip().isEmpty() ? widget->accessibleDescription() : widget->toolTip();
+    if (control == "Pic") told = state().chartSummary();
+    QCOMPARE(iface->text(QAccessible::Description), told);
 }
 
 void AccessibilityTest::schemeOptionsAreOneGroupOfRadioButtons() {

@@ -90,23 +90,21 @@ void KeyboardTest::everyMenuAndItemHasItsOwnKey_data() {
     QTest::newRow("menu bar") << ""
                               << QStringList{"&Файл", "&Правка", "&Дополнительно", "&Очистить",
                                              "О п&рограмме..."};
-    QTest::newRow("Файл") << "f"
-                          << QStringList{"&Открыть схему",
-                                         "&Сохранить схему",
-                                         "&Печать…",
-                                         "Экспорт в &PDF…",
-                                         "Экспорт в &таблицу (CSV)…",
-                                         "Экспорт в &календарь (iCalendar)…",
-                                         "&Выход",
-                                         "Пос&ледние схемы"};
+    QTest::newRow("Файл") << "f" << QStringList{"&Открыть схему",
+                                                "&Сохранить схему",
+                                                "&Печать…",
+                                                "Экспорт в &PDF…",
+                                                "Экспорт в &таблицу (CSV)…",
+                                                "Экспорт в &календарь (iCalendar)…",
+                                                "&Выход",
+                                                "Пос&ледние схемы"};
     QTest::newRow("Правка") << "edit" << QStringList{"&Отменить", "&Повторить"};
     QTest::newRow("Дополнительно")
-        << "do"
-        << QStringList{"Выделить &табы на пике", "Выделить:  &понедельники",
-                       indent + "&вторники",     indent + "&среды",
-                       indent + "&четверги",     indent + "п&ятницы",
-                       indent + "с&убботы",      indent + "вос&кресения",
-                       "&Отменить все выделения", "&Дата начала курса…"};
+        << "do" << QStringList{"Выделить &табы на пике",  "Выделить:  &понедельники",
+                               indent + "&вторники",      indent + "&среды",
+                               indent + "&четверги",      indent + "п&ятницы",
+                               indent + "с&убботы",       indent + "вос&кресения",
+                               "&Отменить все выделения", "&Дата начала курса…"};
     QTest::newRow("Очистить") << "cle" << QStringList{"&Недели", "&Все"};
     QStringList weeks;
     for (int k = 1; k <= 8; ++k)
@@ -117,8 +115,8 @@ void KeyboardTest::everyMenuAndItemHasItsOwnKey_data() {
 void KeyboardTest::everyMenuAndItemHasItsOwnKey() {
     QFETCH(QString, menu);
     QFETCH(QStringList, marked);
-    QWidget* container = menu.isEmpty() ? static_cast<QWidget*>(bar())
-                                        : bar()->findChild<QMenu*>(menu);
+    QWidget* container =
+        menu.isEmpty() ? static_cast<QWidget*>(bar()) : bar()->findChild<QMenu*>(menu);
     QVERIFY(container);
     QStringList shown;
     std::set<QChar> letters;
@@ -137,12 +135,18 @@ void KeyboardTest::everyMenuAndItemHasItsOwnKey() {
 void KeyboardTest::altAndALetterOpensAMenu_data() {
     QTest::addColumn<QString>("letter"); // typed with Alt; F10 when empty
     QTest::addColumn<QString>("opens");
-    QTest::newRow("Alt+Ф") << "ф" << "f";
-    QTest::newRow("Alt+A, the same key on the Latin layout") << "a" << "f";
-    QTest::newRow("Alt+П") << "п" << "edit";
-    QTest::newRow("Alt+Д") << "д" << "do";
-    QTest::newRow("Alt+J, that is Alt+О") << "j" << "cle";
-    QTest::newRow("F10 opens the first menu") << "" << "f";
+    QTest::newRow("Alt+Ф") << "ф"
+                           << "f";
+    QTest::newRow("Alt+A, the same key on the Latin layout") << "a"
+                                                             << "f";
+    QTest::newRow("Alt+П") << "п"
+                           << "edit";
+    QTest::newRow("Alt+Д") << "д"
+                           << "do";
+    QTest::newRow("Alt+J, that is Alt+О") << "j"
+                                          << "cle";
+    QTest::newRow("F10 opens the first menu") << ""
+                                              << "f";
 }
 
 void KeyboardTest::altAndALetterOpensAMenu() {
@@ -169,15 +173,27 @@ void KeyboardTest::altAndALetterOpensAMenu() {
 }
 
 void KeyboardTest::aLetterRunsAnItem_data() {
-    QTest::addColumn<QString>("menu"); // the menu's letter, typed with Alt
+    QTest::addColumn<QString>("menu");    // the menu's letter, typed with Alt
     QTest::addColumn<QString>("letters"); // typed in the open menus, one after another
     QTest::addColumn<QString>("result");
-    QTest::newRow("Дата начала курса…") << "д" << "д" << "date dialog";
-    QTest::newRow("Дата начала курса…, on the Latin layout") << "l" << "l" << "date dialog";
-    QTest::newRow("Выделить табы на пике") << "д" << "т" << "peak marked";
-    QTest::newRow("Очистить → Все") << "о" << "в" << "all cleared";
-    QTest::newRow("Очистить → Недели → 2-я неделя") << "о" << "н2" << "week 2 cleared";
-    QTest::newRow("О программе...") << "р" << "" << "about";
+    QTest::newRow("Дата начала курса…") << "д"
+                                        << "д"
+                                        << "date dialog";
+    QTest::newRow("Дата начала курса…, on the Latin layout") << "l"
+                                                             << "l"
+                                                             << "date dialog";
+    QTest::newRow("Выделить табы на пике") << "д"
+                                           << "т"
+                                           << "peak marked";
+    QTest::newRow("Очистить → Все") << "о"
+                                    << "в"
+                                    << "all cleared";
+    QTest::newRow("Очистить → Недели → 2-я неделя") << "о"
+                                                    << "н2"
+                                                    << "week 2 cleared";
+    QTest::newRow("О программе...") << "р"
+                                    << ""
+                                    << "about";
 }
 
 void KeyboardTest::aLetterRunsAnItem() {
@@ -261,8 +277,7 @@ void KeyboardTest::f1OpensTheHelp() {
         QVERIFY2(text.contains(QString::fromUtf8(topic)), topic);
     // In the program's face and colours.
     QCOMPARE(help->font().family(), window_->centralWidget()->font().family());
-    QCOMPARE(help->palette().color(QPalette::Window),
-             window_->palette().color(QPalette::Window));
+    QCOMPARE(help->palette().color(QPalette::Window), window_->palette().color(QPalette::Window));
     shot(help, "help");
     // Escape closes it; F1 brings the same window back.
     QTest::keyClick(help->text(), Qt::Key_Escape);

@@ -1002,9 +1002,10 @@ void MainWindowTest::everyControlShowsWhole() {
     QWidget* surface = window->centralWidget();
     const int edge = surface->width() - 4;
     for (const QWidget* w : surface->findChildren<const QWidget*>(Qt::FindDirectChildrenOnly))
-        QVERIFY2(w->geometry().right() < edge,
-                 qPrintable(QString("%1 at %2 of %3").arg(w->objectName())
-                                .arg(w->geometry().right()).arg(surface->width())));
+        QVERIFY2(w->geometry().right() < edge, qPrintable(QString("%1 at %2 of %3")
+                                                              .arg(w->objectName())
+                                                              .arg(w->geometry().right())
+                                                              .arg(surface->width())));
     for (const MainWindow::Caption& c : window->captions())
         QVERIFY2(c.rect.right() < edge, qPrintable(c.name));
     // The panel's frame ends inside: the last column is the face's own colour, top to bottom.
@@ -1187,8 +1188,8 @@ void MainWindowTest::numberWithAFractionShowsWhole() {
     if (label == "tabe") {
         const MainWindow::Caption* unit = window->caption("lt");
         QVERIFY(unit);
-        const int gap = window->centralWidget()->mapFromGlobal(shown->mapToGlobal(QPoint(0, 0))).x() +
-                        width;
+        const int gap =
+            window->centralWidget()->mapFromGlobal(shown->mapToGlobal(QPoint(0, 0))).x() + width;
         QVERIFY2(gap + 2 <= unit->rect.left(),
                  qPrintable(QString("%1 against %2").arg(gap).arg(unit->rect.left())));
     }

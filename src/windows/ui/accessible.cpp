@@ -101,8 +101,7 @@ const char* const namedByWhatItIs = "tablionNamedByWhatItIs";
 // opens or closes the list as its action.
 class NamedListAccessible : public QAccessibleWidget {
 public:
-    explicit NamedListAccessible(QComboBox* box)
-        : QAccessibleWidget(box, QAccessible::ComboBox) {
+    explicit NamedListAccessible(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {
         addControllingSignal(QStringLiteral("currentIndexChanged(int)"));
     }
 

@@ -2,8 +2,9 @@
 // Its box has the designed size whatever the number, so a number too wide for the box in the
 // window's face is drawn in the narrow face of the same size instead, rather than running over
 // its neighbour; where a label allows it, a number too wide even for that is drawn in the narrow
-// face condensed as far as it must be, down to a least width, keeping its height. The text is laid out once for each number and font and kept (a QStaticText),
-// so a paint only draws its glyphs. Used by MainWindow.
+// face condensed as far as it must be, down to a least width, keeping its height. The text is laid
+// out once for each number and font and kept (a QStaticText), so a paint only draws its glyphs.
+// Used by MainWindow.
 #pragma once
 
 #include <QFontMetrics>
