@@ -248,7 +248,8 @@ void AccessibilityTest::namesSayWhatTheControlIs() {
     QCOMPARE(iface->text(QAccessible::Description), description);
     // The tooltip, or where there is none, the description the control is given.
     const QWidget* widget = window->widgetOf(*c);
-    QString told = widget->toolTip().isEmpty() ? widget->accessibleDescription() : widget->toolTip();
+    QString told =
+        widget->toolTip().isEmpty() ? widget->accessibleDescription() : widget->toolTip();
     if (control == "Pic") told = state().chartSummary();
     QCOMPARE(iface->text(QAccessible::Description), told);
 }
