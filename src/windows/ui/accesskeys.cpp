@@ -292,12 +292,19 @@ private:
 
     // Alt and a menu's letter opens it from anywhere in the window, on either layout.
     void makeBarShortcuts() {
-        qDeleteAll(shortcuts_);
+        std::vector<std::pair<QAction*, QChar>> keys;
+        for (QAction* action : bar_->actions())
+            if (const int at = position(action); at >= 0)
+                keys.emplace_back(action, keyOf(action->text()[at]));
+        if (keys == barKeys_) return;
+        barKeys_ = keys;
+        // A shortcut may be running the very command that changed the bar: it goes afterwards.
+        for (QShortcut* old : shortcuts_) {
+            old->setEnabled(false);
+            old->deleteLater();
+        }
         shortcuts_.clear();
-        for (QAction* action : bar_->actions()) {
-            const int at = position(action);
-            if (at < 0) continue;
-            const QChar key = keyOf(action->text()[at]);
+        for (const auto& [action, key] : keys) {
             std::vector<QChar> typed{key};
             if (const QChar other = cyrillicOf(key); !other.isNull()) typed.push_back(other);
             for (const QChar c : typed) {
@@ -315,6 +322,7 @@ private:
 
     QMenuBar* bar_;
     std::vector<QShortcut*> shortcuts_;
+    std::vector<std::pair<QAction*, QChar>> barKeys_; // what the shortcuts are made for
 };
 
 // Follows Alt and the mouse in every window, for the underlines.
