@@ -89,14 +89,15 @@ bool hasOwnMnemonic(const QString& text) {
     return false;
 }
 
-// The caption an item is known by: what precedes a tab, without the leading spaces that indent
-// the weekdays under "Выделить:".
+// The caption an item is known by: what precedes a tab.
 QString captionOf(const QAction* action) {
     QString text = action->text();
     if (const qsizetype tab = text.indexOf(u'\t'); tab >= 0) text.truncate(tab);
     return text;
 }
 
+// The position of the key of an item's text, whose keys taken by the items before it are given.
+// The table knows a caption without the spaces that indent the weekdays under "Выделить:".
 int chosen(const QString& text, const std::set<QChar>& taken) {
     const QString caption = text.trimmed();
     const qsizetype indent = text.indexOf(caption);
