@@ -60,21 +60,21 @@ QString HelpWindow::guide() {
         "<h3>Печать и экспорт</h3>"
         "<p>«Файл → Печать…» печатает план на листе A4, пункты «Файл → Экспорт в …» записывают "
         "его в PDF, в таблицу и в календарь (одно событие на каждый день с таблетками, по желанию "
-        "с напоминанием; нужна дата начала курса). Без окна то же делает команда "
-        "<code>tablion --export pdf|csv|ics СХЕМА.met ФАЙЛ</code>.</p>"
+        "с напоминанием; нужна дата начала курса). Без окна то же делает команда</p>"
+        "<pre>    tablion --export pdf|csv|ics СХЕМА.met ФАЙЛ</pre>"
         "<h3>Клавиши</h3>"
         "<table cellspacing='0' cellpadding='2'>"
-        "<tr><td><b>Tab</b>, <b>Shift+Tab</b></td><td>к следующему и предыдущему полю</td></tr>"
-        "<tr><td><b>Стрелки</b></td><td>выбор схемы среди кнопок схем</td></tr>"
-        "<tr><td><b>Alt</b> и буква</td><td>меню и его пункт (буквы подчеркнуты, пока нажата "
+        "<tr><td class='key'><b>Tab</b>, <b>Shift+Tab</b></td><td>к следующему и предыдущему полю</td></tr>"
+        "<tr><td class='key'><b>Стрелки</b></td><td>выбор схемы среди кнопок схем</td></tr>"
+        "<tr><td class='key'><b>Alt</b> и буква</td><td>меню и его пункт (буквы подчеркнуты, пока нажата "
         "Alt)</td></tr>"
-        "<tr><td><b>F10</b></td><td>первое меню</td></tr>"
-        "<tr><td><b>Ctrl+O</b>, <b>Ctrl+S</b></td><td>открыть и сохранить схему</td></tr>"
-        "<tr><td><b>Ctrl+P</b></td><td>печать</td></tr>"
-        "<tr><td><b>Ctrl+Z</b></td><td>отменить</td></tr>"
-        "<tr><td><b>Ctrl+Shift+Z</b>, <b>Ctrl+Y</b></td><td>повторить</td></tr>"
-        "<tr><td><b>Ctrl+Q</b></td><td>выход</td></tr>"
-        "<tr><td><b>F1</b></td><td>эта справка; <b>Escape</b> закрывает ее</td></tr>"
+        "<tr><td class='key'><b>F10</b></td><td>первое меню</td></tr>"
+        "<tr><td class='key'><b>Ctrl+O</b>, <b>Ctrl+S</b></td><td>открыть и сохранить схему</td></tr>"
+        "<tr><td class='key'><b>Ctrl+P</b></td><td>печать</td></tr>"
+        "<tr><td class='key'><b>Ctrl+Z</b></td><td>отменить</td></tr>"
+        "<tr><td class='key'><b>Ctrl+Shift+Z</b>, <b>Ctrl+Y</b></td><td>повторить</td></tr>"
+        "<tr><td class='key'><b>Ctrl+Q</b></td><td>выход</td></tr>"
+        "<tr><td class='key'><b>F1</b></td><td>эта справка; <b>Escape</b> закрывает ее</td></tr>"
         "</table>");
 }
 
@@ -92,7 +92,8 @@ HelpWindow::HelpWindow(QWidget* mainWindow)
     text_->setAccessibleName(QStringLiteral("Справка"));
     text_->setOpenLinks(false);
     text_->document()->setDefaultStyleSheet(
-        QStringLiteral("h2, h3 { color: %1; } h2 { margin-bottom: 4px; }")
+        QStringLiteral("h2, h3 { color: %1; } h2 { margin-bottom: 4px; } "
+                       "td.key { padding-right: 12px; }")
             .arg(look::toQColor(headingColour).name()));
     text_->setHtml(guide());
     auto* layout = new QVBoxLayout(this);
