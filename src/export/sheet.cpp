@@ -5,6 +5,11 @@
 #include "plan/frmmain.h"
 #include "plan/numbertext.h"
 
+#include <QRegularExpression>
+
+#include <cmath>
+#include <limits>
+
 namespace tablion::exporting {
 
 int Sheet::lastDay() const {
@@ -19,6 +24,25 @@ QDate Sheet::date(int day) const {
 
 QString Sheet::num(double x) const {
     return numberText(x, locale);
+}
+
+QString Sheet::money(double x) const {
+    return moneyText(x, locale);
+}
+
+QString moneyText(double x, const QLocale& locale) {
+    if (!std::isfinite(x)) return QStringLiteral("—");
+    // A cent below zero rounds to zero, not to "-0,00".
+    const double cents = std::round(x * 100);
+    return locale.toString(cents == 0 ? 0.0 : cents / 100, 'f', 2);
+}
+
+std::optional<double> boxNumber(const QString& text) {
+    static const QRegularExpression number(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)$"));
+    QString plain = text;
+    plain.remove(QRegularExpression(QStringLiteral("\\s")));
+    if (!number.match(plain).hasMatch()) return std::nullopt;
+    return leadingValue(text);
 }
 
 QString weekdayName(int weekday) {
@@ -50,15 +74,21 @@ Sheet sheetOf(const FrmMain& main) {
         s.values[size_t(i)] = main.value(i);
         s.colours[size_t(i)] = cell.backColour();
     }
-    for (int w = 0; w < weekCount; ++w)
+    for (int w = 0; w < weekCount; ++w) {
         s.weekSums[size_t(w)] = main.e[size_t(w)]->caption();
+        s.weekValues[size_t(w)] = main.numOf(s.weekSums[size_t(w)]);
+    }
     s.total = main.tabe.caption();
     s.totalValue = main.numOf(s.total);
     s.price = main.cen.text();
     s.packSize = main.ktab.text();
     s.rate = main.ku.text();
     s.cost = main.epstab.caption();
+    bool costShown = false;
+    s.costValue = numberOf(s.cost, main.locale(), &costShown);
+    if (!costShown) s.costValue = std::numeric_limits<double>::infinity();
 
+    s.planId = main.planId();
     const Course& dated = main.course();
     if (dated.start().isValid()) {
         s.startMonday = dated.start();
@@ -66,8 +96,13 @@ Sheet sheetOf(const FrmMain& main) {
     }
     if (const std::optional<course::Packs>& packs = dated.packs()) {
         s.packs = QString::number(packs->packs);
+        s.packCount = packs->packs;
         s.leftover = dated.leftoverText();
-        s.packsCost = dated.costText();
+        s.leftoverValue = packs->leftover;
+        if (dated.packsPaid()) {
+            s.packsCost = dated.costText();
+            s.packsCostValue = packs->cost;
+        }
     }
     return s;
 }

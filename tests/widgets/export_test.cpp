@@ -8,6 +8,7 @@
 #include "export/commandline.h"
 #include "export/ui/exportcommands.h"
 #include "export/writers.h"
+#include "history/keeper.h"
 #include "plan/frmmain.h"
 #include "support/files.h"
 #include "windows/ui/mainwindow.h"
@@ -158,6 +159,21 @@ std::optional<QList<Event>> parseIcs(const QByteArray& bytes) {
     return events;
 }
 
+// libical's strict check of the iTIP restrictions on the calendar, with its complaints.
+QString itipErrors(const QByteArray& bytes) {
+    icalcomponent* root = icalparser_parse_string(bytes.constData());
+    if (!root) return QStringLiteral("not a calendar");
+    QString errors;
+    if (!icalrestriction_check(root) || icalcomponent_count_errors(root) > 0) {
+        char* text = icalcomponent_as_ical_string_r(root);
+        errors = QString::fromUtf8(text);
+        std::free(text);
+        if (errors.isEmpty()) errors = QStringLiteral("failed");
+    }
+    icalcomponent_free(root);
+    return errors;
+}
+
 // The words of a PDF's first page with their boxes, in points, as pdftotext -bbox finds them.
 struct Word {
     QRectF box;
@@ -215,10 +231,30 @@ private slots:
     void csvField_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("field");
-        QTest::newRow("plain") << "12,5"
-                               << "12,5";
+        QTest::newRow("plain") << "12 таб."
+                               << "12 таб.";
         QTest::newRow("empty") << ""
                                << "";
+        // A text with a comma is quoted, or an import that splits at commas cuts it.
+        QTest::newRow("comma") << "Цена упаковки, у.е"
+                               << "\"Цена упаковки, у.е\"";
+        // A text that a spreadsheet would run as a formula stays text.
+        QTest::newRow("formula") << "=1+1"
+                                 << "\"'=1+1\"";
+        QTest::newRow("plus") << "+7 999"
+                              << "\"'+7 999\"";
+        QTest::newRow("minus") << "-2+3"
+                               << "\"'-2+3\"";
+        QTest::newRow("at") << "@SUM(A1)"
+                            << "\"'@SUM(A1)\"";
+        QTest::newRow("tab") << "\t=1"
+                             << "\"'\t=1\"";
+        QTest::newRow("carriage return") << "\r=1"
+                                         << "\"'\r=1\"";
+        QTest::newRow("formula with a quote") << "=\"a\""
+                                              << "\"'=\"\"a\"\"\"";
+        QTest::newRow("sign inside") << "a=1"
+                                     << "a=1";
         QTest::newRow("separator") << "1;2"
                                    << "\"1;2\"";
         QTest::newRow("quote") << "5\""
@@ -232,18 +268,18 @@ private slots:
         QCOMPARE(exporting::csvField(text), field);
     }
 
+    // The numbers are in the convention of the ";", a decimal comma, whatever the program's
+    // language; the dates in ISO form.
     void csvReadsBackAsThePlan_data() {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<bool>("dated");
-        QTest::addColumn<QString>("half");
-        QTest::newRow("ru, dated") << "ru_RU" << true << "0,5";
-        QTest::newRow("ru, undated") << "ru_RU" << false << "0,5";
-        QTest::newRow("en, dated") << "en_US" << true << "0.5";
+        QTest::newRow("ru, dated") << "ru_RU" << true;
+        QTest::newRow("ru, undated") << "ru_RU" << false;
+        QTest::newRow("en, dated") << "en_US" << true;
     }
     void csvReadsBackAsThePlan() {
         QFETCH(QString, locale);
         QFETCH(bool, dated);
-        QFETCH(QString, half);
         FrmMain m{QLocale(locale)};
         m.open();
         typePlan(m);
@@ -265,31 +301,136 @@ private slots:
             const QStringList& r = rows[1 + i];
             QCOMPARE(r.size(), 5);
             QCOMPARE(r[0], QString::number(i + 1));
-            QCOMPARE(r[1], dated ? QDate(2027, 1, 4).addDays(i).toString("dd.MM.yyyy") : QString());
+            QCOMPARE(r[1], dated ? QDate(2027, 1, 4).addDays(i).toString("yyyy-MM-dd") : QString());
             QCOMPARE(r[2], QString::fromUtf8(weekdays[i % 7]));
             QCOMPARE(r[3], QString::number(i / 7 + 1));
-            const QString tablets = i == 21 ? half : m.num(m.value(i));
+            const QString tablets = i == 21 ? "0,5" : m.num(m.value(i));
             QCOMPARE(r[4], tablets);
         }
         QCOMPARE(rows[7][4], "0"); // an empty day within the course
-        QCOMPARE(rows[12][1], dated ? "15.01.2027" : "");
+        QCOMPARE(rows[12][1], dated ? "2027-01-15" : "");
         QCOMPARE(rows[23], QStringList{""});
         QCOMPARE(rows[24], (QStringList{"1-я неделя", "12"}));
-        QCOMPARE(rows[27], (QStringList{"4-я неделя", half}));
+        QCOMPARE(rows[27], (QStringList{"4-я неделя", "0,5"}));
         QCOMPARE(rows[31], (QStringList{"8-я неделя", "0"}));
-        QCOMPARE(rows[32], (QStringList{"Всего таб.", "47" + half.mid(1)}));
+        QCOMPARE(rows[32], (QStringList{"Всего таб.", "47,5"}));
         QCOMPARE(rows[33], (QStringList{"Цена упаковки, у.е", "1;0\""}));
         QCOMPARE(rows[34], (QStringList{"Кол-во таб в упак.", "20"}));
         QCOMPARE(rows[35], (QStringList{"Курс у.е", "30"}));
-        QCOMPARE(rows[36], (QStringList{"Стоимость курса", m.epstab.caption()}));
+        // 47,5 tablets at 1 for 20, times 30; 3 packs at 1, times 30.
+        QCOMPARE(rows[36], (QStringList{"Стоимость курса", "71,25"}));
         QCOMPARE(rows[37], (QStringList{"Упаковок купить", "3"}));
-        QCOMPARE(rows[38], (QStringList{"Останется таб.", "12" + half.mid(1)}));
-        QCOMPARE(rows[39], (QStringList{"Стоимость упаковок", m.course().costText()}));
+        QCOMPARE(rows[38], (QStringList{"Останется таб.", "12,5"}));
+        QCOMPARE(rows[39], (QStringList{"Стоимость упаковок", "90,00"}));
+        // The label with a comma is quoted in the file itself.
+        QVERIFY(bytes.contains("\r\n\"Цена упаковки, у.е\";\"1;0\"\"\"\r\n"));
 
         // Without a pack size there is no count of packs, and no rows for it.
         m.ktab.userEdit("", 0);
         bool strictToo = false;
         QCOMPARE(readCsv(QString::fromUtf8(csvOf(sheetOf(m)).mid(3)), &strictToo).size(), 37);
+    }
+
+    // The price and the rate are numbers as the computed cells are, money with two decimals and
+    // grouped as Russian groups it, whatever the program's language; a box that holds no number
+    // keeps its text, and one that would run as a formula stays text.
+    void csvMoneyBoxesAreNumbers_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("cen");
+        QTest::addColumn<QString>("ku");
+        QTest::addColumn<QString>("priceField"); // as written in the file
+        QTest::addColumn<QString>("rateField");
+        QTest::addColumn<QString>("costField");
+        const QString nb(QChar(0x00A0));
+        for (const char* locale : {"ru_RU", "en_US"}) {
+            const QString l = QString::fromLatin1(locale);
+            QTest::addRow("%s, decimals", locale)
+                << l << "450.50"
+                << "1.5"
+                << "450,50"
+                << "1,5"
+                << "1" + nb + "604,91"; // 47,5 × 450,5 ÷ 20 × 1,5 = 1604,90625
+            QTest::addRow("%s, grouped", locale)
+                << l << "4800"
+                << "10.013"
+                << "4" + nb + "800,00"
+                << "10,013"
+                << "114" + nb + "148,20"; // 47,5 × 4800 ÷ 20 × 10,013
+            QTest::addRow("%s, formula", locale) << l << "=1+1"
+                                                 << "-3"
+                                                 << "\"'=1+1\""
+                                                 << "-3"
+                                                 << "0,00";
+            QTest::addRow("%s, text", locale) << l << "12abc"
+                                              << ""
+                                              << "12abc"
+                                              << ""
+                                              << "28,50";
+        }
+    }
+    void csvMoneyBoxesAreNumbers() {
+        QFETCH(QString, locale);
+        QFETCH(QString, cen);
+        QFETCH(QString, ku);
+        QFETCH(QString, priceField);
+        QFETCH(QString, rateField);
+        QFETCH(QString, costField);
+        FrmMain m{QLocale(locale)};
+        m.open();
+        typePlan(m);
+        m.cen.userEdit(cen, int(cen.size()));
+        m.ku.userEdit(ku, int(ku.size()));
+        // A day of -1 tablets is a number, and no formula (a day more keeps the total).
+        m.t[6]->userEdit("-1", 2);
+        m.t[13]->userEdit("3", 1);
+        QCOMPARE(m.tabe.caption(), m.num(47.5));
+        const QString text = QString::fromUtf8(csvOf(sheetOf(m)).mid(3));
+        QVERIFY2(text.contains("\r\n\"Цена упаковки, у.е\";" + priceField + "\r\n"),
+                 qPrintable(text));
+        QVERIFY2(text.contains("\r\nКурс у.е;" + rateField + "\r\n"), qPrintable(text));
+        QVERIFY2(text.contains("\r\nСтоимость курса;" + costField + "\r\n"), qPrintable(text));
+        QVERIFY2(text.contains("\r\n7;;воскресенье;1;-1\r\n"), qPrintable(text));
+        QVERIFY2(text.contains("\r\nКол-во таб в упак.;20\r\n"), qPrintable(text));
+    }
+
+    // The cost of the packs shows in every export exactly when the window's status line shows
+    // one: not without a price, nor with a price below 0.1, which the course cost ignores too.
+    void packsCostFollowsTheWindow_data() {
+        QTest::addColumn<QString>("cen");
+        QTest::addColumn<QString>("shown"); // the CSV's field, "" for none
+        QTest::newRow("a price") << "80"
+                                 << "7" + QString(QChar(0x00A0)) + "200,00"; // 3 packs × 80 × 30
+        QTest::newRow("the least price") << "0.1"
+                                         << "9,00";
+        QTest::newRow("below 0.1") << "0.012"
+                                   << "";
+        QTest::newRow("no price") << ""
+                                  << "";
+        QTest::newRow("no number") << "abc"
+                                   << "";
+    }
+    void packsCostFollowsTheWindow() {
+        QFETCH(QString, cen);
+        QFETCH(QString, shown);
+        typePlan(*main_);
+        main_->cen.userEdit(cen, int(cen.size()));
+        QCOMPARE(main_->course().packsText().contains("за упаковки"), !shown.isEmpty());
+        const Sheet sheet = sheetOf(*main_);
+        bool strict = false;
+        const QList<QStringList> rows = readCsv(QString::fromUtf8(csvOf(sheet).mid(3)), &strict);
+        QCOMPARE(rows.value(39), (QStringList{"Стоимость упаковок", shown}));
+
+        const QString path = tmp_->filePath("plan.pdf");
+        QVERIFY(exportTo(Kind::Pdf, sheet, path));
+        const Run text =
+            run("pdftotext", {"-layout", path, "-"}, QProcessEnvironment::systemEnvironment());
+        QCOMPARE(text.status, 0);
+        // The right column ends its line.
+        const QRegularExpression row("Стоимость упаковок([^\\n]*)\\n");
+        const QString figure =
+            row.match(text.out).captured(1).replace(QChar(0x00A0), u' ').trimmed();
+        QCOMPARE(figure,
+                 shown.isEmpty() ? QString("—") : QString(shown).replace(QChar(0x00A0), u' '));
     }
 
     // ---- The calendar ----
@@ -312,6 +453,10 @@ private slots:
         const std::optional<QByteArray> bytes = icsOf(sheetOf(*main_), options);
         QVERIFY(bytes);
         QVERIFY(bytes->contains("DTSTART;VALUE=DATE:20270104\r\n"));
+        // A calendar to import, which passes the strict check.
+        QVERIFY(!bytes->contains("METHOD:"));
+        const QString errors = itipErrors(*bytes);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors));
         const auto events = parseIcs(*bytes);
         QVERIFY(events);
         // Every day but the empty Sunday of week 1, and the half tablet of day 22.
@@ -342,6 +487,101 @@ private slots:
         for (const Event& e : *again)
             uidsAgain << e.uid;
         QCOMPARE(uidsAgain, uids);
+    }
+
+    // The events are named by the plan's id and the day: a moved start date keeps their UIDs,
+    // and another plan that starts the same Monday has its own.
+    void calendarUidsFollowThePlan() {
+        typePlan(*main_);
+        main_->course().setStart(QDate(2027, 1, 6));
+        auto uidsOf = [](const FrmMain& m) {
+            QMap<int, QString> uids;
+            const Sheet sheet = sheetOf(m);
+            const QList<Event> events = parseIcs(*icsOf(sheet, {})).value_or(QList<Event>());
+            for (const Event& e : events)
+                uids[int(sheet.startMonday->daysTo(e.date))] = e.uid;
+            return uids;
+        };
+        const QMap<int, QString> before = uidsOf(*main_);
+        QCOMPARE(before.size(), 21);
+        QVERIFY(before.value(0).contains(main_->planId()));
+        main_->course().setStart(QDate(2027, 3, 1));
+        QCOMPARE(uidsOf(*main_), before);
+
+        FrmMain other{QLocale("ru_RU")};
+        other.open();
+        typePlan(other);
+        other.course().setStart(QDate(2027, 3, 1));
+        QVERIFY(other.planId() != main_->planId());
+        const QList<QString> mine = before.values(), theirs = uidsOf(other).values();
+        QVERIFY(!QSet<QString>(mine.begin(), mine.end())
+                     .intersects(QSet<QString>(theirs.begin(), theirs.end())));
+
+        // The id goes with the plan into its scheme file and its recovery file.
+        const QString file = tmp_->filePath("plan.met");
+        QVERIFY(main_->savef(file));
+        FrmMain reader{QLocale("ru_RU")};
+        reader.open();
+        QVERIFY(reader.openScheme(file));
+        QCOMPARE(uidsOf(reader), before);
+        FrmMain recovered{QLocale("ru_RU")};
+        recovered.open();
+        const QJsonObject content = Keeper(*main_).recoveryContent();
+        QVERIFY(Keeper(recovered).restore(content));
+        QCOMPARE(recovered.planId(), main_->planId());
+        QCOMPARE(uidsOf(recovered), before);
+        // A recovery file whose id is no id leaves the plan its own.
+        QJsonObject damaged = content;
+        QJsonObject extras = damaged["extras"].toObject();
+        extras["planId"] = "<not an id>";
+        damaged["extras"] = extras;
+        QVERIFY(Keeper(other).restore(damaged));
+        QVERIFY(other.planId() != main_->planId());
+        QVERIFY(!other.planId().contains('<'));
+    }
+
+    // A date iCalendar cannot hold is refused with its reason, never written as zeros; the
+    // last day it holds is written as a day without an end.
+    void calendarPastItsYearsIsRefused_data() {
+        QTest::addColumn<QDate>("start");
+        QTest::addColumn<int>("lastDay");    // the plan's last day, from 21
+        QTest::addColumn<QString>("reason"); // "" when written
+        QTest::newRow("ends in 3000") << QDate(3000, 12, 1) << 21 << "";
+        QTest::newRow("ends on its last day") << QDate(3000, 12, 8) << 23 << "";
+        QTest::newRow("ends in 3001")
+            << QDate(3000, 12, 20) << 21
+            << "Календарь не записан: в iCalendar нет дат после 3000 года, а курс кончается "
+               "5.01.3001.";
+        QTest::newRow("chosen in 3001")
+            << QDate(3001, 1, 1) << 21
+            << "Календарь не записан: в iCalendar нет дат после 3000 года, а курс кончается "
+               "19.01.3001.";
+    }
+    void calendarPastItsYearsIsRefused() {
+        QFETCH(QDate, start);
+        QFETCH(int, lastDay);
+        QFETCH(QString, reason);
+        typePlan(*main_);
+        if (lastDay > 21) main_->t[size_t(lastDay)]->userEdit("1", 1);
+        main_->course().setStart(start);
+        const Sheet sheet = sheetOf(*main_);
+        const QString path = tmp_->filePath("plan.ics");
+        const Result<> written = exportTo(Kind::Ics, sheet, path);
+        if (!reason.isEmpty()) {
+            QCOMPARE(written.reason(), reason);
+            QVERIFY(!icsOf(sheet, {}));
+            QVERIFY(!QFile::exists(path));
+            return;
+        }
+        QVERIFY2(written, qPrintable(written.reason()));
+        const QByteArray bytes = readAll(path);
+        QVERIFY(!bytes.contains("00000000"));
+        QVERIFY2(itipErrors(bytes).isEmpty(), qPrintable(itipErrors(bytes)));
+        const auto events = parseIcs(bytes);
+        QVERIFY(events);
+        QCOMPARE(events->size(), lastDay == 21 ? 21 : 22);
+        QCOMPARE(events->last().date, sheet.date(lastDay));
+        QVERIFY(events->last().date.year() == 3000);
     }
 
     void undatedCalendarIsRefused() {
@@ -385,10 +625,19 @@ private slots:
         for (const QString& s :
              {QString("Таблион — план курса"), QString("Собственная схема"),
               QString("Курс: 4.01.2027 – 25.01.2027"), QString("Всего: 47,5 таб."),
-              QString("Стоимость курса"), main_->epstab.caption(), QString("Упаковок купить"),
-              QString("Стоимость упаковок"), QString("0,5"), QString("11.01–17.01"),
-              QString("Напечатано"), QString("Таблион, версия")})
+              QString("Стоимость курса"), QString("Упаковок купить"), QString("Стоимость упаковок"),
+              QString("0,5"), QString("11.01–17.01"), QString("Напечатано"),
+              QString("Таблион, версия")})
             QVERIFY2(text.out.contains(s), qPrintable(s + "\n" + text.out));
+        // The money with two decimals, grouped; the window's own text is "7125".
+        QCOMPARE(main_->epstab.caption(), "7125");
+        QVERIFY2(text.out.contains(QRegularExpression("Стоимость курса\\s+7[ \\x{00A0}]125,00\\s")),
+                 qPrintable(text.out));
+        QVERIFY2(text.out.contains(QRegularExpression("Цена упаковки, у.е\\s+100,00\\s")),
+                 qPrintable(text.out));
+        QVERIFY2(
+            text.out.contains(QRegularExpression("Стоимость упаковок\\s+9[ \\x{00A0}]000,00\\s")),
+            qPrintable(text.out));
         // The week sums and the days' counts, in the rows of the grid.
         QVERIFY(text.out.contains(QRegularExpression("12\\s+14\\s+21\\s+0,5\\s+0\\s+0\\s+0\\s+0")));
         QVERIFY(text.out.contains(QRegularExpression("Пн\\s+1\\s+2\\s+3\\s+\\.5\\s")));
@@ -467,10 +716,13 @@ private slots:
                          qPrintable(a.text + " / " + b.text));
             }
         }
-        // The name and the cost are there whole.
+        // The name and the money are there whole.
         QVERIFY(all.contains(QString(scheme).remove(' ')));
-        QVERIFY(all.contains(main_->epstab.caption()));
-        QVERIFY(all.contains(main_->course().costText()));
+        const Sheet sheet = sheetOf(*main_);
+        all.remove(QChar(0x00A0));
+        QVERIFY2(all.contains(sheet.money(sheet.costValue).remove(QChar(0x00A0))),
+                 qPrintable(sheet.money(sheet.costValue)));
+        QVERIFY(all.contains(sheet.money(sheet.packsCostValue).remove(QChar(0x00A0))));
     }
 
     // ---- Failures ----
