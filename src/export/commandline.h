@@ -1,5 +1,5 @@
 // The exports without a window, for scripts:
-//   tablion --export pdf|csv|ics SCHEME.met OUT [--remind HH:MM]
+//   tablion --export pdf|csv|ics|xlsx SCHEME.met OUT [--remind HH:MM]
 // The scheme file is read as the scheme dialog's open reads it (FrmMain::openScheme); OUT is
 // written whole or not at all. Exit 0 when it is written; otherwise one line in Russian on
 // standard error and exit 1. It runs on the offscreen platform, so it needs no display. The

@@ -1,10 +1,12 @@
 #include "export/writers.h"
 
 #include "export/page.h"
+#include "export/workbook.h"
 #include "plan/numbertext.h"
 
 #include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
 #include <QPdfWriter>
 
 #include <libical/ical.h>
@@ -18,6 +20,7 @@ std::optional<Kind> kindOf(const QString& name) {
     if (name == u"pdf") return Kind::Pdf;
     if (name == u"csv") return Kind::Csv;
     if (name == u"ics") return Kind::Ics;
+    if (name == u"xlsx") return Kind::Xlsx;
     return std::nullopt;
 }
 
@@ -27,6 +30,8 @@ QString suffixOf(Kind kind) {
         return QStringLiteral("pdf");
     case Kind::Csv:
         return QStringLiteral("csv");
+    case Kind::Xlsx:
+        return QStringLiteral("xlsx");
     case Kind::Ics:
         break;
     }
@@ -39,6 +44,8 @@ QString filterOf(Kind kind) {
         return QStringLiteral("Документ PDF (*.pdf)");
     case Kind::Csv:
         return QStringLiteral("Таблица CSV (*.csv)");
+    case Kind::Xlsx:
+        return QStringLiteral("Книга Excel (*.xlsx)");
     case Kind::Ics:
         break;
     }
@@ -302,6 +309,14 @@ Result<> exportTo(Kind kind, const Sheet& s, const QString& path, const Options&
         break;
     case Kind::Ics:
         bytes = *icsOf(s, options);
+        break;
+    case Kind::Xlsx:
+        if (const std::optional<QByteArray> book = xlsxOf(s))
+            bytes = *book;
+        else
+            return Result<>::failure(QStringLiteral("Файл «%1» не записан: книгу Excel не удалось "
+                                                    "составить.")
+                                         .arg(QFileInfo(path).fileName()));
         break;
     }
     return writeFile(path, bytes);

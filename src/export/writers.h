@@ -22,9 +22,9 @@
 
 namespace tablion::exporting {
 
-enum class Kind { Pdf, Csv, Ics };
+enum class Kind { Pdf, Csv, Ics, Xlsx };
 
-// "pdf", "csv", "ics" and back; nullopt for anything else.
+// "pdf", "csv", "ics", "xlsx" and back; nullopt for anything else.
 std::optional<Kind> kindOf(const QString& name);
 QString suffixOf(Kind kind);
 // The file dialog's filter: "PDF (*.pdf)".

@@ -18,6 +18,9 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -202,6 +205,41 @@ Words wordsOf(const QString& pdf) {
                              m.captured(5)};
     }
     return result;
+}
+
+// A workbook as openpyxl reads it back: each cell of the days and of the sums with its type,
+// value, number format and (for a formula) the value the writer left in it; the charts.
+const char* const readXlsx = R"py(
+import json, sys, openpyxl
+book = openpyxl.load_workbook(sys.argv[1])
+values = openpyxl.load_workbook(sys.argv[1], data_only=True).active
+sheet = book.active
+def cell(row, column):
+    c = sheet.cell(row, column)
+    v = c.value
+    return {"type": c.data_type, "date": c.is_date, "format": c.number_format,
+            "value": v.isoformat() if c.is_date else v,
+            "result": values.cell(row, column).value}
+out = {"title": sheet.title, "cells": {}, "charts": []}
+for row in range(1, 58):
+    for column in range(1, 6):
+        out["cells"][sheet.cell(row, column).coordinate] = cell(row, column)
+for row in range(1, 19):
+    for column in (7, 8):
+        out["cells"][sheet.cell(row, column).coordinate] = cell(row, column)
+for chart in sheet._charts:
+    out["charts"].append({"type": chart.tagname, "direction": chart.barDir,
+                          "values": [s.val.numRef.f for s in chart.series],
+                          "categories": [s.cat.numRef.f for s in chart.series]})
+print(json.dumps(out, default=str))
+)py";
+
+// The Debian Python, where python3-openpyxl installs; another python3 on the path may lack it.
+QString python() {
+    for (const QString& p :
+         {QString("/usr/bin/python3"), QStandardPaths::findExecutable("python3")})
+        if (!p.isEmpty() && QFileInfo(p).isExecutable()) return p;
+    return {};
 }
 
 } // namespace
@@ -431,6 +469,121 @@ private slots:
             row.match(text.out).captured(1).replace(QChar(0x00A0), u' ').trimmed();
         QCOMPARE(figure,
                  shown.isEmpty() ? QString("—") : QString(shown).replace(QChar(0x00A0), u' '));
+    }
+
+    // ---- The workbook ----
+
+    // The workbook read back: the days as numbers, the dates as date cells, the sums and the
+    // money as formulas holding the window's results, money with two decimals, and a column
+    // chart of the 56 days.
+    void xlsxReadsBackAsThePlan_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<bool>("dated");
+        QTest::newRow("ru, dated") << "ru_RU" << true;
+        QTest::newRow("en, undated") << "en_US" << false;
+    }
+    void xlsxReadsBackAsThePlan() {
+        QFETCH(QString, locale);
+        QFETCH(bool, dated);
+        const QString py = python();
+        QVERIFY2(!py.isEmpty(), "python3 is missing: bash tools/deps.sh test");
+        FrmMain m{QLocale(locale)};
+        m.open();
+        typePlan(m);
+        m.cen.userEdit("450.5", 5);
+        if (dated) m.course().setStart(QDate(2027, 1, 6));
+        const QString path = tmp_->filePath("plan.xlsx");
+        const Result<> written = exportTo(Kind::Xlsx, sheetOf(m), path);
+        QVERIFY2(written, qPrintable(written.reason()));
+
+        const Run read = run(py, {"-c", readXlsx, path}, QProcessEnvironment::systemEnvironment());
+        QVERIFY2(read.status == 0, qPrintable(read.err + "\nbash tools/deps.sh test"));
+        const QJsonObject book = QJsonDocument::fromJson(read.out.toUtf8()).object();
+        QCOMPARE(book["title"].toString(), "План курса");
+        const QJsonObject cells = book["cells"].toObject();
+        auto at = [&cells](const char* name) { return cells[name].toObject(); };
+
+        QCOMPARE(at("A1")["value"].toString(), "День");
+        QCOMPARE(at("E1")["value"].toString(), "Таб.");
+        for (int i = 0; i < 56; ++i) {
+            const QByteArray row = QByteArray::number(i + 2);
+            const QJsonObject day = at("A" + row), date = at("B" + row), tablets = at("E" + row);
+            QCOMPARE(day["type"].toString(), "n");
+            QCOMPARE(day["value"].toInt(), i + 1);
+            if (dated) {
+                QVERIFY(date["date"].toBool());
+                QCOMPARE(date["value"].toString(),
+                         QDate(2027, 1, 4).addDays(i).toString(Qt::ISODate) + "T00:00:00");
+            } else {
+                QCOMPARE(date["value"], QJsonValue());
+            }
+            QCOMPARE(at("D" + row)["value"].toInt(), i / 7 + 1);
+            QCOMPARE(tablets["type"].toString(), "n");
+            QCOMPARE(tablets["value"].toDouble(), m.value(i));
+        }
+        QCOMPARE(at("E23")["value"].toDouble(), 0.5);
+        QCOMPARE(at("C8")["value"].toString(), "воскресенье");
+
+        // The sums and the money: formulas, with the window's results.
+        const struct {
+            const char* cell;
+            const char* formula;
+            double result;
+        } figures[] = {
+            {"H2", "=SUM(E2:E8)", 12},
+            {"H5", "=SUM(E23:E29)", 0.5},
+            {"H9", "=SUM(E51:E57)", 0},
+            {"H10", "=SUM(E2:E57)", 47.5},
+            {"H15", "", 32098.125}, // 47,5 × 450,5 ÷ 20 × 30
+            {"H16", "", 3},
+            {"H17", "=H16*N(H13)-H10", 12.5},
+            {"H18", "", 40545}, // 3 × 450,5 × 30
+        };
+        for (const auto& f : figures) {
+            const QJsonObject c = at(f.cell);
+            QCOMPARE(c["type"].toString(), "f");
+            QVERIFY2(c["value"].toString().startsWith('='), f.cell);
+            if (*f.formula) QCOMPARE(c["value"].toString(), f.formula);
+            QCOMPARE(c["result"].toDouble(), f.result);
+        }
+        QVERIFY(at("H15")["value"].toString().contains("H10*(N(H12)/N(H13))"));
+        QVERIFY(at("H16")["value"].toString().contains("ROUNDUP(H10/N(H13),0)"));
+        // The price and the rate are numbers from their boxes; the money has two decimals.
+        QCOMPARE(at("H12")["type"].toString(), "n");
+        QCOMPARE(at("H12")["value"].toDouble(), 450.5);
+        QCOMPARE(at("H14")["value"].toDouble(), 30.0);
+        for (const char* money : {"H12", "H15", "H18"})
+            QCOMPARE(at(money)["format"].toString(), "#,##0.00");
+        QCOMPARE(at("G18")["value"].toString(), "Стоимость упаковок");
+        QCOMPARE(at("H1")["value"].toString(), "Собственная схема");
+
+        const QJsonArray charts = book["charts"].toArray();
+        QCOMPARE(charts.size(), 1);
+        const QJsonObject chart = charts[0].toObject();
+        QCOMPARE(chart["type"].toString(), "barChart");
+        QCOMPARE(chart["direction"].toString(), "col");
+        QCOMPARE(chart["values"].toArray(), QJsonArray{"'План курса'!$E$2:$E$57"});
+        QCOMPARE(chart["categories"].toArray(), QJsonArray{"'План курса'!$A$2:$A$57"});
+    }
+
+    // A price below 0.1 has no cost of packs, as the window shows none; a box with text keeps it.
+    void xlsxFollowsTheWindowsRules() {
+        const QString py = python();
+        QVERIFY2(!py.isEmpty(), "python3 is missing: bash tools/deps.sh test");
+        typePlan(*main_);
+        main_->cen.userEdit("0.05", 4);
+        main_->ku.userEdit("abc", 3);
+        const QString path = tmp_->filePath("plan.xlsx");
+        QVERIFY(exportTo(Kind::Xlsx, sheetOf(*main_), path));
+        const Run read = run(py, {"-c", readXlsx, path}, QProcessEnvironment::systemEnvironment());
+        QVERIFY2(read.status == 0, qPrintable(read.err));
+        const QJsonObject cells =
+            QJsonDocument::fromJson(read.out.toUtf8()).object()["cells"].toObject();
+        QCOMPARE(cells["H18"].toObject()["result"].toString(), "");
+        QCOMPARE(cells["H15"].toObject()["result"].toDouble(), 0.0);
+        QCOMPARE(cells["H14"].toObject()["type"].toString(), "s");
+        QCOMPARE(cells["H14"].toObject()["value"].toString(), "abc");
+        QCOMPARE(cells["H12"].toObject()["value"].toDouble(), 0.05);
     }
 
     // ---- The calendar ----
@@ -892,6 +1045,9 @@ private slots:
             << QStringList{"--export", "ics", "%1/dated.met", "%1/out.ics", "--remind", "7:45"} << 0
             << ""
             << "out.ics";
+        QTest::newRow("xlsx") << QStringList{"--export", "xlsx", "%1/dated.met", "%1/out.xlsx"} << 0
+                              << ""
+                              << "out.xlsx";
         QTest::newRow("no scheme")
             << QStringList{"--export", "pdf", "%1/none.met", "%1/out.pdf"} << 1
             << "tablion: Схема не открыта: файла «none.met» нет в этой папке."
@@ -914,22 +1070,22 @@ private slots:
                                   << "";
         QTest::newRow("reminder for a PDF")
             << QStringList{"--export", "pdf", "%1/dated.met", "%1/out.pdf", "--remind", "7:00"} << 1
-            << "tablion: использование: tablion --export pdf|csv|ics СХЕМА.met ФАЙЛ [--remind "
+            << "tablion: использование: tablion --export pdf|csv|ics|xlsx СХЕМА.met ФАЙЛ [--remind "
                "ЧЧ:ММ]"
             << "";
         QTest::newRow("reminder without an export")
             << QStringList{"--remind", "7:00", "%1/dated.met"} << 1
-            << "tablion: использование: tablion --export pdf|csv|ics СХЕМА.met ФАЙЛ [--remind "
+            << "tablion: использование: tablion --export pdf|csv|ics|xlsx СХЕМА.met ФАЙЛ [--remind "
                "ЧЧ:ММ]"
             << "";
         QTest::newRow("no output named")
             << QStringList{"--export", "csv", "%1/dated.met"} << 1
-            << "tablion: использование: tablion --export pdf|csv|ics СХЕМА.met ФАЙЛ [--remind "
+            << "tablion: использование: tablion --export pdf|csv|ics|xlsx СХЕМА.met ФАЙЛ [--remind "
                "ЧЧ:ММ]"
             << "";
         QTest::newRow("unknown kind")
             << QStringList{"--export", "doc", "%1/plain.met", "%1/out.doc"} << 1
-            << "tablion: использование: tablion --export pdf|csv|ics СХЕМА.met ФАЙЛ [--remind "
+            << "tablion: использование: tablion --export pdf|csv|ics|xlsx СХЕМА.met ФАЙЛ [--remind "
                "ЧЧ:ММ]"
             << "";
     }
@@ -971,6 +1127,8 @@ private slots:
             QCOMPARE(events->at(2).summary, "Таблион: 3 таб.");
             QCOMPARE(events->at(2).triggerSeconds, 7 * 3600 + 45 * 60);
         }
+        if (written == u"out.xlsx")
+            QVERIFY(readAll(tmp_->filePath(written)).startsWith("PK\x03\x04"));
     }
 
     void scenarioCommandsWriteTheFiles() {
@@ -1023,9 +1181,10 @@ private slots:
         QStringList texts;
         for (const QAction* a : window.menu("f")->actions())
             texts << (a->isSeparator() ? QString("-") : a->text());
-        QCOMPARE(texts, (QStringList{"Открыть схему", "Сохранить схему", "-", "Печать…",
-                                     "Экспорт в PDF…", "Экспорт в таблицу (CSV)…",
-                                     "Экспорт в календарь (iCalendar)…", "-", "Выход"}));
+        QCOMPARE(texts,
+                 (QStringList{"Открыть схему", "Сохранить схему", "-", "Печать…", "Экспорт в PDF…",
+                              "Экспорт в таблицу (CSV)…", "Экспорт в календарь (iCalendar)…",
+                              "Экспорт в Excel (XLSX)…", "-", "Выход"}));
         QAction* csv = window.menu("f")->findChild<QAction*>("exportCsv");
         QVERIFY(csv);
 
@@ -1077,6 +1236,20 @@ private slots:
         QCOMPARE(filter, "Таблица CSV (*.csv)");
         const QByteArray written = readAll(tmp_->filePath("schemes/выгрузка.csv"));
         QVERIFY2(written.contains("1;;понедельник;1;3\r\n2;;вторник;1;2\r\n"), written.constData());
+
+        // The workbook goes the same way, with its own suffix and filter.
+        QTimer::singleShot(0, &window, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            selected = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+            filter = dialog->selectedNameFilter();
+            dialog->selectFile(tmp_->filePath("schemes/выгрузка"));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        window.menu("f")->findChild<QAction*>("exportXlsx")->trigger();
+        QCOMPARE(selected, "курс.xlsx");
+        QCOMPARE(filter, "Книга Excel (*.xlsx)");
+        QVERIFY(readAll(tmp_->filePath("schemes/выгрузка.xlsx")).startsWith("PK\x03\x04"));
     }
 
     // A failure from the menu names the file as typed, not as markup.
