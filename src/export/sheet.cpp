@@ -7,6 +7,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -74,12 +75,19 @@ Sheet sheetOf(const FrmMain& main) {
         s.values[size_t(i)] = main.value(i);
         s.colours[size_t(i)] = cell.backColour();
     }
+    // The sums as numbers, added up in whole tenths from the cells as the window adds them, so
+    // that they do not depend on how a sum's text is set to fit its box.
+    long long total = 0;
     for (int w = 0; w < weekCount; ++w) {
         s.weekSums[size_t(w)] = main.e[size_t(w)]->caption();
-        s.weekValues[size_t(w)] = main.numOf(s.weekSums[size_t(w)]);
+        long long week = 0;
+        for (int d = 7 * w; d < 7 * w + 7; ++d)
+            week += std::llround(std::clamp(s.values[size_t(d)] * 10, -1e15, 1e15));
+        s.weekValues[size_t(w)] = double(week) / 10;
+        total += week;
     }
     s.total = main.tabe.caption();
-    s.totalValue = main.numOf(s.total);
+    s.totalValue = double(total) / 10;
     s.price = main.cen.text();
     s.packSize = main.ktab.text();
     s.rate = main.ku.text();
