@@ -276,6 +276,8 @@ private slots:
         // A text with a comma is quoted, or an import that splits at commas cuts it.
         QTest::newRow("comma") << "Цена упаковки, у.е"
                                << "\"Цена упаковки, у.е\"";
+        QTest::newRow("decimal comma in a text") << "12,5"
+                                                 << "\"12,5\"";
         // A text that a spreadsheet would run as a formula stays text.
         QTest::newRow("formula") << "=1+1"
                                  << "\"'=1+1\"";
