@@ -696,30 +696,31 @@ private slots:
     }
 
     // A date iCalendar cannot hold is refused with its reason, never written as zeros; the
-    // last day it holds is written as a day without an end.
+    // last day it holds is written as a day without an end. The window starts no course that
+    // late: the sheet is given the Monday by hand.
     void calendarPastItsYearsIsRefused_data() {
-        QTest::addColumn<QDate>("start");
+        QTest::addColumn<QDate>("monday");
         QTest::addColumn<int>("lastDay");    // the plan's last day, from 21
         QTest::addColumn<QString>("reason"); // "" when written
         QTest::newRow("ends in 3000") << QDate(3000, 12, 1) << 21 << "";
         QTest::newRow("ends on its last day") << QDate(3000, 12, 8) << 23 << "";
         QTest::newRow("ends in 3001")
-            << QDate(3000, 12, 20) << 21
+            << QDate(3000, 12, 15) << 21
             << "Календарь не записан: в iCalendar нет дат после 3000 года, а курс кончается "
                "5.01.3001.";
-        QTest::newRow("chosen in 3001")
-            << QDate(3001, 1, 1) << 21
+        QTest::newRow("the week into 3001")
+            << QDate(3000, 12, 29) << 21
             << "Календарь не записан: в iCalendar нет дат после 3000 года, а курс кончается "
                "19.01.3001.";
     }
     void calendarPastItsYearsIsRefused() {
-        QFETCH(QDate, start);
+        QFETCH(QDate, monday);
         QFETCH(int, lastDay);
         QFETCH(QString, reason);
         typePlan(*main_);
         if (lastDay > 21) main_->t[size_t(lastDay)]->userEdit("1", 1);
-        main_->course().setStart(start);
-        const Sheet sheet = sheetOf(*main_);
+        Sheet sheet = sheetOf(*main_);
+        sheet.startMonday = monday;
         const QString path = tmp_->filePath("plan.ics");
         const Result<> written = exportTo(Kind::Ics, sheet, path);
         if (!reason.isEmpty()) {
@@ -1020,11 +1021,16 @@ private slots:
             WriteLimit limit(1000);
             QVERIFY(limit.ok());
             const Sheet sheet = sheetOf(*main_);
+            // The PDF writer's own write knows the limit for what it is; the printer's file
+            // tells only that it broke off.
             QCOMPARE(
                 (printed ? printToPdf(sheet, path) : exportTo(Kind::Pdf, sheet, path)).reason(),
-                QString("Файл «plan.pdf» не записан в папку «%1»: не хватило места или диск "
-                        "недоступен. Прежний файл не изменён.")
-                    .arg(tmp_->path()));
+                printed ? QString("Файл «plan.pdf» не записан в папку «%1»: не хватило места или "
+                                  "диск недоступен. Прежний файл не изменён.")
+                              .arg(tmp_->path())
+                        : QString("Файл «plan.pdf» не записан: он больше, чем этой программе "
+                                  "разрешено записывать (ограничение размера файла). Прежний "
+                                  "файл не изменён."));
         }
         QCOMPARE(readAll(path), old);
         QCOMPARE(QDir(tmp_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"plan.pdf"});
