@@ -96,6 +96,7 @@ void KeyboardTest::everyMenuAndItemHasItsOwnKey_data() {
                                                 "Экспорт в &PDF…",
                                                 "Экспорт в &таблицу (CSV)…",
                                                 "Экспорт в &календарь (iCalendar)…",
+                                                "Экспорт в &Excel (XLSX)…",
                                                 "&Выход",
                                                 "Пос&ледние схемы"};
     QTest::newRow("Правка") << "edit" << QStringList{"&Отменить", "&Повторить"};
