@@ -74,22 +74,19 @@ ExportCommands::ExportCommands(MainWindow& window)
 
 void ExportCommands::addTo(QMenu* menu, QAction* before) {
     // The file commands' separator stays above them; their own sets them off from "Выход".
-    auto add = [this, menu, before](const char* name, const QString& text, auto action) {
+    auto add = [this, menu, before](const QString& name, const QString& text, auto action) {
         auto* a = new QAction(text, menu);
-        a->setObjectName(QString::fromLatin1(name));
+        a->setObjectName(name);
         menu->insertAction(before, a);
         connect(a, &QAction::triggered, this, action);
         return a;
     };
-    add("print", QStringLiteral("Печать…"), [this] {
+    add(QStringLiteral("print"), QStringLiteral("Печать…"), [this] {
         print();
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    add("exportPdf", QStringLiteral("Экспорт в PDF…"), [this] { exportFile(Kind::Pdf); });
-    add("exportCsv", QStringLiteral("Экспорт в таблицу (CSV)…"), [this] { exportFile(Kind::Csv); });
-    add("exportIcs", QStringLiteral("Экспорт в календарь (iCalendar)…"),
-        [this] { exportFile(Kind::Ics); });
-    add("exportXlsx", QStringLiteral("Экспорт в Excel (XLSX)…"),
-        [this] { exportFile(Kind::Xlsx); });
+    for (const Format& f : formats())
+        add(f.action.toString(), f.command.toString() + u'…',
+            [this, kind = f.kind] { exportFile(kind); });
     menu->insertSeparator(before)->setObjectName("exportSeparator");
 }
 
@@ -186,10 +183,7 @@ void ExportCommands::exportFile(Kind kind) {
         if (!askReminder(&options.remind)) return;
     }
 
-    static const char* const titles[4] = {"Экспорт в PDF", "Экспорт в таблицу (CSV)",
-                                          "Экспорт в календарь (iCalendar)",
-                                          "Экспорт в Excel (XLSX)"};
-    QFileDialog dialog(window_, QString::fromUtf8(titles[int(kind)]));
+    QFileDialog dialog(window_, format(kind).command.toString());
     dialog.setObjectName("exportDialog");
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
