@@ -60,11 +60,15 @@ Result<> printToPdf(const Sheet& sheet, const QString& path) {
 }
 
 QString suggestedPath(const FrmMain& main, Kind kind) {
+    return suggestedPath(main, sheetOf(main), kind);
+}
+
+QString suggestedPath(const FrmMain& main, const Sheet& sheet, Kind kind) {
     const bool fromFile = main.txff.selected() && !main.schemePath().isEmpty();
     const QString folder =
         fromFile ? QFileInfo(main.schemePath()).absolutePath() : QDir::homePath();
     QString name =
-        fromFile ? QFileInfo(main.txff.caption()).completeBaseName() : sheetOf(main).schemeName;
+        fromFile ? QFileInfo(main.txff.caption()).completeBaseName() : sheet.schemeName;
     if (name.isEmpty()) name = QStringLiteral("План");
     return QDir(folder).filePath(name + u'.' + suffixOf(kind));
 }
@@ -161,9 +165,12 @@ bool ExportCommands::askStartDate() {
         tell(refusal(Kind::Ics, sheetOf(main_)).reason());
         return false;
     }
+    // Waited for until its window closes, whichever way the dialog ends.
     QEventLoop loop;
-    while (course.frmdate())
-        loop.processEvents(QEventLoop::WaitForMoreEvents);
+    connect(window_, &MainWindow::subFormChanged, &loop, [&loop, &course](const Form*, bool) {
+        if (!course.frmdate()) loop.quit();
+    });
+    if (course.frmdate()) loop.exec();
     return course.start().isValid();
 }
 
@@ -189,7 +196,7 @@ void ExportCommands::exportFile(Kind kind) {
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(filterOf(kind));
     dialog.setDefaultSuffix(suffixOf(kind));
-    const QString suggested = suggestedPath(main_, kind);
+    const QString suggested = suggestedPath(main_, sheet, kind);
     dialog.setDirectory(QFileInfo(suggested).absolutePath());
     dialog.selectFile(QFileInfo(suggested).fileName());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
