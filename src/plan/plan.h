@@ -38,7 +38,8 @@ struct Plan {
     QString perPack;                    // tablets per pack (ktab)
     QString rate;                       // the currency rate (ku)
     QDate start;                        // the Monday of week 1; invalid for a plan without dates
-    QString id; // the plan's own id (FrmMain::planId); empty: a new one when it is shown
+    // The plan's own id (FrmMain::planId); empty: a new one when it is shown.
+    QString id;
 
     SchemeKind scheme = SchemeKind::Own;
     int slidePreset = -1; // the slide's preset, 0..2 (ch1..ch3); -1 for any other scheme
