@@ -140,6 +140,11 @@ Result<> FrmMain::savef(const QString& path) {
     // A dated plan keeps its Monday of week 1 in a second line and its id in a third; the first
     // stays as it is.
     if (shown.start.isValid()) bytes += met::startLine(shown.start) + met::idLine(shown.id);
+    if (schemeFileBytes) {
+        Result<QByteArray> given = schemeFileBytes(shown);
+        if (!given) return Result<>::from(given);
+        bytes = given.take();
+    }
     if (Result<> written = met::writeFile(path, bytes); !written) return written;
 
     // The file is written: the window now shows the empty cells as the "0" they were written as.
@@ -177,6 +182,8 @@ void FrmMain::opf() {
     // Written as the window stands, its handlers running: the money boxes take a comma for a
     // point as when it is typed.
     writePlan(read);
+    for (const auto& told : onSchemeFileRead)
+        told(bytes);
 }
 
 Result<> FrmMain::openScheme(const QString& path) {

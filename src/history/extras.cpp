@@ -6,6 +6,7 @@
 // change made through it is one step, named after the dialog's caption ("Дата начала курса").
 #include "history/history.h"
 #include "plan/frmmain.h"
+#include "stack/preparations.h"
 
 #include <QDate>
 #include <QUuid>
@@ -29,6 +30,10 @@ void registerFeatureState(History& history) {
                           if (QUuid::fromString(id).toString(QUuid::WithoutBraces) == id)
                               main.setPlanId(id);
                       }});
+    // The course's preparations beside the one the window shows.
+    if (Preparations* preparations = preparationsOf(main))
+        history.addExtra({"preparations", [preparations] { return preparations->saved(); },
+                          [preparations](const QJsonValue& v) { preparations->restore(v); }});
 }
 
 } // namespace tablion

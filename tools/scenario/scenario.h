@@ -46,8 +46,19 @@
 //                       the tooltips of cell t(i) and of the header of week w + 1
 //   frmdate.loaded, frmdate.kal, frmdate.focus   the dialog and the day picked in it
 //
-// The runner tablion-scenario adds the exports (tools/scenario/exports.cpp); the file chooser is the
-// only step they leave out:
+// The course's preparations, by their places in the menu «Препараты» (from 1):
+//   prep add NAME         «Добавить препарат…» with NAME typed in its dialog: a new preparation,
+//                         shown (refused, with the dialog's reason, when NAME cannot be one)
+//   prep show N           shows preparation N (Ctrl+1 … Ctrl+6); next / previous: the one after
+//                         or before the one shown (Ctrl+PgDown, Ctrl+PgUp)
+//   prep rename N NAME    «Переименовать…»; prep delete N: «Удалить препарат»
+//   prep move N up|down   «Переместить выше» / «Переместить ниже»
+// Dump keys: preparations.names (in order), preparations.shown (its place, from 0),
+// preparations.name (the one shown), preparations.messages (the further lines of the last scheme
+// file opened that were skipped), preparations.refused (why the last command was refused, or "").
+//
+// The runner tablion-scenario adds the exports (tools/scenario/exports.cpp); the file chooser is
+// the only step they leave out:
 //   export pdf|csv|ics|xlsx PATH [HH:MM]
 //                                     writes the plan to PATH as the menu's export does, with a
 //                                     reminder at HH:MM for a calendar
@@ -106,7 +117,9 @@ public:
     static QJsonValue at(const QJsonValue& root, const QString& path, bool* found);
 
 private:
+    QString runPrep(const QString& line);
     FrmMain& main_;
+    QString lastRefusal_; // why the last "prep" command was refused, or empty
     QString tmpDir_;
     std::unique_ptr<Keeper> ownKeeper_;
     Keeper* keeper_;
