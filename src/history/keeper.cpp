@@ -245,6 +245,11 @@ bool Keeper::restore(const QJsonObject& content) {
                 main_.txff.setVisible(true);
                 main_.txff.select();
             } else {
+                // A plan that had no file takes none: the file shown before is not its own.
+                main_.setSchemePath(QString());
+                main_.txff.deselect();
+                main_.txff.setCaption(QString());
+                main_.txff.setVisible(false);
                 main_.opn.select();
             }
             for (int i = 0; i < 56; ++i)

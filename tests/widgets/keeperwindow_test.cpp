@@ -58,6 +58,7 @@ private slots:
     void anOpenFromTheDesktopIsOneStep();
     void recoveryIsOfferedAtStart();
     void aRecoveryFileOutlivesAnEndBeforeItsQuestion();
+    void aRecoveredPlanWithoutAFileIsNotSavedOverTheOneShown();
 
 private:
     void open(const QString& stateFolder) {
@@ -361,6 +362,45 @@ void KeeperWindowTest::aRecoveryFileOutlivesAnEndBeforeItsQuestion() {
     QTest::qWait(20);
     QVERIFY(asked.isEmpty());
     QVERIFY(QFile::exists(QDir(folder).filePath("recovery-1.json")));
+}
+
+void KeeperWindowTest::aRecoveredPlanWithoutAFileIsNotSavedOverTheOneShown() {
+    const QString folder = tmp.filePath("unnamed");
+    QVERIFY(dieAfterTyping(folder));
+    const QString scheme = QDir(tmp.path()).canonicalPath() + "/A.met";
+    const QByteArray held = "1#2#3#\r\n";
+    {
+        QFile f(scheme);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(held);
+    }
+    // Started with a scheme on the command line: it opens as the splash goes, then the
+    // question comes.
+    open(folder);
+    desktop::integrate(*window);
+    desktop::openAfterSplash(*window, scheme);
+    answer = "Восстановить";
+    asked.clear();
+    state().tim.tick();
+    state().tim.tick();
+    state().unloadFrmStart();
+    QTRY_COMPARE(cell(4)->text(), QString("9"));
+    QTRY_COMPARE(asked.size(), 1);
+    QCOMPARE(cell(0)->text(), QString());
+    QVERIFY(state().opn.selected());
+    QVERIFY(state().schemePath().isEmpty());
+    QCOMPARE(window->windowTitle(), state().caption() + "[*]");
+    QVERIFY(window->isWindowModified());
+
+    // "Сохранить" on the way out asks for a name; the scheme shown before is as it was.
+    answer = "Сохранить";
+    window->actionOf(state().ex)->trigger();
+    QTRY_VERIFY(state().frmsv());
+    QCOMPARE(asked.last(), Keeper::saveQuestion);
+    QVERIFY(state().loaded());
+    QFile f(scheme);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), held);
 }
 
 QTEST_MAIN(KeeperWindowTest)
