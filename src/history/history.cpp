@@ -104,6 +104,9 @@ void History::travel(std::deque<Step>& from, std::deque<Step>& to) {
     restoreSnapshot(main_, extras_, step.before);
     current_ = std::move(step.before);
     mergeable_ = false;
+    // The focus stays where it was (or where hiding passed it on to, quietly): the state written
+    // back was not entered through it.
+    unentered_ = main_.focus();
     changed();
 }
 
@@ -217,14 +220,31 @@ void History::userActionStarts(Form& form, Control* control, UserAction action) 
         current_ = std::move(now);
         mergeable_ = false;
     }
+    enterUnentered(form, control);
     startName_ = nameOf(form, control, action);
     startKey_.clear();
     if (control && &form == &main_ && (action == UserAction::Edit || action == UserAction::Scroll))
         startKey_ = control->name();
 }
 
+void History::enterUnentered(Form& form, Control* control) {
+    // The focus moved on since, and ran the focus-in of where it went.
+    if (main_.focus() != unentered_) unentered_ = nullptr;
+    Control* focused = unentered_;
+    if (!focused || &form != &main_ || control != focused) return;
+    unentered_ = nullptr;
+    if (!main_.loaded() || !main_.enabled() || !focused->visible() || !focused->enabled()) return;
+    // A user who reached this state by hand entered the control first: its focus-in runs now,
+    // as the step it would have been (entering a cell of a generated plan makes it the own).
+    if (!focused->onGotFocus) return;
+    startName_ = nameOf(form, control, UserAction::Focus);
+    focused->onGotFocus();
+    record(startName_, {});
+}
+
 void History::userActionEnded(Form& form, Control* control, UserAction) {
     if (--acting_ > 0) return;
+    if (main_.focus() != unentered_) unentered_ = nullptr;
     const bool fileDone =
         (main_.isFrmSv(form) && control == &static_cast<FrmSv&>(form).Save && !main_.frmsv()) ||
         std::exchange(cleanAfterAction_, false);

@@ -111,6 +111,9 @@ private:
     // Writes back the state the top step of from holds and moves the step onto to, holding the
     // state it leaves: an undo goes from undo_ to redo_, a redo the other way.
     void travel(std::deque<Step>& from, std::deque<Step>& to);
+    // Before a user's action on the control that kept the focus through an undo or a redo: its
+    // focus-in, which that state never saw, runs first.
+    void enterUnentered(Form& form, Control* control);
     void changed();
 
     FrmMain& main_;
@@ -130,6 +133,9 @@ private:
     bool openedInAction_ = false;   // and it was read
     bool cleanByOpen_ = false;
     std::vector<int> content_; // where the cells and money boxes are in a snapshot
+    // The control the focus stayed in when the last undo or redo wrote a state back; null once
+    // the next user's action has begun.
+    Control* unentered_ = nullptr;
 };
 
 } // namespace tablion
