@@ -315,8 +315,8 @@ void RecoveryTest::aFileThatIsNotPlainIsLeftAlone() {
     QVERIFY(!asked);
     // Left as it was, not renamed aside, and its slot not taken.
     QCOMPARE(test::statOf(path, false).st_mode, mode);
-    QVERIFY(QDir(state.path()).entryList({"*.damaged-*"}, QDir::AllEntries | QDir::System)
-                .isEmpty());
+    QVERIFY(
+        QDir(state.path()).entryList({"*.damaged-*"}, QDir::AllEntries | QDir::System).isEmpty());
     QCOMPARE(QFileInfo(keeper.recovery()->path()).fileName(), QString("recovery-2.json"));
     // The user hears that nothing was lost.
     QVERIFY(keeper.pending());
@@ -440,8 +440,8 @@ void RecoveryTest::lostProtectionIsSaidOnce() {
     }
     QVERIFY(!keeper.pending());
     QVERIFY(main.loaded());
-    if (how == u"read-only") QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner |
-                                                               QFile::ExeOwner);
+    if (how == u"read-only")
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 QTEST_GUILESS_MAIN(RecoveryTest)

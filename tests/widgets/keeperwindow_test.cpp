@@ -59,6 +59,7 @@ private slots:
     void recoveryIsOfferedAtStart();
     void aRecoveryFileOutlivesAnEndBeforeItsQuestion();
     void aRecoveredPlanWithoutAFileIsNotSavedOverTheOneShown();
+    void lostProtectionIsSaidOnceTheSplashHasGone();
 
 private:
     void open(const QString& stateFolder) {
@@ -401,6 +402,27 @@ void KeeperWindowTest::aRecoveredPlanWithoutAFileIsNotSavedOverTheOneShown() {
     QFile f(scheme);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), held);
+}
+
+void KeeperWindowTest::lostProtectionIsSaidOnceTheSplashHasGone() {
+    const QString folder = tmp.filePath("a file");
+    {
+        QFile f(folder);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    open(folder);
+    asked.clear();
+    state().tim.tick();
+    state().tim.tick();
+    QTest::qWait(20);
+    QVERIFY(asked.isEmpty());
+    state().unloadFrmStart();
+    QTRY_COMPARE(asked.size(), 1);
+    QCOMPARE(asked.first(),
+             QStringLiteral("Несохранённую работу сейчас нельзя уберечь от сбоя: «%1» — это файл, "
+                            "а не папка. Сохраните схему, чтобы не потерять её.")
+                 .arg(folder));
+    QVERIFY(state().loaded());
 }
 
 QTEST_MAIN(KeeperWindowTest)
