@@ -40,6 +40,9 @@ using namespace tablion;
 
 namespace {
 
+// The states before and after the latest steps the soak keeps to check undo and redo against.
+constexpr size_t keptStates = 400;
+
 const QString alphabet = QStringLiteral("0123456789012345678901234567890123456789"
                                         ".,+-eEdD  \t#\"xyzЖжёЁщ%&H;:/\\");
 
@@ -279,8 +282,8 @@ public:
         if (keeper_ && history.undoId() != id && history.undoId() != 0 &&
             !before_.count(history.undoId()))
             before_[history.undoId()] = std::move(before);
-        while (before_.size() > 2 * size_t(History::defaultLimit)) before_.erase(before_.begin());
-        while (after_.size() > 2 * size_t(History::defaultLimit)) after_.erase(after_.begin());
+        while (before_.size() > keptStates) before_.erase(before_.begin());
+        while (after_.size() > keptStates) after_.erase(after_.begin());
     }
 
 private:
@@ -377,6 +380,7 @@ private slots:
         QString last;
         for (int n = 0; n < actions; ++n) {
             last = soak.step();
+            if (qEnvironmentVariableIsSet("TRACE") && n > qEnvironmentVariableIntValue("TRACE")) qInfo("%d %s", n, qPrintable(last));
             const QString problem = soak.check();
             if (!problem.isEmpty())
                 QFAIL(qPrintable(QStringLiteral("seed %1, action %2 (%3): %4")
