@@ -289,11 +289,8 @@ void History::enterUnentered(Form& form, Control* control) {
     unentered_ = nullptr;
     if (!main_.loaded() || !main_.enabled() || !focused->visible() || !focused->enabled()) return;
     // A user who reached this state by hand entered the control first: its focus-in runs now,
-    // as the step it would have been (entering a cell of a generated plan makes it the own).
-    if (!focused->onGotFocus) return;
-    startName_ = nameOf(form, control, UserAction::Focus);
-    focused->onGotFocus();
-    record(startName_, {});
+    // as part of this action (entering a cell of a generated plan makes it the own).
+    if (focused->onGotFocus) focused->onGotFocus();
 }
 
 void History::userActionEnded(Form& form, Control* control, UserAction) {

@@ -132,7 +132,7 @@ private:
     // state it leaves: an undo goes from undo_ to redo_, a redo the other way.
     void travel(std::deque<Step>& from, std::deque<Step>& to);
     // Before a user's action on the control that kept the focus through an undo or a redo: its
-    // focus-in, which that state never saw, runs first.
+    // focus-in, which that state never saw, runs first, in the same step.
     void enterUnentered(Form& form, Control* control);
     void changed();
     // The state after the last step becomes now (changes made outside a user's action): the
