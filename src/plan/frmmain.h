@@ -227,6 +227,9 @@ public:
     // holds, unless a user's action that it is part of (the dialog's open) is the step. Unset,
     // the change just runs.
     std::function<void(const QString& name, const std::function<void()>& change)> fileOpened;
+    // Told, after an open that succeeded, why the file's start line was skipped (it is not a
+    // date a course may start on), in Russian, without a capital: the plan opened undated.
+    std::function<void(const QString& reason)> onStartSkipped;
 
     // ---- What the desktop keeps between runs (desktop/) ----
     // Told of every scheme file opened or saved, by its full path.
