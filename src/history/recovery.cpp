@@ -69,9 +69,9 @@ Recovery::Recovery(const QString& folder) : folder_(folder) {
     }
     const QDir dir(folder_);
     auto name = [&](int n) { return dir.filePath(QStringLiteral("recovery-%1.json").arg(n)); };
+    auto lockName = [&](int n) { return dir.filePath(QStringLiteral("recovery-%1.lock").arg(n)); };
     auto take = [&](int n) {
-        auto lock =
-            std::make_unique<QLockFile>(dir.filePath(QStringLiteral("recovery-%1.lock").arg(n)));
+        auto lock = std::make_unique<QLockFile>(lockName(n));
         // A lock is stale only when the program that holds it is gone, however old it is.
         lock->setStaleLockTime(0);
         if (!lock->tryLock(0)) return false;
@@ -85,6 +85,12 @@ Recovery::Recovery(const QString& folder) : folder_(folder) {
     for (int n = 1; n <= slotCount; ++n) {
         files.push_back(slotFile(name(n)));
         if (files.back() == SlotFile::Odd) odd_ << name(n);
+        // The lock is read to see whether its program is gone: a lock that is not a plain
+        // file closes its slot too.
+        if (slotFile(lockName(n)) == SlotFile::Odd) {
+            odd_ << lockName(n);
+            files.back() = SlotFile::Odd;
+        }
     }
     for (int n = 1; n <= slotCount; ++n)
         if (files[n - 1] == SlotFile::Plain && take(n)) return;

@@ -271,12 +271,14 @@ void RecoveryTest::aFileThatIsNotPlainIsLeftAlone_data() {
     QTest::newRow("a pipe") << "pipe";
     QTest::newRow("a link to a pipe") << "link";
     QTest::newRow("a folder") << "folder";
+    QTest::newRow("a pipe for the lock") << "lock";
 }
 
 void RecoveryTest::aFileThatIsNotPlainIsLeftAlone() {
     QFETCH(QString, what);
     QTemporaryDir state, elsewhere;
-    const QString path = QDir(state.path()).filePath("recovery-1.json");
+    const QString path = QDir(state.path()).filePath(what == u"lock" ? "recovery-1.lock"
+                                                                      : "recovery-1.json");
     const QString pipe = what == u"link" ? elsewhere.filePath("pipe") : path;
     if (what == u"folder") {
         QVERIFY(QDir().mkpath(path));
