@@ -60,6 +60,7 @@ private slots:
     void aRecoveryFileOutlivesAnEndBeforeItsQuestion();
     void aRecoveredPlanWithoutAFileIsNotSavedOverTheOneShown();
     void lostProtectionIsSaidOnceTheSplashHasGone();
+    void aKeyAfterAnUndoIsTakenAsByHand();
 
 private:
     void open(const QString& stateFolder) {
@@ -423,6 +424,27 @@ void KeeperWindowTest::lostProtectionIsSaidOnceTheSplashHasGone() {
                             "а не папка. Сохраните схему, чтобы не потерять её.")
                  .arg(folder));
     QVERIFY(state().loaded());
+}
+
+void KeeperWindowTest::aKeyAfterAnUndoIsTakenAsByHand() {
+    open(tmp.filePath("state"));
+    QTest::mouseClick(window->widgetOf(state().opg), Qt::LeftButton);
+    QCOMPARE(state().tabe.caption(), QString("56"));
+    // Into a cell: the slide becomes the own plan; the undo brings the slide back while the
+    // focus stays in the cell.
+    cell(32)->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(state().opn.selected());
+    cell(32)->setFocus(Qt::MouseFocusReason);
+    QTRY_COMPARE(state().focus(), state().t[32].get());
+    keeper->undoAction()->trigger();
+    QVERIFY(state().opg.selected());
+    QCOMPARE(state().focus(), state().t[32].get());
+    QTest::keyClicks(cell(32), "9");
+    QVERIFY(state().opn.selected());
+    QCOMPARE(state().t[32]->text(), QString("9"));
+    QCOMPARE(cell(32)->text(), QString("9"));
+    QCOMPARE(state().e[4]->caption(), QString("9"));
+    QCOMPARE(state().tabe.caption(), QString("65"));
 }
 
 QTEST_MAIN(KeeperWindowTest)
