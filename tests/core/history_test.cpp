@@ -73,6 +73,7 @@ void HistoryTest::keepsEveryStepOfASession() {
     // a price or a scheme, none merging.
     constexpr int steps = 100000;
     Snapshot middle;
+    int middleCount = 0;
     for (int n = 0; n < steps; ++n) {
         if (n % 1000 == 999)
             (n % 2000 == 999 ? main.opg : main.opn).userClick();
@@ -80,7 +81,10 @@ void HistoryTest::keepsEveryStepOfASession() {
             main.cen.userEdit(QString::number(n % 1000), 3);
         else
             main.t[n % 56]->userEdit(QString::number((n / 56) % 97 + 1), 2);
-        if (n == steps / 2) middle = history.snapshot();
+        if (n == steps / 2) {
+            middle = history.snapshot();
+            middleCount = history.undoCount();
+        }
     }
     const Snapshot last = history.snapshot();
     const int kept = history.undoCount();
@@ -92,10 +96,11 @@ void HistoryTest::keepsEveryStepOfASession() {
     QVERIFY(heap < 100u << 20);
 
     // Back to the start, by way of the middle, and forward again.
-    bool metMiddle = false;
-    while (history.undo())
-        metMiddle = metMiddle || history.snapshot() == middle;
-    QVERIFY(metMiddle);
+    while (history.undoCount() > middleCount)
+        QVERIFY(history.undo());
+    QVERIFY(history.snapshot() == middle);
+    while (history.undo()) {
+    }
     QVERIFY(history.snapshot() == first);
     QCOMPARE(history.redoCount(), kept);
     while (history.redo()) {
