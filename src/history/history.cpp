@@ -63,9 +63,10 @@ QStringList History::content(const Snapshot& shot) const {
     out.reserve(qsizetype(content_.size() + shot.extras.size()));
     for (int k : content_)
         out << (k >= 0 && size_t(k) < shot.controls.size() ? shot.controls[k].text : QString());
-    for (const QJsonValue& v : shot.extras)
-        out << QString::fromUtf8(
-            QJsonDocument(QJsonObject{{"v", v}}).toJson(QJsonDocument::Compact));
+    for (size_t e = 0; e < shot.extras.size(); ++e)
+        if (e >= extras_.size() || extras_[e].content)
+            out << QString::fromUtf8(
+                QJsonDocument(QJsonObject{{"v", shot.extras[e]}}).toJson(QJsonDocument::Compact));
     return out;
 }
 

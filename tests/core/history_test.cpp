@@ -6,6 +6,7 @@
 #include "history/history.h"
 #include "plan/frmmain.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <malloc.h>
@@ -24,6 +25,7 @@ private slots:
     void undoBringsTheCourseStatusBack();
     void codeRunsAsOneStep();
     void noUndoWhileAnotherWindowIsOpen();
+    void theIdAFileIsGivenMakesNoPlanModified();
 };
 
 void HistoryTest::keepsTheLatestStepsWithinItsMemory() {
@@ -263,6 +265,28 @@ void HistoryTest::noUndoWhileAnotherWindowIsOpen() {
     main.loadFrmSv().canc.userClick();
     QVERIFY(history.undo());
     QCOMPARE(main.t[0]->text(), QString());
+}
+
+void HistoryTest::theIdAFileIsGivenMakesNoPlanModified() {
+    QTemporaryDir tmp;
+    const QString file = tmp.filePath("undated.met");
+    FrmMain main;
+    main.open();
+    History history(main);
+    main.t[0]->userEdit("5", 1);
+    QVERIFY(main.savef(file));
+    // An undated plan's file holds no id: each open gives the plan a new one.
+    QVERIFY(main.openScheme(file));
+    const QString first = main.planId();
+    QVERIFY(main.openScheme(file));
+    QVERIFY(main.planId() != first);
+    QVERIFY(!history.modified());
+    // The first open brought back: the plan is still what the file holds, its id as it was.
+    QVERIFY(history.undo());
+    QCOMPARE(main.planId(), first);
+    QVERIFY(!history.modified());
+    QVERIFY(history.redo());
+    QVERIFY(!history.modified());
 }
 
 QTEST_GUILESS_MAIN(HistoryTest)
