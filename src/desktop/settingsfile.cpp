@@ -2,6 +2,7 @@
 
 #include "desktop/recent.h"
 #include "files/metfile.h"
+#include "files/names.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -50,7 +51,7 @@ QString guardSettings(const QString& folder) {
             notice() = QStringLiteral("Файл настроек «%1» — не обычный файл или не читается "
                                       "сразу, и программа оставила его как есть: ничего не "
                                       "потеряно. Последние схемы этого запуска не запомнятся.")
-                           .arg(path);
+                           .arg(files::shown(path));
             return notice();
         }
     }

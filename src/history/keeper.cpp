@@ -2,6 +2,7 @@
 
 #include "files/frmsv.h"
 #include "files/metline.h"
+#include "files/names.h"
 #include "plan/frmmain.h"
 
 #include <QDateTime>
@@ -114,7 +115,7 @@ void Keeper::tellProtection() {
     for (const QString& odd : recovery_->oddFiles())
         tell(QStringLiteral("«%1» — не обычный файл, и программа оставила его как есть: ничего "
                             "не потеряно.")
-                 .arg(odd));
+                 .arg(files::shown(odd)));
 }
 
 bool Keeper::requestExit() {

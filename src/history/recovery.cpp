@@ -1,6 +1,7 @@
 #include "history/recovery.h"
 
 #include "files/metfile.h"
+#include "files/names.h"
 #include "files/safewrite.h"
 
 #include <QDateTime>
@@ -34,26 +35,28 @@ QString writeProblem(const files::WriteFailure& f) {
     using files::FailureKind;
     switch (f.kind) {
     case FailureKind::NotRegular:
-        return QStringLiteral("«%1» — не обычный файл").arg(f.path);
+        return QStringLiteral("«%1» — не обычный файл").arg(files::shown(f.path));
     case FailureKind::Folder:
-        return QStringLiteral("«%1» — это папка").arg(f.path);
+        return QStringLiteral("«%1» — это папка").arg(files::shown(f.path));
     case FailureKind::ReadOnly:
+        return QStringLiteral("файл «%1» только для чтения").arg(files::shown(f.path));
     case FailureKind::FolderTakesNoFile:
-        return QStringLiteral("в папку «%1» нельзя записать").arg(f.folder);
+        return QStringLiteral("в папку «%1» нельзя записать").arg(files::shown(f.folder));
     case FailureKind::NameTooLong:
-        return QStringLiteral("имя «%1» слишком длинное для этой файловой системы").arg(f.path);
+        return QStringLiteral("имя «%1» слишком длинное для этой файловой системы")
+            .arg(files::shown(f.path));
     case FailureKind::FolderMissing:
-        return QStringLiteral("папки «%1» нет").arg(f.folder);
+        return QStringLiteral("папки «%1» нет").arg(files::shown(f.folder));
     case FailureKind::NotAFolder:
-        return QStringLiteral("«%1» — не папка").arg(f.folder);
+        return QStringLiteral("«%1» — не папка").arg(files::shown(f.folder));
     case FailureKind::BrokeOff:
         break;
     }
     // A write that broke off: a full disk is the common cause, and it can be seen.
     const QStorageInfo disk(f.folder);
     if (disk.isValid() && disk.bytesAvailable() < 64 * 1024)
-        return QStringLiteral("на диске с папкой «%1» нет места").arg(f.folder);
-    return QStringLiteral("файл «%1» не удалось записать до конца").arg(f.path);
+        return QStringLiteral("на диске с папкой «%1» нет места").arg(files::shown(f.folder));
+    return QStringLiteral("файл «%1» не удалось записать до конца").arg(files::shown(f.path));
 }
 
 } // namespace
@@ -63,8 +66,8 @@ Recovery::Recovery(const QString& folder) : folder_(folder) {
     if (!QDir().mkpath(folder_)) {
         const QFileInfo info(folder_);
         problem_ = info.exists() && !info.isDir()
-                       ? QStringLiteral("«%1» — это файл, а не папка").arg(folder_)
-                       : QStringLiteral("папку «%1» нельзя создать").arg(folder_);
+                       ? QStringLiteral("«%1» — это файл, а не папка").arg(files::shown(folder_))
+                       : QStringLiteral("папку «%1» нельзя создать").arg(files::shown(folder_));
         return;
     }
     const QDir dir(folder_);
@@ -97,8 +100,9 @@ Recovery::Recovery(const QString& folder) : folder_(folder) {
     for (int n = 1; n <= slotCount; ++n)
         if (files[n - 1] == SlotFile::None && take(n)) return;
     problem_ = QFileInfo(folder_).isWritable()
-                   ? QStringLiteral("в папке «%1» нет свободного места для файла").arg(folder_)
-                   : QStringLiteral("в папку «%1» нельзя записать").arg(folder_);
+                   ? QStringLiteral("в папке «%1» нет свободного места для файла")
+                         .arg(files::shown(folder_))
+                   : QStringLiteral("в папку «%1» нельзя записать").arg(files::shown(folder_));
 }
 
 Recovery::~Recovery() = default;

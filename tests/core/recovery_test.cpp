@@ -2,6 +2,7 @@
 // lost, found again after the program was killed, one per running program, and a damaged one
 // kept aside. The programs killed here are tablion-scenario runs on the same core.
 #include "files/frmsv.h"
+#include "files/names.h"
 #include "history/keeper.h"
 #include "plan/frmmain.h"
 
@@ -323,7 +324,8 @@ void RecoveryTest::aFileThatIsNotPlainIsLeftAlone() {
     // The user hears that nothing was lost.
     QVERIFY(keeper.pending());
     QVERIFY(keeper.pending()->notice);
-    QVERIFY2(keeper.pending()->text.contains(path), qPrintable(keeper.pending()->text));
+    QVERIFY2(keeper.pending()->text.contains(files::shown(path)),
+             qPrintable(keeper.pending()->text));
     QVERIFY(keeper.pending()->text.contains("ничего не потеряно"));
     QVERIFY(keeper.answer(Keeper::ok));
     QVERIFY(!keeper.pending());

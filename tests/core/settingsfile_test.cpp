@@ -3,6 +3,7 @@
 // and says so.
 #include "desktop/recent.h"
 #include "desktop/settingsfile.h"
+#include "files/names.h"
 
 #include "support/files.h"
 
@@ -84,7 +85,7 @@ private slots:
         writer.join();
 
         QVERIFY2(took < 1000, qPrintable(QStringLiteral("%1 ms").arg(took)));
-        QVERIFY2(notice.contains(path) && notice.contains("ничего не потеряно"),
+        QVERIFY2(notice.contains(files::shown(path)) && notice.contains("ничего не потеряно"),
                  qPrintable(notice));
         QCOMPARE(desktop::settingsNotice(), notice);
         // The run keeps its settings, elsewhere; the file is as it was.

@@ -4,6 +4,7 @@
 #include "desktop/recent.h"
 #include "desktop/ui/integration.h"
 #include "files/frmsv.h"
+#include "files/names.h"
 #include "history/ui/keeperwindow.h"
 #include "windows/forms.h"
 #include "windows/ui/mainwindow.h"
@@ -422,7 +423,7 @@ void KeeperWindowTest::lostProtectionIsSaidOnceTheSplashHasGone() {
     QCOMPARE(asked.first(),
              QStringLiteral("Несохранённую работу сейчас нельзя уберечь от сбоя: «%1» — это файл, "
                             "а не папка. Сохраните схему, чтобы не потерять её.")
-                 .arg(folder));
+                 .arg(files::shown(folder)));
     QVERIFY(state().loaded());
 }
 
