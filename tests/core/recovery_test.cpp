@@ -57,6 +57,20 @@ class RecoveryTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The runners killed here cannot remove their temporary folders: they make them in one of
+    // this test's, removed at its end.
+    void initTestCase() {
+        QVERIFY(runnersTemp_.isValid());
+        oldTemp_ = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(runnersTemp_.path()));
+    }
+    void cleanupTestCase() {
+        if (oldTemp_.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", oldTemp_);
+    }
+
     void killedProgramsPlanComesBack();
     void twoProgramsKeepTheirOwnFiles();
     void aSlotWithAPlanIsTakenFirst_data();
@@ -73,6 +87,10 @@ private slots:
     void recoveredTextsAreTakenAsASchemesAre();
     void lostProtectionIsSaidOnce_data();
     void lostProtectionIsSaidOnce();
+
+private:
+    QTemporaryDir runnersTemp_;
+    QByteArray oldTemp_;
 };
 
 void RecoveryTest::killedProgramsPlanComesBack() {
