@@ -3,6 +3,7 @@
 #include "desktop/ui/program.h"
 #include "export/commandline.h"
 #include "history/ui/keeperwindow.h"
+#include "stack/ui/preparationswindow.h"
 
 #include <memory>
 
@@ -18,6 +19,10 @@ int main(int argc, char** argv) {
         // Undo, the question before unsaved work is dropped, the recovery file.
         return std::unique_ptr<QObject>(std::make_unique<tablion::KeeperWindow>(window));
     };
+    const tablion::desktop::WindowPart preparations = [](tablion::MainWindow& window) {
+        // The menu «Препараты»: the course's preparations, shown one at a time.
+        return std::unique_ptr<QObject>(std::make_unique<tablion::PreparationsWindow>(window));
+    };
     return tablion::desktop::runProgram(argc, argv, {tablion::exporting::commandLineExtension()},
-                                        {desktop, keeper});
+                                        {desktop, keeper, preparations});
 }

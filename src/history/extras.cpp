@@ -33,9 +33,14 @@ void registerFeatureState(History& history) {
                       },
                       false});
     // The course's preparations beside the one the window shows.
-    if (Preparations* preparations = preparationsOf(main))
+    if (Preparations* preparations = preparationsOf(main)) {
         history.addExtra({"preparations", [preparations] { return preparations->saved(); },
                           [preparations](const QJsonValue& v) { preparations->restore(v); }});
+        preparations->stepper = [&history](const QString& name,
+                                           const std::function<void()>& change) {
+            history.step(name, change);
+        };
+    }
 }
 
 } // namespace tablion

@@ -102,6 +102,13 @@ bool Preparations::move(int i, int by) {
     return true;
 }
 
+void Preparations::step(const QString& name, const std::function<void()>& change) {
+    if (stepper)
+        stepper(name, change);
+    else
+        change();
+}
+
 Result<QByteArray> Preparations::fileBytes() const {
     const Stack& course = stack();
     if (const std::optional<stackfile::Flaw> flaw = stackfile::findFlaw(course, main_.locale()))

@@ -58,6 +58,12 @@ public:
     void restore(const QJsonValue& value);
     QJsonObject dump() const;
 
+    // Runs a change of the course (an add, a rename, a move, a removal) as one named step of the
+    // plan's history, through stepper, which the history sets (history/extras.cpp); unset, the
+    // change just runs.
+    void step(const QString& name, const std::function<void()>& change);
+    std::function<void(const QString& name, const std::function<void()>& change)> stepper;
+
     // Heard after every change of the course: the names, their order, the one shown.
     std::vector<std::function<void()>> onChanged;
 
