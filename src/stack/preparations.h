@@ -32,6 +32,10 @@ public:
     // The course as it stands: the preparation shown holds the plan the window shows.
     const Stack& stack() const;
     int shown() const { return stack_.shown(); }
+    int count() const { return stack_.count(); }
+    // The name of the preparation shown, as the window's title and its cells say it while the
+    // course has more than one; empty for a course of one.
+    QString shownName() const { return count() > 1 ? stack_.shownPreparation().name : QString(); }
 
     // Shows preparation i; false when there is none such or it is shown.
     bool show(int i);
