@@ -23,8 +23,9 @@ FrmMain::FrmMain(const QLocale& locale) : FrmMain(locale, Bare{}) {
         tags["frmsv"] = frmsvTag();
         o["tag"] = tags;
     });
-    attachCourse(*this);
+    // The preparations first: the course follows them.
     attachPreparations(*this);
+    attachCourse(*this);
 }
 
 void FrmMain::wire() {
