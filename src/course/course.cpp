@@ -100,6 +100,8 @@ void Course::update() {
 
 void Course::changed() {
     if (onChanged) onChanged();
+    for (const auto& listener : listeners_)
+        listener();
 }
 
 // ---- The dialog ----

@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace tablion {
 
@@ -82,6 +83,8 @@ public:
     void update();
     // Called after every change of what the course shows.
     std::function<void()> onChanged;
+    // Also told after every change, after onChanged: the parts that follow today.
+    void addListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
 
     // ---- The dialog ----
     FrmDate* frmdate() const; // nullptr while not loaded
@@ -101,6 +104,7 @@ private:
     int first_ = 0, last_ = course::dayCount - 1;
     std::optional<course::Packs> packs_;
     QString courseText_, todayText_, packsText_;
+    std::vector<std::function<void()>> listeners_;
 };
 
 // Makes the course of main and attaches it: it follows the plan from then on, and main's dump

@@ -20,6 +20,9 @@ void registerFeatureState(History& history) {
                       [&main](const QJsonValue& v) {
                           main.setStartDate(QDate::fromString(v.toString(), Qt::ISODate));
                       }});
+    // What the parts above the plan keep with it.
+    for (const FrmMain::PlanData& data : main.planData())
+        history.addExtra({data.name, data.get, data.set});
 }
 
 } // namespace tablion
