@@ -133,6 +133,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         require(met::readStart(QByteArray("0\r\n") + met::startLine(start)) == start,
                 "a start date read is written as it was");
 
+    // Whatever the bytes, a plan's id read from them is one, and written comes back.
+    if (const QString id = met::readId(bytes); !id.isEmpty())
+        require(id.size() == 36 && met::readId("0\r\n" + met::idLine(id)) == id,
+                "a plan's id read is written as it was");
+
     // Whatever the bytes, the stock lines read from them are written as they were read, and a
     // fault is told for a line only when its line was skipped.
     const stock::Read kept = stock::readLines(bytes);

@@ -66,14 +66,15 @@ desktop::Extension commandLineExtension() {
     desktop::Extension extension;
     extension.options
         << QCommandLineOption(exportName,
-                              QStringLiteral("записать план схемы в файл PDF, таблицы (csv) или "
-                                             "календаря (ics) без окна и выйти"),
+                              QStringLiteral("записать план схемы в файл PDF, таблицы (csv), "
+                                             "календаря (ics) или книги Excel (xlsx) без окна "
+                                             "и выйти"),
                               QStringLiteral("ВИД"))
         << QCommandLineOption(remindName,
                               QStringLiteral("с «--export ics»: напоминание о каждом дне курса "
                                              "в это время"),
                               QStringLiteral("ЧЧ:ММ"));
-    extension.usage << QStringLiteral("--export pdf|csv|ics СХЕМА.met ФАЙЛ [--remind ЧЧ:ММ]");
+    extension.usage << QStringLiteral("--export %1 СХЕМА.met ФАЙЛ [--remind ЧЧ:ММ]").arg(formatWords());
     extension.run = [](const QCommandLineParser& parser, int&, char** argv) -> std::optional<int> {
         if (!parser.isSet(exportName) && !parser.isSet(remindName)) return std::nullopt;
 
@@ -112,8 +113,9 @@ desktop::Extension commandLineExtension() {
             remind = time;
         }
         if (!kind || files.size() != 2 || (remind && *kind != Kind::Ics)) {
-            err << QStringLiteral("tablion: использование: tablion --export pdf|csv|ics "
-                                  "СХЕМА.met ФАЙЛ [--remind ЧЧ:ММ]")
+            err << QStringLiteral("tablion: использование: tablion --export %1 СХЕМА.met ФАЙЛ "
+                                  "[--remind ЧЧ:ММ]")
+                       .arg(formatWords())
                 << '\n';
             return 1;
         }

@@ -1,86 +1,119 @@
 #include "export/writers.h"
 
 #include "export/page.h"
+#include "export/workbook.h"
 #include "files/names.h"
+#include "plan/numbertext.h"
 
 #include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
 #include <QPdfWriter>
 
 #include <libical/ical.h>
 
+#include <cmath>
 #include <cstdlib>
 
 namespace tablion::exporting {
 
 std::optional<Kind> kindOf(const QString& name) {
-    if (name == u"pdf") return Kind::Pdf;
-    if (name == u"csv") return Kind::Csv;
-    if (name == u"ics") return Kind::Ics;
+    for (const Format& f : formats())
+        if (name == f.word) return f.kind;
     return std::nullopt;
 }
 
 QString suffixOf(Kind kind) {
-    switch (kind) {
-    case Kind::Pdf:
-        return QStringLiteral("pdf");
-    case Kind::Csv:
-        return QStringLiteral("csv");
-    case Kind::Ics:
-        break;
-    }
-    return QStringLiteral("ics");
+    return format(kind).word.toString();
 }
 
 QString filterOf(Kind kind) {
-    switch (kind) {
-    case Kind::Pdf:
-        return QStringLiteral("Документ PDF (*.pdf)");
-    case Kind::Csv:
-        return QStringLiteral("Таблица CSV (*.csv)");
-    case Kind::Ics:
-        break;
-    }
-    return QStringLiteral("Календарь iCalendar (*.ics)");
+    return format(kind).filter.toString();
+}
+
+const Format& format(Kind kind) {
+    for (const Format& f : formats())
+        if (f.kind == kind) return f;
+    return formats().front();
+}
+
+QString formatWords() {
+    QStringList words;
+    for (const Format& f : formats())
+        words << f.word.toString();
+    return words.join(u'|');
 }
 
 // ---- The spreadsheet ----
 
+const QLocale& csvLocale() {
+    static const QLocale russian(QLocale::Russian, QLocale::Russia);
+    return russian;
+}
+
 QString csvField(const QString& text) {
-    if (!text.contains(u';') && !text.contains(u'"') && !text.contains(u'\r') &&
-        !text.contains(u'\n'))
+    // A text a spreadsheet would take for a formula keeps a leading apostrophe, which shows it
+    // as text, and is quoted.
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    const bool formula = !text.isEmpty() && formulaStarts.contains(text[0]);
+    if (!formula && !text.contains(u';') && !text.contains(u',') && !text.contains(u'"') &&
+        !text.contains(u'\r') && !text.contains(u'\n'))
         return text;
-    QString quoted = text;
+    QString quoted = formula ? u'\'' + text : text;
     quoted.replace(u'"', QStringLiteral("\"\""));
     return u'"' + quoted + u'"';
 }
 
+QString csvNumber(double x) {
+    return numberText(x, csvLocale());
+}
+
+QString csvMoney(double x) {
+    return moneyText(x, csvLocale());
+}
+
 QByteArray csvOf(const Sheet& s) {
     QString out;
-    auto row = [&out](const QStringList& fields) {
+    // Numbers go as they are; the rest is text, quoted as it needs.
+    struct Field {
+        QString text;
+        bool number = false;
+    };
+    auto text = [](const QString& t) { return Field{t, false}; };
+    auto number = [](double x) { return Field{csvNumber(x), true}; };
+    auto money = [](double x) { return Field{csvMoney(x), std::isfinite(x)}; };
+    // A money box's text is its number when it is one, and the text as typed otherwise.
+    auto box = [](const QString& t, bool isMoney) {
+        if (const std::optional<double> x = boxNumber(t))
+            return Field{isMoney ? csvMoney(*x) : csvNumber(*x), true};
+        return Field{t, false};
+    };
+    auto row = [&out](const QList<Field>& fields) {
         QStringList cells;
-        for (const QString& f : fields)
-            cells << csvField(f);
+        for (const Field& f : fields)
+            cells << (f.number ? f.text : csvField(f.text));
         out += cells.join(u';') + QStringLiteral("\r\n");
     };
-    row({"День", "Дата", "День недели", "Неделя", "Таб."});
+    row({text("День"), text("Дата"), text("День недели"), text("Неделя"), text("Таб.")});
     for (int i = 0; i <= s.lastDay(); ++i) {
+        // ISO dates read as dates in a spreadsheet of any language.
         const QDate date = s.date(i);
-        row({QString::number(i + 1), date.isValid() ? date.toString("dd.MM.yyyy") : QString(),
-             weekdayName(i % 7), QString::number(i / 7 + 1), s.num(s.values[size_t(i)])});
+        row({number(i + 1), text(date.isValid() ? date.toString(Qt::ISODate) : QString()),
+             text(weekdayName(i % 7)), number(i / 7 + 1), number(s.values[size_t(i)])});
     }
     out += QStringLiteral("\r\n");
     for (int w = 0; w < weekCount; ++w)
-        row({QStringLiteral("%1-я неделя").arg(w + 1), s.weekSums[size_t(w)]});
-    row({"Всего таб.", s.total});
-    row({moneyCaption::price.toString(), s.price});
-    row({moneyCaption::perPack.toString(), s.packSize});
-    row({moneyCaption::rate.toString(), s.rate});
-    row({"Стоимость курса", s.cost});
+        row({text(QStringLiteral("%1-я неделя").arg(w + 1)), number(s.weekValues[size_t(w)])});
+    row({text("Всего таб."), number(s.totalValue)});
+    row({text(moneyCaption::price.toString()), box(s.price, true)});
+    row({text(moneyCaption::perPack.toString()), box(s.packSize, false)});
+    row({text(moneyCaption::rate.toString()), box(s.rate, false)});
+    row({text("Стоимость курса"), money(s.costValue)});
     if (!s.packs.isEmpty()) {
-        row({"Упаковок купить", s.packs});
-        row({"Останется таб.", s.leftover});
-        row({"Стоимость упаковок", s.packsCost});
+        row({text("Упаковок купить"), number(s.packCount)});
+        row({text("Останется таб."), number(s.leftoverValue)});
+        row({text("Стоимость упаковок"),
+             s.packsCost.isEmpty() ? text(QString()) : money(s.packsCostValue)});
     }
     return QByteArray("\xEF\xBB\xBF") + out.toUtf8();
 }
@@ -92,10 +125,14 @@ QString eventSummary(const Sheet& s, int day) {
 }
 
 QString eventUid(const Sheet& s, int day) {
+    const QString day2 = QStringLiteral("%1").arg(day + 1, 2, 10, QChar(u'0'));
+    if (!s.planId.isEmpty()) return QStringLiteral("tablion-%1-day%2@tablion").arg(s.planId, day2);
     const QDate monday = s.startMonday.value_or(QDate());
-    return QStringLiteral("tablion-%1-day%2@tablion")
-        .arg(monday.toString("yyyyMMdd"))
-        .arg(day + 1, 2, 10, QChar(u'0'));
+    return QStringLiteral("tablion-%1-day%2@tablion").arg(monday.toString("yyyyMMdd"), day2);
+}
+
+bool calendarHolds(const QDate& date) {
+    return date >= QDate(1, 1, 1) && date <= QDate(lastCalendarYear, 12, 31);
 }
 
 namespace {
@@ -118,13 +155,14 @@ icalproperty* dateProperty(icalproperty* property) {
 } // namespace
 
 std::optional<QByteArray> icsOf(const Sheet& s, const Options& options) {
-    if (!s.startMonday) return std::nullopt;
+    if (!s.startMonday || !calendarHolds(s.date(s.lastDay()))) return std::nullopt;
     icalcomponent* calendar = icalcomponent_new(ICAL_VCALENDAR_COMPONENT);
     icalcomponent_add_property(calendar, icalproperty_new_version("2.0"));
     icalcomponent_add_property(
         calendar, icalproperty_new_prodid("-//Tablion//Таблион " TABLION_VERSION "//RU"));
     icalcomponent_add_property(calendar, icalproperty_new_calscale("GREGORIAN"));
-    icalcomponent_add_property(calendar, icalproperty_new_method(ICAL_METHOD_PUBLISH));
+    // No METHOD: the file is a calendar to import, not a message of scheduling, which would need
+    // an organizer for each event.
 
     const icaltimetype stamp = icaltime_from_timet_with_zone(time_t(options.now.toSecsSinceEpoch()),
                                                              0, icaltimezone_get_utc_timezone());
@@ -137,8 +175,11 @@ std::optional<QByteArray> icsOf(const Sheet& s, const Options& options) {
                                    icalproperty_new_uid(eventUid(s, i).toUtf8().constData()));
         icalcomponent_add_property(event, icalproperty_new_dtstamp(stamp));
         icalcomponent_add_property(event, dateProperty(icalproperty_new_dtstart(icalDate(date))));
-        icalcomponent_add_property(event,
-                                   dateProperty(icalproperty_new_dtend(icalDate(date.addDays(1)))));
+        // The last day iCalendar holds has no day after it: without an end, an event of a date
+        // is that one day.
+        if (calendarHolds(date.addDays(1)))
+            icalcomponent_add_property(
+                event, dateProperty(icalproperty_new_dtend(icalDate(date.addDays(1)))));
         icalcomponent_add_property(event, icalproperty_new_summary(summary.constData()));
         icalcomponent_add_property(event, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
         if (options.remind) {
@@ -186,6 +227,12 @@ Result<> refusal(Kind kind, const Sheet& s) {
     if (kind == Kind::Ics && !s.startMonday)
         return Result<>::failure(
             QStringLiteral("Календарь не записан: у плана нет даты начала курса."));
+    if (const QDate last = s.date(s.lastDay()); kind == Kind::Ics && !calendarHolds(last))
+        return Result<>::failure(
+            QStringLiteral("Календарь не записан: в iCalendar нет дат после %1 года, а курс "
+                           "кончается %2.")
+                .arg(lastCalendarYear)
+                .arg(last.toString("d.MM.yyyy")));
     return {};
 }
 
@@ -238,21 +285,31 @@ Result<> writeFile(const QString& path, const QByteArray& bytes) {
     return files::writeFile(path, bytes, failureText);
 }
 
+const std::vector<Format>& formats() {
+    static const std::vector<Format> rows = {
+        {Kind::Pdf, u"pdf", u"Документ PDF (*.pdf)", u"Экспорт в PDF", u"exportPdf",
+         [](const Sheet& s, const Options& o) -> std::optional<QByteArray> { return pdfOf(s, o); },
+         u"документ PDF не удалось составить"},
+        {Kind::Csv, u"csv", u"Таблица CSV (*.csv)", u"Экспорт в таблицу (CSV)", u"exportCsv",
+         [](const Sheet& s, const Options&) -> std::optional<QByteArray> { return csvOf(s); },
+         u"таблицу не удалось составить"},
+        {Kind::Ics, u"ics", u"Календарь iCalendar (*.ics)", u"Экспорт в календарь (iCalendar)",
+         u"exportIcs", icsOf, u"календарь не удалось составить"},
+        {Kind::Xlsx, u"xlsx", u"Книга Excel (*.xlsx)", u"Экспорт в Excel (XLSX)", u"exportXlsx",
+         [](const Sheet& s, const Options&) { return xlsxOf(s); },
+         u"книгу Excel не удалось составить"},
+    };
+    return rows;
+}
+
 Result<> exportTo(Kind kind, const Sheet& s, const QString& path, const Options& options) {
     if (Result<> can = refusal(kind, s); !can) return can;
-    QByteArray bytes;
-    switch (kind) {
-    case Kind::Pdf:
-        bytes = pdfOf(s, options);
-        break;
-    case Kind::Csv:
-        bytes = csvOf(s);
-        break;
-    case Kind::Ics:
-        bytes = *icsOf(s, options);
-        break;
-    }
-    return writeFile(path, bytes);
+    const Format& f = format(kind);
+    const std::optional<QByteArray> bytes = f.bytes(s, options);
+    if (!bytes)
+        return Result<>::failure(QStringLiteral("Файл «%1» не записан: %2.")
+                                     .arg(QFileInfo(path).fileName(), f.unmade.toString()));
+    return writeFile(path, *bytes);
 }
 
 } // namespace tablion::exporting

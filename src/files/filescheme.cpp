@@ -137,8 +137,9 @@ Result<> FrmMain::savef(const QString& path) {
     Result<QByteArray> encoded = met::encode(met::line(plan));
     if (!encoded) return Result<>::from(encoded);
     QByteArray bytes = encoded.take();
-    // A dated plan keeps its Monday of week 1 in a second line; the first stays as it is.
-    if (shown.start.isValid()) bytes += met::startLine(shown.start);
+    // A dated plan keeps its Monday of week 1 in a second line and its id in a third; the first
+    // stays as it is.
+    if (shown.start.isValid()) bytes += met::startLine(shown.start) + met::idLine(shown.id);
     // The parts' own lines follow; a plan without their data is written as it always was.
     for (const PlanData& data : planData_)
         bytes += data.write();
@@ -174,6 +175,8 @@ void FrmMain::opf() {
     read.rate = met::cut(fields.ku, ku.maxLength());
     // The start date of the second line; a file without one (or with a damaged one) is undated.
     read.start = met::readStart(bytes);
+    // A file without an id (an undated plan, an older file) is a plan of its own.
+    read.id = met::readId(bytes);
     // Written as the window stands, its handlers running: the money boxes take a comma for a
     // point as when it is typed.
     writePlan(read);

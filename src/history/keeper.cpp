@@ -234,7 +234,9 @@ bool Keeper::restore(const QJsonObject& content) {
     plan.price = content.value("cen").toString();
     plan.perPack = content.value("ktab").toString();
     plan.rate = content.value("ku").toString();
-    plan.start = main_.startDate(); // unless the file's state says otherwise, below
+    // The date and the id stay unless the file's state says otherwise, below.
+    plan.start = main_.startDate();
+    plan.id = main_.planId();
     plan.scheme = file.isEmpty() ? SchemeKind::Own : SchemeKind::File;
     history_.step(QStringLiteral("Восстановление"), [&] {
         if (!file.isEmpty()) {

@@ -226,6 +226,12 @@ public:
     // tells the plan's listeners.
     QDate startDate() const { return start_; }
     void setStartDate(const QDate& date);
+    // The plan's own id, a random UUID: made with the window and for every scheme file opened
+    // without one. A dated plan's scheme file and the recovery file keep it; its calendar's
+    // events are named by it, so that a moved start date moves them.
+    const QString& planId() const { return planId_; }
+    // An empty id makes a new one.
+    void setPlanId(const QString& id);
 
     // ---- What the layers above attach ----
     // Keeps a part made above this window (the course, a dialog's state) as long as the window
@@ -366,6 +372,7 @@ private:
     std::vector<std::unique_ptr<Window>> windows_;
     // The file the dialog has just read to open it, for opf to take instead of reading it again.
     std::optional<QByteArray> openedFile_;
+    QString planId_;
 
     QDate start_;
     std::vector<std::pair<QString, std::shared_ptr<void>>> parts_;

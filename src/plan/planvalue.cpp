@@ -11,6 +11,7 @@ Plan FrmMain::plan() const {
     p.perPack = ktab.text();
     p.rate = ku.text();
     p.start = startDate();
+    p.id = planId();
     if (opg.selected()) {
         p.scheme = SchemeKind::Slide;
         for (int b = 0; b < int(slidePresets.size()); ++b)
@@ -33,6 +34,7 @@ void FrmMain::writePlan(const Plan& p) {
     ktab.setText(p.perPack);
     ku.setText(p.rate);
     setStartDate(p.start);
+    setPlanId(p.id);
 }
 
 void FrmMain::showPlan(const Plan& p) {

@@ -115,8 +115,7 @@ void StockFileTest::damaged_data() {
                                     << "Строка «stock=-1» пропущена: запас — не число таблеток "
                                        "от 0 до 99 999, целое или с половиной.";
     QTest::newRow("lead beyond the grid")
-        << QByteArray("lead=57\r\nstock=4\r\n")
-        << keptOf(4, defaultLead, "")
+        << QByteArray("lead=57\r\nstock=4\r\n") << keptOf(4, defaultLead, "")
         << "Строка «lead=57» пропущена: срок покупки — не число дней от 0 до 56.";
     QTest::newRow("log short") << QByteArray("stock=4\nlog=++\n") << keptOf(4, defaultLead, "")
                                << "Строка «log=++» пропущена: отметки — не 56 знаков «-», «+» "
@@ -175,7 +174,9 @@ void StockFileTest::saveAndOpen() {
 void StockFileTest::planWithoutDataSavesAsBefore() {
     QTemporaryDir dir;
     const QString path = dir.filePath("plan.met");
-    for (const QByteArray& file : {firstLine(), firstLine() + "start=2027-01-04\r\n"}) {
+    for (const QByteArray& file :
+         {firstLine(),
+          firstLine() + "start=2027-01-04\r\nid=0f8fad5b-d9cb-469f-a165-70867728950e\r\n"}) {
         QVERIFY(writeAll(path, file));
         FrmMain m(QLocale(QLocale::Russian, QLocale::Russia));
         m.open();

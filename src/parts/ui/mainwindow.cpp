@@ -12,6 +12,7 @@ MainWindow::MainWindow(const QLocale& locale) : MainWindow(locale, Bare{}) {
     addAboutWindow();
     addSvDialog();     // files/ui/svdialog.cpp
     addExportCommands(); // export/ui/exportcommands.cpp
+    addHelpWindow();
     finishBuilding();
 }
 
