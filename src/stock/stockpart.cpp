@@ -19,8 +19,6 @@ StockPart::StockPart(FrmMain& main)
     prn.onClick = [this] { (void)mark(cell_, stock::Mark::Taken); };
     prp.onClick = [this] { (void)mark(cell_, stock::Mark::Missed); };
     sdv.onClick = [this] { (void)shift(cell_); };
-    prn.shortcut = QStringLiteral("Ctrl+Return");
-    prp.shortcut = QStringLiteral("Ctrl+Shift+Return");
     main_.addPlanListener([this] { changed(); });
     main_.course().addListener([this] { changed(); });
 }
@@ -145,6 +143,8 @@ QString StockPart::stockText() const {
 }
 
 QString StockPart::logText() const {
+    // A plan whose log was never begun says nothing of it.
+    if (kept_.marks == stock::Marks{}) return {};
     const stock::Counts c = counts();
     if (c.days == 0 && c.missed == 0) return {};
     const QString missed = stock::missedText(c);

@@ -64,7 +64,7 @@ public:
     // "запаса хватит до пт 22.01, купить до 19.01" or "… на 18 дн." or "Докупать не нужно";
     // empty without a stock.
     QString stockText() const;
-    // "Принято 12 из 14 дн., пропущено 2"; empty until the course has a day up to today.
+    // "Принято 12 из 14 дн., пропущено 2"; empty until a day is marked.
     QString logText() const;
     QStringList statusTexts() const; // the two above, the empty ones left out
     // "принято", "пропущено" or empty: what a screen reader adds to day i.

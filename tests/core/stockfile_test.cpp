@@ -218,8 +218,9 @@ void StockFileTest::statusTexts() {
     m.course().setStart(iso("2027-01-04"));
     QCOMPARE(s.stockText(), QStringLiteral("запаса хватит до пт 22.01, купить до 19.01"));
     QCOMPARE(s.buyPacks(), 1);
-    QCOMPARE(s.logText(), QStringLiteral("Принято 0 из 3 дн."));
+    QCOMPARE(s.logText(), QString()); // until a day is marked
     QVERIFY(s.mark(0, Mark::Taken));
+    QCOMPARE(s.logText(), QStringLiteral("Принято 1 из 3 дн."));
     QVERIFY(s.mark(1, Mark::Missed));
     QCOMPARE(s.logText(), QStringLiteral("Принято 1 из 3 дн., пропущено 1"));
     // The missed tablet is still in hand: the stock lasts a day longer.
