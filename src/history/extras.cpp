@@ -22,14 +22,16 @@ void registerFeatureState(History& history) {
                           main.setStartDate(QDate::fromString(v.toString(), Qt::ISODate));
                       }});
     // The plan's id, which its calendar's events are named by; a value that is no id is left
-    // out, and the plan keeps the one it has.
+    // out, and the plan keeps the one it has. A file without an id gets a new one each time it
+    // is read: the id alone never makes the plan modified.
     history.addExtra({"planId", [&main] { return QJsonValue(main.planId()); },
                       [&main](const QJsonValue& v) {
                           const QString id = v.toString();
                           if (QUuid::fromString(id).toString(QUuid::WithoutBraces) == id)
                               main.setPlanId(id);
-                      }});
-    // What the parts above the plan keep with it.
+                      },
+                      false});
+    // What the parts above the plan keep with it: content of the plan, which its file holds.
     for (const FrmMain::PlanData& data : main.planData())
         history.addExtra({data.name, data.get, data.set});
 }

@@ -3,9 +3,9 @@
 // and the dated course (course/). This is the one place that puts them together; the plan
 // (plan/) knows none of them, and each joins it through what the plan offers: its controls'
 // events, the plan's listeners, the dump's keys and the parts it keeps.
+#include "plan/frmmain.h"
 #include "course/course.h"
 #include "files/frmsv.h"
-#include "plan/frmmain.h"
 #include "stock/stockpart.h"
 #include "windows/forms.h"
 

@@ -18,8 +18,9 @@
 //   parts/frmmain.cpp     the window put together: its handlers wired, its parts attached
 // The plan's own files (plan/) call nothing above them: the layers above join through the
 // controls' events, the plan's listeners (told once at the end of a user's action, after calc
-// and ek), the dump's keys and the parts the window keeps; parts/frmmain.cpp is where they do.
-// Each other window is loaded in its own files, so nothing here includes them.
+// and ek), the dump's keys, the other windows registered by name (addWindow) and the parts the
+// window keeps (attach); parts/frmmain.cpp is where they do. The plan as a value is Plan
+// (plan/plan.h). Each other window is loaded in its own files, so nothing here includes them.
 // The widgets of windows/ui mirror this state through its Observer; nothing here knows them.
 #pragma once
 

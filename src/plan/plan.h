@@ -1,8 +1,8 @@
 // The plan as a value: what the user has planned, apart from any window.
 //
 // A Plan holds the 56 day texts, the money boxes' texts, the start date, its id and the scheme
-// that made it with that scheme's own parameters; everything else the window shows (the week sums, the
-// total, the chart, the cost, the packs to buy) is derived from it. FrmMain gives its plan
+// that made it with that scheme's own parameters; everything else the window shows (the week sums,
+// the total, the chart, the cost, the packs to buy) is derived from it. FrmMain gives its plan
 // (FrmMain::plan) and shows one (FrmMain::showPlan); the scheme files, the history and the course
 // read and write the plan through it.
 #pragma once
@@ -34,11 +34,12 @@ enum class SchemeKind { Own, Slide, Wave, File };
 
 struct Plan {
     std::array<QString, dayCount> days; // as the cells hold them; "" for an empty day
-    QString price;   // the pack price (cen)
-    QString perPack; // tablets per pack (ktab)
-    QString rate;    // the currency rate (ku)
-    QDate start;     // the Monday of week 1; invalid for a plan without dates
-    QString id;      // the plan's own id (FrmMain::planId); empty: a new one when it is shown
+    QString price;                      // the pack price (cen)
+    QString perPack;                    // tablets per pack (ktab)
+    QString rate;                       // the currency rate (ku)
+    QDate start;                        // the Monday of week 1; invalid for a plan without dates
+    // The plan's own id (FrmMain::planId); empty: a new one when it is shown.
+    QString id;
 
     SchemeKind scheme = SchemeKind::Own;
     int slidePreset = -1; // the slide's preset, 0..2 (ch1..ch3); -1 for any other scheme

@@ -15,8 +15,7 @@ Plan FrmMain::plan() const {
     if (opg.selected()) {
         p.scheme = SchemeKind::Slide;
         for (int b = 0; b < int(slidePresets.size()); ++b)
-            if (slidePresets[b].lastDay == slideLastDay())
-                p.slidePreset = b;
+            if (slidePresets[b].lastDay == slideLastDay()) p.slidePreset = b;
     } else if (opv.selected()) {
         p.scheme = SchemeKind::Wave;
         p.wavePeak = txtmax.text();
@@ -67,8 +66,7 @@ void FrmMain::showPlan(const Plan& p) {
             const auto boxes = presets();
             for (int b = 0; b < int(boxes.size()); ++b)
                 boxes[b]->setChecked(b == p.slidePreset);
-            if (p.slidePreset >= 0)
-                setSlideLastDay(slidePresets[p.slidePreset].lastDay);
+            if (p.slidePreset >= 0) setSlideLastDay(slidePresets[p.slidePreset].lastDay);
         }
         if (wave) {
             txtmax.setText(p.wavePeak);
@@ -81,8 +79,7 @@ void FrmMain::showPlan(const Plan& p) {
     setLiveRecalc(!slide && !wave);
     calc();
     --holdingPlan_;
-    if (planPending_)
-        planChanged();
+    if (planPending_) planChanged();
 }
 
 } // namespace tablion

@@ -14,8 +14,8 @@ namespace {
 QJsonObject derived(const FrmMain& m) {
     const QJsonObject o = m.dump();
     QJsonObject d;
-    for (const char* key : {"t", "e", "tabe", "epstab", "chart", "option", "visible", "cen",
-                            "ktab", "ku", "ch1", "ch2", "ch3", "course"})
+    for (const char* key : {"t", "e", "tabe", "epstab", "chart", "option", "visible", "cen", "ktab",
+                            "ku", "ch1", "ch2", "ch3", "course"})
         d[key] = o[key];
     d["checked"] = o["checked"]; // no marks
     return d;

@@ -1,5 +1,6 @@
 #include "desktop/ui/program.h"
 
+#include "desktop/settingsfile.h"
 #include "desktop/ui/integration.h"
 #include "files/names.h"
 #include "windows/ui/look.h"
@@ -90,10 +91,10 @@ int runProgram(int argc, char** argv, std::vector<Extension> extensions,
     QCoreApplication::setOrganizationName(QStringLiteral("Tablion"));
     QCoreApplication::setApplicationName(look::applicationName);
     QCoreApplication::setApplicationVersion(QStringLiteral(TABLION_VERSION));
+    guardSettings(); // before the first setting is read
 
     look::setUpApplication();
     MainWindow window;
-    integrate(window);
     std::vector<std::unique_ptr<QObject>> joined; // made after the window, so they go first
     for (const WindowPart& part : parts)
         if (part) joined.push_back(part(window));

@@ -11,7 +11,7 @@ MainWindow::MainWindow(const QLocale& locale) : MainWindow(locale, Bare{}) {
     buildFocusOrder();
     addSplashWindow();
     addAboutWindow();
-    addSvDialog();     // files/ui/svdialog.cpp
+    addSvDialog();       // files/ui/svdialog.cpp
     addExportCommands(); // export/ui/exportcommands.cpp
     addHelpWindow();
     finishBuilding();
