@@ -69,6 +69,9 @@ public:
     int firstDay() const { return first_; }
     int lastDay() const { return last_; }
 
+    // Tablets in hand at the start, which the packs to buy count; none: every tablet is bought.
+    const std::optional<double>& inHand() const { return inHand_; }
+    void setInHand(std::optional<double> tablets);
     const std::optional<course::Packs>& packs() const { return packs_; }
     const QString& courseText() const { return courseText_; } // always set
     const QString& todayText() const { return todayText_; }   // only with a date
@@ -105,6 +108,7 @@ private:
     Clock clock_;
     QDate today_;
     int first_ = 0, last_ = course::dayCount - 1;
+    std::optional<double> inHand_;
     std::optional<course::Packs> packs_;
     QString courseText_, todayText_, packsText_;
     std::vector<std::function<void()>> listeners_;

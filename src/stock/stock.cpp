@@ -15,15 +15,9 @@ double stockOf(double tablets) {
 
 std::optional<Packs> packsFor(double total, double stock, double packSize, double price,
                               double rate) {
-    if (!(packSize >= money::minPerPack) || !(total > 0) || !std::isfinite(total) ||
-        !std::isfinite(packSize))
-        return std::nullopt;
-    // A stock a rounding error short of the total is the total.
-    const double missing = total - stock;
-    if (missing <= 1e-9 * std::max(1.0, total)) return Packs{0, stock - total, 0};
-    const std::optional<course::Packs> bought = course::packsFor(missing, packSize, price, rate);
-    if (!bought) return std::nullopt;
-    return Packs{bought->packs, bought->leftover, bought->cost};
+    const std::optional<course::Packs> p = course::packsFor(total, packSize, price, rate, stock);
+    if (!p) return std::nullopt;
+    return Packs{p->packs, p->leftover, p->cost};
 }
 
 Values needs(const Values& values, const Marks& marks) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "controls/result.h"
+#include "course/calendar.h"
 #include "plan/plan.h"
 
 #include <QDate>
@@ -83,7 +84,7 @@ Counts counts(const Values& values, const Marks& marks, int todayCell);
 Result<> shiftRest(std::array<QString, dayCount>& days, const Values& values, int from);
 
 // ---- Texts ----
-inline const QString noNeed = QStringLiteral("Докупать не нужно");
+using course::noNeed; // "Докупать не нужно"
 // "запаса хватит до пт 22.01"
 QString lastsUntilText(const QDate& date);
 // "запаса хватит на 18 дн."

@@ -30,6 +30,8 @@ StockPart& StockPart::of(const FrmMain& main) {
 void StockPart::setKept(const stock::Kept& kept) {
     if (kept == kept_) return;
     kept_ = kept;
+    // The course's packs count the tablets in hand.
+    main_.course().setInHand(kept_.stock);
     changed();
 }
 
@@ -130,12 +132,8 @@ stock::Counts StockPart::counts() const {
 QString StockPart::stockText() const {
     if (!kept_.stock) return {};
     const stock::RunOut out = runOut();
-    if (out.enough) {
-        // An empty plan needs nothing: there is nothing to say.
-        for (double v : values())
-            if (v > 0) return stock::noNeed;
-        return {};
-    }
+    // Enough for the course: the packs say «Докупать не нужно».
+    if (out.enough) return {};
     const QDate start = main_.course().start();
     if (!start.isValid()) return stock::lastsDaysText(std::max(0, out.lastDay - out.firstDay + 1));
     return stock::lastsUntilText(course::dayDate(start, out.lastDay)) + QStringLiteral(", ") +

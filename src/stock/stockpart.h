@@ -61,8 +61,8 @@ public:
     QDate buyByDate() const;
     int buyPacks() const; // packs to buy by the buy-by day: 0 when none are needed
     stock::Counts counts() const;
-    // "запаса хватит до пт 22.01, купить до 19.01" or "… на 18 дн." or "Докупать не нужно";
-    // empty without a stock.
+    // "запаса хватит до пт 22.01, купить до 19.01" or "… на 18 дн."; empty without a stock and
+    // when it covers the course (the course's packs then say «Докупать не нужно»).
     QString stockText() const;
     // "Принято 12 из 14 дн., пропущено 2"; empty until a day is marked.
     QString logText() const;

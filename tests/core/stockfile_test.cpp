@@ -227,8 +227,11 @@ void StockFileTest::statusTexts() {
     QCOMPARE(s.stockText(), QStringLiteral("запаса хватит до сб 23.01, купить до 20.01"));
     QCOMPARE(s.markName(1), QStringLiteral("пропущено"));
     QCOMPARE(s.mark(3, Mark::Taken).reason(), afterToday);
+    QCOMPARE(m.course().packsText(), QStringLiteral("Упаковок: 1, останется 9 таб., за упаковки 10"));
+    // Enough for the course: the packs say so, and the stock has nothing to add.
     s.setStock(30);
-    QCOMPARE(s.stockText(), noNeed);
+    QCOMPARE(s.stockText(), QString());
+    QCOMPARE(m.course().packsText(), noNeed);
 }
 
 void StockFileTest::marksAreSteps() {
