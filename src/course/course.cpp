@@ -64,10 +64,15 @@ bool Course::packsPaid() const {
 }
 
 void Course::update() {
+    // The plan, and its total as the window derives it.
+    const Plan plan = main_.plan();
+    std::array<double, dayCount> values;
+    for (int i = 0; i < dayCount; ++i)
+        values[size_t(i)] = leadingValue(plan.days[size_t(i)]);
     first_ = -1;
     last_ = -1;
     for (int i = 0; i < course::dayCount; ++i)
-        if (main_.value(i) != 0) {
+        if (values[size_t(i)] != 0) {
             if (first_ < 0) first_ = i;
             last_ = i;
         }
@@ -87,12 +92,12 @@ void Course::update() {
             todayText = course::courseOver;
         } else {
             const int i = todayCell();
-            todayText = course::todayText(today_, i + 1, main_.num(main_.value(i)));
+            todayText = course::todayText(today_, i + 1, main_.num(values[size_t(i)]));
         }
     }
 
-    packs_ = course::packsFor(main_.numOf(main_.tabe.caption()), leadingValue(main_.ktab.text()),
-                              leadingValue(main_.cen.text()), leadingValue(main_.ku.text()),
+    packs_ = course::packsFor(main_.numOf(main_.tabe.caption()), leadingValue(plan.perPack),
+                              leadingValue(plan.price), leadingValue(plan.rate),
                               inHand_.value_or(0));
     QString packsText;
     // Without a price there is nothing to pay for: the packs are counted all the same.
