@@ -3,6 +3,7 @@
 // menu items' marks and shift as steps of the history, and the status texts they lead to.
 #include "course/course.h"
 #include "history/history.h"
+#include "history/keeper.h"
 #include "plan/frmmain.h"
 #include "stock/stockline.h"
 #include "stock/stockpart.h"
@@ -71,6 +72,7 @@ private slots:
     void statusTexts();
     void marksAreSteps();
     void shiftIsOneStep();
+    void recoveryKeepsThem();
 };
 
 void StockFileTest::lines_data() {
@@ -291,6 +293,29 @@ void StockFileTest::shiftIsOneStep() {
     QCOMPARE(s.refusal(), noRoom);
     QCOMPARE(m.t[2]->text(), QStringLiteral("3"));
     QCOMPARE(history.undoName(), before);
+}
+
+void StockFileTest::recoveryKeepsThem() {
+    QTemporaryDir state;
+    QJsonObject content;
+    {
+        FrmMain m(QLocale(QLocale::Russian, QLocale::Russia));
+        m.open();
+        Keeper keeper(m, state.filePath("one"));
+        m.t[0]->userEdit("2", 1);
+        StockPart::of(m).setKept(keptOf(7.5, 4, someLog.constData()));
+        content = keeper.recoveryContent();
+    }
+    FrmMain m(QLocale(QLocale::Russian, QLocale::Russia));
+    m.open();
+    Keeper keeper(m, state.filePath("two"));
+    QVERIFY(keeper.restore(content));
+    QCOMPARE(StockPart::of(m).kept(), keptOf(7.5, 4, someLog.constData()));
+    QCOMPARE(m.t[0]->text(), QStringLiteral("2"));
+    // A stock is content of the plan: the restored plan is modified, and undo takes it back.
+    QVERIFY(keeper.history().modified());
+    QVERIFY(keeper.history().undo());
+    QCOMPARE(StockPart::of(m).kept(), Kept{});
 }
 
 QTEST_GUILESS_MAIN(StockFileTest)
