@@ -290,6 +290,13 @@ QString failureText(const files::WriteFailure& failure) {
         .arg(f.name, f.folder, kept);
 }
 
+Result<> notOverScheme(const QString& scheme, const QString& path) {
+    if (scheme.isEmpty() || !files::sameFile(scheme, path)) return {};
+    return Result<>::failure(QStringLiteral("Файл «%1» не записан: это сам файл схемы, из которого "
+                                            "пишется план.")
+                                 .arg(files::shown(files::lastPart(path))));
+}
+
 Result<> writeFile(const QString& path, const QByteArray& bytes) {
     return files::writeFile(path, bytes, failureText);
 }
@@ -313,7 +320,7 @@ Result<> exportTo(Kind kind, const Sheet& s, const QString& path, const Options&
         else
             return Result<>::failure(QStringLiteral("Файл «%1» не записан: книгу Excel не удалось "
                                                     "составить.")
-                                         .arg(QFileInfo(path).fileName()));
+                                         .arg(files::shown(files::lastPart(path))));
         break;
     }
     return writeFile(path, bytes);

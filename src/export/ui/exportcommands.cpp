@@ -3,6 +3,7 @@
 #include "course/course.h"
 #include "course/frmdate.h"
 #include "export/page.h"
+#include "files/names.h"
 #include "files/safewrite.h"
 #include "plan/frmmain.h"
 #include "windows/ui/mainwindow.h"
@@ -59,10 +60,23 @@ Result<> printToPdf(const Sheet& sheet, const QString& path) {
     return writeFile(path, bytes);
 }
 
+namespace {
+
+// The folder itself, or the nearest one above it that Qt's file dialog can show: the dialog
+// neither lists nor enters a folder whose name is not UTF-8, and opened on one it would fall back
+// to the current folder.
+QString shownFolder(QString folder) {
+    while (QString::fromUtf8(files::bytesOf(folder)) != folder)
+        folder = files::folderOf(folder);
+    return folder;
+}
+
+} // namespace
+
 QString suggestedPath(const FrmMain& main, Kind kind) {
     const bool fromFile = main.txff.selected() && !main.schemePath().isEmpty();
     const QString folder =
-        fromFile ? QFileInfo(main.schemePath()).absolutePath() : QDir::homePath();
+        fromFile ? shownFolder(files::folderOf(main.schemePath())) : QDir::homePath();
     QString name =
         fromFile ? QFileInfo(main.txff.caption()).completeBaseName() : sheetOf(main).schemeName;
     if (name.isEmpty()) name = QStringLiteral("План");
@@ -200,10 +214,14 @@ void ExportCommands::exportFile(Kind kind) {
     dialog.selectFile(QFileInfo(suggested).fileName());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
 
+    const QString path = dialog.selectedFiles().constFirst();
+    // The export never takes the place of the scheme file the window has open.
+    if (const Result<> over = notOverScheme(main_.schemePath(), path); !over) {
+        tell(over.reason());
+        return;
+    }
     options.now = QDateTime::currentDateTime();
-    if (const Result<> written =
-            exportTo(kind, sheet, dialog.selectedFiles().constFirst(), options);
-        !written)
+    if (const Result<> written = exportTo(kind, sheet, path, options); !written)
         tell(written.reason());
 }
 

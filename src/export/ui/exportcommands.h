@@ -7,6 +7,7 @@
 // it with exporting::exportTo. MainWindow::addExportCommands (defined here) puts them in the main
 // window's "Файл" menu between "Сохранить схему" and "Выход", set off by separators. Failures
 // and refusals are told in a message box; nothing is written then, and the plan is never changed.
+// The scheme file the window has open is never replaced by an export.
 #pragma once
 
 #include "export/writers.h"
@@ -31,7 +32,8 @@ void printSheet(QPrinter& printer, const Sheet& sheet, const QDateTime& printed)
 Result<> printToPdf(const Sheet& sheet, const QString& path);
 
 // The folder and name the export's file dialog starts with: the scheme file's folder (or the
-// home folder) and the scheme's name with the kind's suffix.
+// home folder; the nearest folder above it when its name is not UTF-8, which the dialog cannot
+// show) and the scheme's name with the kind's suffix.
 QString suggestedPath(const FrmMain& main, Kind kind);
 
 class ExportCommands : public QObject {
