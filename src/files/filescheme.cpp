@@ -11,6 +11,8 @@
 #include "files/names.h"
 #include "plan/frmmain.h"
 
+#include <QUuid>
+
 #include <algorithm>
 
 namespace tablion {
@@ -23,6 +25,16 @@ QString fieldName(int field) {
     if (field == met::dayCount) return QStringLiteral("Цена упаковки");
     if (field == met::dayCount + 1) return QStringLiteral("Кол-во таб в упак.");
     return QStringLiteral("Курс у.е");
+}
+
+// The id of the plan of a scheme file that holds none (an undated plan, an older or a hand-made
+// file): made from the file's path, so that its calendar's events keep their names from one
+// opening of the file to the next, and two files are two plans.
+QString idOfFile(const QString& path) {
+    if (path.isEmpty()) return {};
+    static const QUuid names = QUuid::fromString(u"746d3bbd-0363-49e7-bec5-8aba1b77610d");
+    return QUuid::createUuidV5(names, files::bytesOf(files::absolute(path)))
+        .toString(QUuid::WithoutBraces);
 }
 
 QString flawText(const met::Flaw& flaw) {
@@ -176,8 +188,10 @@ void FrmMain::opf() {
     ku.setText(met::cut(fields.ku, ku.maxLength()));
     // The start date of the second line; a file without one (or with a damaged one) is undated.
     setStartDate(met::readStart(bytes));
-    // A file without an id (an undated plan, an older file) is a plan of its own.
-    setPlanId(met::readId(bytes));
+    // A file without an id (an undated plan, an older file) is a plan of its own, the same one
+    // each time that file is opened.
+    const QString id = met::readId(bytes);
+    setPlanId(id.isEmpty() ? idOfFile(schemePath()) : id);
 }
 
 Result<> FrmMain::openScheme(const QString& path) {

@@ -680,6 +680,25 @@ private slots:
         reader.open();
         QVERIFY(reader.openScheme(file));
         QCOMPARE(uidsOf(reader), before);
+        // A dated file without an id (an older one) gives the same events each time it is opened,
+        // and a copy of it elsewhere is another plan.
+        QByteArray older = readAll(file);
+        older.truncate(older.indexOf("id="));
+        QVERIFY(older.endsWith("start=2027-03-01\r\n"));
+        QVERIFY(writeAll(tmp_->filePath("older.met"), older));
+        QVERIFY(writeAll(tmp_->filePath("copy.met"), older));
+        QMap<int, QString> opened[3];
+        int k = 0;
+        for (const char* name : {"older.met", "older.met", "copy.met"}) {
+            FrmMain m{QLocale("ru_RU")};
+            m.open();
+            QVERIFY(m.openScheme(tmp_->filePath(name)));
+            opened[k++] = uidsOf(m);
+        }
+        QCOMPARE(opened[0].size(), 21);
+        QCOMPARE(opened[1], opened[0]);
+        QVERIFY(opened[2].value(0) != opened[0].value(0));
+        QVERIFY(opened[0].value(0) != before.value(0));
         FrmMain recovered{QLocale("ru_RU")};
         recovered.open();
         const QJsonObject content = Keeper(*main_).recoveryContent();
