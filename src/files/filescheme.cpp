@@ -27,9 +27,9 @@ QString fieldName(int field) {
     return QStringLiteral("Курс у.е");
 }
 
-// The id of the plan of a scheme file that holds none (an undated plan, an older or a hand-made
-// file): made from the file's path, so that its calendar's events keep their names from one
-// opening of the file to the next, and two files are two plans.
+// The id of the plan of a dated scheme file that holds none (an older or a hand-made file): made
+// from the file's path, so that its calendar's events keep their names from one opening of the
+// file to the next, and two files are two plans.
 QString idOfFile(const QString& path) {
     if (path.isEmpty()) return {};
     static const QUuid names = QUuid::fromString(u"746d3bbd-0363-49e7-bec5-8aba1b77610d");
@@ -188,10 +188,10 @@ void FrmMain::opf() {
     ku.setText(met::cut(fields.ku, ku.maxLength()));
     // The start date of the second line; a file without one (or with a damaged one) is undated.
     setStartDate(met::readStart(bytes));
-    // A file without an id (an undated plan, an older file) is a plan of its own, the same one
-    // each time that file is opened.
+    // An undated file holds no id: its plan is one of its own, made anew at each opening. A dated
+    // file without one (an older file) is the same plan each time it is opened.
     const QString id = met::readId(bytes);
-    setPlanId(id.isEmpty() ? idOfFile(schemePath()) : id);
+    setPlanId(id.isEmpty() && startDate().isValid() ? idOfFile(schemePath()) : id);
 }
 
 Result<> FrmMain::openScheme(const QString& path) {
