@@ -83,6 +83,12 @@ QString suggestedPath(const FrmMain& main, Kind kind) {
     return QDir(folder).filePath(name + u'.' + suffixOf(kind));
 }
 
+Result<> exportPlan(const FrmMain& main, Kind kind, const QString& path, const Options& options) {
+    // The export never takes the place of the scheme file the window has open.
+    if (Result<> over = notOverScheme(main.schemePath(), path); !over) return over;
+    return exportTo(kind, sheetOf(main), path, options);
+}
+
 ExportCommands::ExportCommands(MainWindow& window)
     : QObject(&window), main_(window.state()), window_(&window) {}
 
@@ -185,7 +191,7 @@ bool ExportCommands::askStartDate() {
 }
 
 void ExportCommands::exportFile(Kind kind) {
-    Sheet sheet = sheetOf(main_);
+    const Sheet sheet = sheetOf(main_);
     if (sheet.empty()) {
         tell(refusal(kind, sheet).reason());
         return;
@@ -193,10 +199,7 @@ void ExportCommands::exportFile(Kind kind) {
     Options options;
     if (kind == Kind::Ics) {
         // An undated plan asks for its start date first; cancelled, nothing is exported.
-        if (!sheet.startMonday) {
-            if (!askStartDate()) return;
-            sheet = sheetOf(main_);
-        }
+        if (!sheet.startMonday && !askStartDate()) return;
         if (!askReminder(&options.remind)) return;
     }
 
@@ -214,14 +217,10 @@ void ExportCommands::exportFile(Kind kind) {
     dialog.selectFile(QFileInfo(suggested).fileName());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
 
-    const QString path = dialog.selectedFiles().constFirst();
-    // The export never takes the place of the scheme file the window has open.
-    if (const Result<> over = notOverScheme(main_.schemePath(), path); !over) {
-        tell(over.reason());
-        return;
-    }
     options.now = QDateTime::currentDateTime();
-    if (const Result<> written = exportTo(kind, sheet, path, options); !written)
+    if (const Result<> written =
+            exportPlan(main_, kind, dialog.selectedFiles().constFirst(), options);
+        !written)
         tell(written.reason());
 }
 

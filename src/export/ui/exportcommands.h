@@ -36,6 +36,10 @@ Result<> printToPdf(const Sheet& sheet, const QString& path);
 // show) and the scheme's name with the kind's suffix.
 QString suggestedPath(const FrmMain& main, Kind kind);
 
+// What a menu export writes once its name is picked: the plan to path, unless path is the scheme
+// file the window has open.
+Result<> exportPlan(const FrmMain& main, Kind kind, const QString& path, const Options& options);
+
 class ExportCommands : public QObject {
 public:
     explicit ExportCommands(MainWindow& window);
