@@ -35,6 +35,8 @@ Result<> printToPdf(const Sheet& sheet, const QString& path);
 // home folder; the nearest folder above it when its name is not UTF-8, which the dialog cannot
 // show) and the scheme's name with the kind's suffix.
 QString suggestedPath(const FrmMain& main, Kind kind);
+// The same for the sheet an export has already made of main.
+QString suggestedPath(const FrmMain& main, const Sheet& sheet, Kind kind);
 
 // What a menu export writes once its name is picked: the plan to path, unless path is the scheme
 // file the window has open.
