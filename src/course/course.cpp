@@ -32,6 +32,12 @@ void Course::planChanged() {
     if (moved) changed();
 }
 
+void Course::setInHand(std::optional<double> tablets) {
+    if (tablets == inHand_) return;
+    inHand_ = tablets;
+    update();
+}
+
 void Course::setToday(const QDate& date) {
     clock_.set(date);
     newDay();
@@ -117,10 +123,13 @@ void Course::update() {
     }
 
     packs_ = course::packsFor(main_.numOf(main_.tabe.caption()), leadingValue(plan.perPack),
-                              leadingValue(plan.price), leadingValue(plan.rate));
+                              leadingValue(plan.price), leadingValue(plan.rate),
+                              inHand_.value_or(0));
     QString packsText;
     // Without a price there is nothing to pay for: the packs are counted all the same.
-    if (packs_)
+    if (packs_ && packs_->packs == 0)
+        packsText = course::noNeed;
+    else if (packs_)
         packsText =
             course::packsText(packs_->packs, leftoverText(), packsPaid() ? costText() : QString());
 
@@ -133,6 +142,8 @@ void Course::update() {
 
 void Course::changed() {
     if (onChanged) onChanged();
+    for (const auto& listener : listeners_)
+        listener();
 }
 
 // ---- The dialog ----

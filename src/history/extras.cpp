@@ -32,15 +32,15 @@ void registerFeatureState(History& history) {
                               main.setPlanId(id);
                       },
                       false});
-    // The course's preparations beside the one the window shows.
-    if (Preparations* preparations = preparationsOf(main)) {
-        history.addExtra({"preparations", [preparations] { return preparations->saved(); },
-                          [preparations](const QJsonValue& v) { preparations->restore(v); }});
+    // What the parts above the plan keep with it: content of the plan, which its file holds.
+    for (const FrmMain::PlanData& data : main.planData())
+        history.addExtra({data.name, data.get, data.set});
+    // The course's changes are steps of this history.
+    if (Preparations* preparations = preparationsOf(main))
         preparations->stepper = [&history](const QString& name,
                                            const std::function<void()>& change) {
             history.step(name, change);
         };
-    }
 }
 
 } // namespace tablion

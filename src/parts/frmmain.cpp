@@ -7,6 +7,7 @@
 #include "course/course.h"
 #include "files/frmsv.h"
 #include "stack/preparations.h"
+#include "stock/stockpart.h"
 #include "windows/forms.h"
 
 namespace tablion {
@@ -26,6 +27,7 @@ FrmMain::FrmMain(const QLocale& locale) : FrmMain(locale, Bare{}) {
     // The preparations first: the course follows them.
     attachPreparations(*this);
     attachCourse(*this);
+    attachStock(*this);
 }
 
 void FrmMain::wire() {

@@ -168,8 +168,15 @@ void attachPreparations(FrmMain& main) {
     Preparations* preparations = part.get();
     main.attach(partName, std::move(part));
     main.schemeFileBytes = [preparations](const Plan&) { return preparations->fileBytes(); };
-    main.onSchemeFileRead.push_back(
-        [preparations](QByteArrayView bytes) { preparations->read(bytes); });
+    // The course is content of the plan: undo, the modified flag and the recovery file keep it;
+    // the scheme file's lines are written by fileBytes, before the other parts' lines.
+    main.addPlanData({partName, [preparations] { return preparations->saved(); },
+                      [preparations](const QJsonValue& v) { preparations->restore(v); },
+                      [] { return QByteArray(); },
+                      [preparations](QByteArrayView file) {
+                          preparations->read(file);
+                          return preparations->messages();
+                      }});
     main.addDumpKeys([preparations](QJsonObject& o) { o[partName] = preparations->dump(); });
 }
 

@@ -6,7 +6,7 @@
 //                              handler runs as if typed, the focus stays where it is
 //   add, rename, remove, move  the menu's commands; each shows the preparation it leaves shown
 //   saved, restore             the course beside the window's controls, for the plan's history
-//                              and the recovery file (history/extras.cpp registers them)
+//                              and the recovery file (the plan data it adds to the window)
 // A scheme file holds the whole course (stack/stackfile.h): a save writes it, an open reads it.
 #pragma once
 
