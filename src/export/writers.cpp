@@ -94,14 +94,31 @@ QByteArray csvOf(const Sheet& s) {
             cells << (f.number ? f.text : csvField(f.text));
         out += cells.join(u';') + QStringLiteral("\r\n");
     };
-    row({text("День"), text("Дата"), text("День недели"), text("Неделя"), text("Таб.")});
-    for (int i = 0; i <= s.lastDay(); ++i) {
+    // With more than one preparation, a column of tablets for each, headed by its name, and the
+    // day's total; the sums and money below are the shown one's, named first.
+    QList<Field> head{text("День"), text("Дата"), text("День недели"), text("Неделя")};
+    if (s.preparations.empty()) head << text("Таб.");
+    for (const Sheet::Preparation& p : s.preparations)
+        head << text(p.name);
+    if (!s.preparations.empty()) head << text("Всего таб.");
+    row(head);
+    for (int i = 0; i <= s.courseLastDay(); ++i) {
         // ISO dates read as dates in a spreadsheet of any language.
         const QDate date = s.date(i);
-        row({number(i + 1), text(date.isValid() ? date.toString(Qt::ISODate) : QString()),
-             text(weekdayName(i % 7)), number(i / 7 + 1), number(s.values[size_t(i)])});
+        QList<Field> fields{number(i + 1),
+                            text(date.isValid() ? date.toString(Qt::ISODate) : QString()),
+                            text(weekdayName(i % 7)), number(i / 7 + 1)};
+        if (s.preparations.empty()) fields << number(s.values[size_t(i)]);
+        double day = 0;
+        for (const Sheet::Preparation& p : s.preparations) {
+            fields << number(p.values[size_t(i)]);
+            day += p.values[size_t(i)];
+        }
+        if (!s.preparations.empty()) fields << number(day);
+        row(fields);
     }
     out += QStringLiteral("\r\n");
+    if (!s.shownName.isEmpty()) row({text("Препарат"), text(s.shownName)});
     for (int w = 0; w < weekCount; ++w)
         row({text(QStringLiteral("%1-я неделя").arg(w + 1)), number(s.weekValues[size_t(w)])});
     row({text("Всего таб."), number(s.totalValue)});
