@@ -138,6 +138,13 @@ QByteArray csvOf(const Sheet& s) {
 // ---- The calendar ----
 
 QString eventSummary(const Sheet& s, int day) {
+    // A course of several: every preparation of the day, by name.
+    if (!s.preparations.empty()) {
+        QStringList parts;
+        for (const Sheet::Preparation& p : s.preparations)
+            if (p.values[size_t(day)] != 0) parts << p.name + u' ' + s.num(p.values[size_t(day)]);
+        return QStringLiteral("Таблион: ") + parts.join(QStringLiteral(", "));
+    }
     return QStringLiteral("Таблион: %1 таб.").arg(s.num(s.values[size_t(day)]));
 }
 
@@ -219,7 +226,7 @@ QString buyEventUid(const Sheet& s) {
 }
 
 std::optional<QByteArray> icsOf(const Sheet& s, const Options& options) {
-    if (!s.startMonday || !calendarHolds(s.date(s.lastDay()))) return std::nullopt;
+    if (!s.startMonday || !calendarHolds(s.date(s.courseLastDay()))) return std::nullopt;
     icalcomponent* calendar = icalcomponent_new(ICAL_VCALENDAR_COMPONENT);
     icalcomponent_add_property(calendar, icalproperty_new_version("2.0"));
     icalcomponent_add_property(
@@ -231,7 +238,10 @@ std::optional<QByteArray> icsOf(const Sheet& s, const Options& options) {
     const icaltimetype stamp = icaltime_from_timet_with_zone(time_t(options.now.toSecsSinceEpoch()),
                                                              0, icaltimezone_get_utc_timezone());
     for (int i = 0; i < dayCount; ++i) {
-        if (s.values[size_t(i)] == 0) continue;
+        bool taken = s.values[size_t(i)] != 0;
+        for (const Sheet::Preparation& p : s.preparations)
+            taken = taken || p.values[size_t(i)] != 0;
+        if (!taken) continue;
         icalcomponent_add_component(
             calendar,
             dayEvent(eventUid(s, i), s.date(i), eventSummary(s, i).toUtf8(), stamp, options));
@@ -270,7 +280,7 @@ Result<> refusal(Kind kind, const Sheet& s) {
     if (kind == Kind::Ics && !s.startMonday)
         return Result<>::failure(
             QStringLiteral("Календарь не записан: у плана нет даты начала курса."));
-    if (const QDate last = s.date(s.lastDay()); kind == Kind::Ics && !calendarHolds(last))
+    if (const QDate last = s.date(s.courseLastDay()); kind == Kind::Ics && !calendarHolds(last))
         return Result<>::failure(
             QStringLiteral("Календарь не записан: в iCalendar нет дат после %1 года, а курс "
                            "кончается %2.")

@@ -1,11 +1,15 @@
 // The exports of a course of several preparations: the spreadsheet's column per preparation,
-// headed by its name, and a course of one written as ever.
+// headed by its name, the calendar's day listing each, and a course of one written as ever.
 #include "export/sheet.h"
 #include "export/writers.h"
 #include "plan/frmmain.h"
 #include "stack/preparations.h"
 
 #include <QtTest>
+
+#include <libical/ical.h>
+
+#include <map>
 
 using namespace tablion;
 
@@ -22,6 +26,7 @@ class StackExportTest : public QObject {
     Q_OBJECT
 private slots:
     void csvColumnPerPreparation();
+    void calendarDayListsEvery();
 };
 
 void StackExportTest::csvColumnPerPreparation() {
@@ -46,6 +51,43 @@ void StackExportTest::csvColumnPerPreparation() {
     // The shown one's own days are the window's.
     QVERIFY(course.show(0));
     QCOMPARE(csvLines(main)[3], QString("3;;среда;1;0;1;1"));
+}
+
+void StackExportTest::calendarDayListsEvery() {
+    FrmMain main(QLocale(QLocale::Russian, QLocale::Russia));
+    main.open();
+    main.setStartDate(QDate(2027, 1, 4));
+    main.t[0]->userEdit("2", 1);
+    const exporting::Options options{std::nullopt, QDateTime(QDate(2027, 1, 1), QTime(9, 0))};
+    // The events of a calendar, by UID: each one's summary.
+    const auto events = [&] {
+        const QByteArray bytes = *exporting::icsOf(exporting::sheetOf(main), options);
+        icalcomponent* root = icalparser_parse_string(bytes.constData());
+        std::map<QString, QString> found;
+        for (icalcomponent* e = icalcomponent_get_first_component(root, ICAL_VEVENT_COMPONENT); e;
+             e = icalcomponent_get_next_component(root, ICAL_VEVENT_COMPONENT))
+            found[QString::fromUtf8(icalcomponent_get_uid(e))] =
+                QString::fromUtf8(icalcomponent_get_summary(e));
+        icalcomponent_free(root);
+        return found;
+    };
+    const std::map<QString, QString> one = events();
+    QCOMPARE(one.size(), size_t(1));
+    QCOMPARE(one.begin()->second, QString("Таблион: 2 таб."));
+    const QString firstDay = one.begin()->first;
+
+    Preparations& course = *preparationsOf(main);
+    QVERIFY(course.rename(0, "Креатин").ok());
+    QVERIFY(course.add("Цинк").ok());
+    main.t[0]->userEdit("1", 1);
+    main.t[9]->userEdit("3", 1);
+    const std::map<QString, QString> two = events();
+    QCOMPARE(two.size(), size_t(2));
+    // The day's UID is the same whichever preparations it lists.
+    QCOMPARE(two.count(firstDay), size_t(1));
+    QCOMPARE(two.at(firstDay), QString("Таблион: Креатин 2, Цинк 1"));
+    for (const auto& [uid, summary] : two)
+        if (uid != firstDay) QCOMPARE(summary, QString("Таблион: Цинк 3"));
 }
 
 QTEST_GUILESS_MAIN(StackExportTest)
