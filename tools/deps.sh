@@ -15,7 +15,7 @@ packages=(
 )
 for task in "$@"; do
     case $task in
-    test) packages+=(shared-mime-info libglib2.0-bin desktop-file-utils qpdf poppler-utils) ;;
+    test) packages+=(shared-mime-info libglib2.0-bin desktop-file-utils qpdf poppler-utils strace) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     dist) packages+=(desktop-file-utils appstream dpkg-dev file lintian binutils) ;;
     bench) packages+=(xvfb xauth qt6-qpa-plugins libxtst-dev) ;;
