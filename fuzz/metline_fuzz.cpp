@@ -132,6 +132,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         require(met::readStart(QByteArray("0\r\n") + met::startLine(start)) == start,
                 "a start date read is written as it was");
 
+    // Whatever the bytes, a plan's id read from them is one, and written comes back.
+    if (const QString id = met::readId(bytes); !id.isEmpty())
+        require(id.size() == 36 && met::readId("0\r\n" + met::idLine(id)) == id,
+                "a plan's id read is written as it was");
+
     // Any text put into a box is either refused with its reason or written.
     const QString any = QString::fromUtf8(bytes);
     met::Plan boxes{{}, any.left(6), {}, any.mid(6, 6)};

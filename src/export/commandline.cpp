@@ -67,14 +67,15 @@ desktop::Extension commandLineExtension() {
     desktop::Extension extension;
     extension.options
         << QCommandLineOption(exportName,
-                              QStringLiteral("записать план схемы в файл PDF, таблицы (csv) или "
-                                             "календаря (ics) без окна и выйти"),
+                              QStringLiteral("записать план схемы в файл PDF, таблицы (csv), "
+                                             "календаря (ics) или книги Excel (xlsx) без окна "
+                                             "и выйти"),
                               QStringLiteral("ВИД"))
         << QCommandLineOption(remindName,
                               QStringLiteral("с «--export ics»: напоминание о каждом дне курса "
                                              "в это время"),
                               QStringLiteral("ЧЧ:ММ"));
-    extension.usage << QStringLiteral("--export pdf|csv|ics СХЕМА.met ФАЙЛ [--remind ЧЧ:ММ]");
+    extension.usage << QStringLiteral("--export pdf|csv|ics|xlsx СХЕМА.met ФАЙЛ [--remind ЧЧ:ММ]");
     extension.run = [](const QCommandLineParser& parser, int&, char** argv) -> std::optional<int> {
         if (!parser.isSet(exportName) && !parser.isSet(remindName)) return std::nullopt;
 
@@ -84,8 +85,9 @@ desktop::Extension commandLineExtension() {
             if (type == QtFatalMsg) std::fputs(qPrintable(text + u'\n'), stderr);
         });
         static int appArgc = 1; // Qt's own options are not for a run without a window
-        // A PDF paints text and needs fonts, but never a screen; a table or a calendar is text
-        // alone and needs neither: no platform, no font is loaded for it.
+        // A PDF paints text and needs fonts, but never a screen; a table, a calendar or a
+        // workbook is written from texts alone and needs neither: no platform, no font is
+        // loaded for it.
         const std::optional<Kind> kind = kindOf(parser.value(exportName));
         std::unique_ptr<QCoreApplication> app;
         if (kind == Kind::Pdf) {
@@ -119,7 +121,7 @@ desktop::Extension commandLineExtension() {
             remind = time;
         }
         if (!kind || files.size() != 2 || (remind && *kind != Kind::Ics)) {
-            err << QStringLiteral("tablion: использование: tablion --export pdf|csv|ics "
+            err << QStringLiteral("tablion: использование: tablion --export pdf|csv|ics|xlsx "
                                   "СХЕМА.met ФАЙЛ [--remind ЧЧ:ММ]")
                 << '\n';
             return 1;

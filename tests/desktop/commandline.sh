@@ -124,11 +124,11 @@ check_export "a name of 100 KB" 1 \
     "tablion: Схема не открыта: имя «${long:0:40}…${long:0:12}.met» слишком длинное для этой файловой системы." \
     csv "$tmp/$long.met" "$tmp/c.csv"
 [ ! -e "$tmp/c.csv" ] && [ ! -e "$tmp/c.ics" ] || fail "a refused export wrote a file"
-# A table and a calendar are text alone: their exports open no font and load no platform of Qt's
-# (a PDF, which paints text, needs both).
+# A table, a calendar and a workbook are texts alone: their exports open no font and load no
+# platform of Qt's (a PDF, which paints text, needs both).
 if strace -f -o /dev/null true 2>/dev/null; then
     printf '%s10#5#\r\nstart=2027-03-01\r\n' "$line" >"$tmp/dated.met"
-    for kind in csv ics; do
+    for kind in csv ics xlsx; do
         "${headless[@]}" strace -f -qq -e trace=open,openat -o "$tmp/trace" \
             "$program" --export "$kind" "$tmp/dated.met" "$tmp/traced.$kind" 2>/dev/null ||
             fail "the traced $kind export failed"

@@ -352,6 +352,7 @@ void MainWindowTest::menuTree_data() {
                                          "Экспорт в PDF…",
                                          "Экспорт в таблицу (CSV)…",
                                          "Экспорт в календарь (iCalendar)…",
+                                         "Экспорт в Excel (XLSX)…",
                                          "-",
                                          "Выход"};
     QTest::newRow("Дополнительно")
