@@ -611,6 +611,10 @@ void MainWindow::endProgram() {
 void MainWindow::afterFirstPaint() {
     setWindowIcon(look::icon());
     syncTimer();
+    // The splash follows on the start timer's tick: its picture is decoded now, while the timer
+    // runs, so that the splash is painted as soon as it opens.
+    if (!state_.frmstart() && state_.tim.running())
+        look::preparePicture(look::splashPicture, devicePixelRatioF());
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
