@@ -52,7 +52,6 @@ FrmMain::FrmMain(const QLocale& locale) : Form("frmmain"), locale_(locale) {
     op.shortcut = QStringLiteral("Ctrl+O");
     sv.shortcut = QStringLiteral("Ctrl+S");
     ex.shortcut = QStringLiteral("Ctrl+Q");
-    abo.shortcut = QStringLiteral("F1");
 
     nameControls();
     wire();
