@@ -7,6 +7,11 @@
 // slot with a file before an empty one). The file is replaced atomically (files::writeFile). One
 // that cannot be read is renamed aside, never read again and never deleted. Keeper decides when
 // to write; this class only keeps the file.
+//
+// The file is written on a thread of its own, from the bytes write() made of the content: the
+// sync of a slow disk never holds the window up. Only the newest bytes wait to be written; every
+// other call (exists, read, moveAside, remove, the destructor) first waits until what write()
+// was given is on the disk, so that to the caller the file is as if written at once.
 #pragma once
 
 #include <QJsonObject>
@@ -31,7 +36,8 @@ public:
     const QString& folder() const { return folder_; }
     const QString& path() const { return path_; }
     bool exists() const;
-    // False when the file could not be written; the old one, if any, is then kept.
+    // Hands the content over to be written; false when there is no slot, or when the write
+    // before this one could not be made (the old file, if any, is then kept).
     bool write(const QJsonObject& content);
     // The file's content, or nothing when it is missing or damaged.
     std::optional<QJsonObject> read() const;
@@ -40,9 +46,14 @@ public:
     void remove();
 
 private:
+    class Writer;
+    // Waits until every write handed over is done.
+    void settle() const;
+
     QString folder_;
     QString path_;
     std::unique_ptr<QLockFile> lock_;
+    std::unique_ptr<Writer> writer_; // made with the first write
 };
 
 } // namespace tablion
