@@ -58,6 +58,7 @@ private slots:
     void anOpenFromTheDesktopIsOneStep();
     void recoveryIsOfferedAtStart();
     void aRecoveryFileOutlivesAnEndBeforeItsQuestion();
+    void theSlotIsTakenAfterTheFirstPicture();
 
 private:
     void open(const QString& stateFolder) {
@@ -361,6 +362,25 @@ void KeeperWindowTest::aRecoveryFileOutlivesAnEndBeforeItsQuestion() {
     QTest::qWait(20);
     QVERIFY(asked.isEmpty());
     QVERIFY(QFile::exists(QDir(folder).filePath("recovery-1.json")));
+}
+
+void KeeperWindowTest::theSlotIsTakenAfterTheFirstPicture() {
+    const QString folder = tmp.filePath("slot");
+    const QString lock = QDir(folder).filePath("recovery-1.lock");
+    window = std::make_unique<MainWindow>(QLocale(QLocale::Russian, QLocale::Russia));
+    window->setTimersLive(false);
+    keeper = std::make_unique<KeeperWindow>(*window, folder);
+    // Its lock is written and synced: the window's first picture does not wait for it.
+    QVERIFY(!QFile::exists(lock));
+    QVERIFY(keeper->keeper().recovery() == nullptr);
+    window->start();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QTRY_VERIFY(QFile::exists(lock));
+    QVERIFY(keeper->keeper().recovery() != nullptr);
+    // And the plan is kept as before.
+    QTest::keyClicks(cell(2), "7");
+    keeper->keeper().flush();
+    QVERIFY(keeper->keeper().recovery()->exists());
 }
 
 QTEST_MAIN(KeeperWindowTest)
