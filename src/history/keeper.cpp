@@ -1,6 +1,8 @@
 #include "history/keeper.h"
 
 #include "files/frmsv.h"
+#include "files/metline.h"
+#include "files/names.h"
 #include "plan/frmmain.h"
 
 #include <QDateTime>
@@ -18,13 +20,15 @@ const QString format = QStringLiteral("tablion-recovery");
 const QString Keeper::saveQuestion = QStringLiteral("Сохранить изменения в схеме?");
 const QString Keeper::recoveryQuestion =
     QStringLiteral("Программа была закрыта без сохранения. Восстановить схему?");
+const QString Keeper::ok = QStringLiteral("ОК");
 
 Keeper::Keeper(FrmMain& main, const QString& stateFolder) : main_(main), history_(main) {
     if (!stateFolder.isEmpty()) recovery_ = std::make_unique<Recovery>(stateFolder);
     unasked_ = recovery_ && recovery_->exists();
     writeTimer_.setSingleShot(true);
     writeTimer_.setInterval(writeDelayMs);
-    connect(&writeTimer_, &QTimer::timeout, this, &Keeper::flush);
+    // The timer's write never holds the window up: a slow disk syncs on the writer's thread.
+    connect(&writeTimer_, &QTimer::timeout, this, &Keeper::writeBehind);
     history_.onChanged.push_back([this] { changed(); });
     // An open drops the plan shown: when that is unsaved work, the recovery file keeps it (as
     // well as the step to undo) until the work is ended by a save or a clean exit.
@@ -70,6 +74,10 @@ QString Keeper::title() const {
 // ---- Questions ----
 
 void Keeper::ask(Question question, std::function<void(int)> then) {
+    if (pending_) {
+        queued_.emplace_back(std::move(question), std::move(then));
+        return;
+    }
     pending_ = std::move(question);
     then_ = std::move(then);
     if (onQuestion) onQuestion(*pending_);
@@ -83,7 +91,32 @@ bool Keeper::answer(const QString& button) {
     const auto then = std::move(then_);
     then_ = nullptr;
     if (then) then(index);
+    // A program that has ended asks nothing more.
+    if (!main_.loaded()) queued_.clear();
+    if (!pending_ && !queued_.empty()) {
+        auto [question, next] = std::move(queued_.front());
+        queued_.pop_front();
+        ask(std::move(question), std::move(next));
+    }
     return true;
+}
+
+void Keeper::tell(const QString& text) {
+    if (text.isEmpty() || told_.contains(text)) return;
+    told_ << text;
+    ask({text, {ok}, true}, nullptr);
+}
+
+void Keeper::tellProtection() {
+    if (!checked_ || !recovery_ || !main_.loaded()) return;
+    if (const QString& problem = recovery_->problem(); !problem.isEmpty())
+        tell(QStringLiteral("Несохранённую работу сейчас нельзя уберечь от сбоя: %1. Сохраните "
+                            "схему, чтобы не потерять её.")
+                 .arg(problem));
+    for (const QString& odd : recovery_->oddFiles())
+        tell(QStringLiteral("«%1» — не обычный файл, и программа оставила его как есть: ничего "
+                            "не потеряно.")
+                 .arg(files::shown(odd)));
 }
 
 bool Keeper::requestExit() {
@@ -142,6 +175,7 @@ void Keeper::end() {
 void Keeper::cleanExit() {
     writeTimer_.stop();
     keepDropped_ = false;
+    ++fileChanges_;
     if (recovery_ && !unasked_) recovery_->remove();
 }
 
@@ -153,6 +187,7 @@ void Keeper::changed() {
             writeTimer_.stop();
             if (!keepDropped_ || !history_.cleanByOpen()) {
                 keepDropped_ = false;
+                ++fileChanges_;
                 recovery_->remove();
             }
         } else if (!writeTimer_.isActive()) {
@@ -165,8 +200,24 @@ void Keeper::changed() {
 
 void Keeper::flush() {
     writeTimer_.stop();
-    if (recovery_ && !unasked_ && history_.modified() && recovery_->write(recoveryContent()))
+    if (!recovery_ || unasked_ || !history_.modified()) return;
+    ++fileChanges_;
+    if (recovery_->write(recoveryContent()))
         keepDropped_ = false; // the file holds the plan shown now
+    else
+        tellProtection();
+}
+
+void Keeper::writeBehind() {
+    writeTimer_.stop();
+    if (!recovery_ || unasked_ || !history_.modified()) return;
+    const quint64 change = ++fileChanges_;
+    recovery_->writeBehind(recoveryContent(), [this, change](bool ok) {
+        if (!ok)
+            tellProtection();
+        else if (change == fileChanges_)
+            keepDropped_ = false; // the file holds the plan shown then, and nothing came since
+    });
 }
 
 QJsonObject Keeper::recoveryContent() const {
@@ -192,7 +243,12 @@ QJsonObject Keeper::recoveryContent() const {
 
 bool Keeper::checkRecovery() {
     // A program that has ended asks nothing: the file waits for the next start.
-    if (!main_.loaded() || !recovery_ || !recovery_->exists() || pending_) return false;
+    if (!main_.loaded()) return false;
+    checked_ = true;
+    if (!recovery_ || !recovery_->exists() || pending_) {
+        tellProtection();
+        return false;
+    }
     const std::optional<QJsonObject> content = recovery_->read();
     auto valid = [](const QJsonObject& o) {
         if (o.value("format").toString() != format || !o.value("t").isArray() ||
@@ -208,6 +264,7 @@ bool Keeper::checkRecovery() {
         recovery_->moveAside();
         unasked_ = false;
         changed();
+        tellProtection();
         return false;
     }
     const QJsonObject plan = *content;
@@ -218,6 +275,7 @@ bool Keeper::checkRecovery() {
         else
             changed(); // the plan shown is what is kept: the file goes unless it is modified
     });
+    tellProtection();
     return true;
 }
 
@@ -245,13 +303,22 @@ bool Keeper::restore(const QJsonObject& content) {
                 main_.txff.setVisible(true);
                 main_.txff.select();
             } else {
+                // A plan that had no file takes none: the file shown before is not its own.
+                main_.setSchemePath(QString());
+                main_.txff.deselect();
+                main_.txff.setCaption(QString());
+                main_.txff.setVisible(false);
                 main_.opn.select();
             }
-            for (int i = 0; i < 56; ++i)
-                main_.t[i]->setText(days[i].toString());
-            main_.cen.setText(content.value("cen").toString());
-            main_.ktab.setText(content.value("ktab").toString());
-            main_.ku.setText(content.value("ku").toString());
+            // Each text is taken as a scheme file's field is: cut to its box, and a day kept
+            // only as a number.
+            for (int i = 0; i < 56; ++i) {
+                TextBox& cell = *main_.t[i];
+                cell.setText(
+                    met::dayText(met::cut(days[i].toString(), cell.maxLength()), main_.locale()));
+            }
+            for (TextBox* box : {&main_.cen, &main_.ktab, &main_.ku})
+                box->setText(met::cut(content.value(box->name()).toString(), box->maxLength()));
             const QJsonObject extras = content.value("extras").toObject();
             for (const ExtraState& extra : history_.extras())
                 if (extras.contains(extra.name)) extra.set(extras.value(extra.name));

@@ -1,8 +1,8 @@
-// The recovery file on a slow disk: its sync runs on a thread of its own, so a write never holds
-// the caller up, and what the file holds once the writes have settled is the newest plan handed
-// over (or nothing, when it was removed meanwhile). The disk here is made slow by holding every
-// fsync of the process until the test lets it go (this executable's fsync is the one the
-// program's safe write calls).
+// The recovery file on a slow disk: the timer's write (Keeper::writeBehind) syncs on a thread
+// of its own, so it never holds the caller up, and what the file holds once the writes have
+// settled is the newest plan handed over (or nothing, when it was removed meanwhile). The disk
+// here is made slow by holding every fsync of the process until the test lets it go (this
+// executable's fsync is the one the program's safe write calls).
 #include "history/keeper.h"
 #include "plan/frmmain.h"
 
@@ -89,7 +89,7 @@ private slots:
         main.t[0]->userEdit("1", 1);
         QElapsedTimer clock;
         clock.start();
-        keeper.flush();
+        keeper.writeBehind();
         QVERIFY2(clock.elapsed() < 1000, "the write waited for the disk's sync");
         QVERIFY(disk.syncWaiting(std::chrono::seconds(2)));
         QVERIFY(disk.lastThread != std::this_thread::get_id());
@@ -105,12 +105,12 @@ private slots:
         Keeper keeper(main, state.path());
         disk.hold();
         main.t[0]->userEdit("1", 1);
-        keeper.flush();
+        keeper.writeBehind();
         QVERIFY(disk.syncWaiting(std::chrono::seconds(2)));
         // Handed over while the first write waits for the disk: only the last is written next.
         for (const char* text : {"2", "3", "4"}) {
             main.t[0]->userEdit(text, 1);
-            keeper.flush();
+            keeper.writeBehind();
         }
         disk.letGo();
         QCOMPARE(day(*keeper.recovery(), 0), QString("4"));
@@ -123,10 +123,10 @@ private slots:
         Keeper keeper(main, state.path());
         disk.hold();
         main.t[0]->userEdit("1", 1);
-        keeper.flush();
+        keeper.writeBehind();
         QVERIFY(disk.syncWaiting(std::chrono::seconds(2)));
         main.t[0]->userEdit("2", 1);
-        keeper.flush(); // waits behind the first
+        keeper.writeBehind(); // waits behind the first
         // The disk lets go a little later, while the undo to the unmodified plan removes the file.
         std::thread later([] {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
