@@ -618,10 +618,10 @@ void MainWindow::endProgram() {
 // ---- Events ----
 
 void MainWindow::afterFirstPaint() {
-    setWindowIcon(look::icon());
+    // The start timer first: the icon and the splash's picture are decoded while it runs, so the
+    // splash is painted as soon as its tick opens it.
     syncTimer();
-    // The splash follows on the start timer's tick: its picture is decoded now, while the timer
-    // runs, so that the splash is painted as soon as it opens.
+    setWindowIcon(look::icon());
     if (!state_.frmstart() && state_.tim.running())
         look::preparePicture(look::splashPicture, devicePixelRatioF());
 }
