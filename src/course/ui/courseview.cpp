@@ -47,6 +47,9 @@ constexpr int ring = 3; // pixels between a cell's edge and the outer edge of it
 
 StatusLine::StatusLine(QWidget* parent) : QWidget(parent) {
     setObjectName("status");
+    // It fills its own background, so a changed text repaints the line alone, not the status
+    // bar and the window under it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 }
 
@@ -155,6 +158,7 @@ void StatusLine::changeEvent(QEvent* event) {
 void StatusLine::paintEvent(QPaintEvent* event) {
     const QRect dirty = event->rect();
     QPainter painter(this);
+    painter.fillRect(dirty, palette().brush(QPalette::Window));
     painter.setPen(palette().color(QPalette::WindowText));
     // Each text centred on the line as a one-line text in its box is drawn.
     const QFontMetricsF metrics(font());
