@@ -47,7 +47,7 @@ for p in "${platforms[@]}"; do
     else
         # One X server for all; its screen is a common desktop's, at 24 bits a pixel.
         QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" \
-            bash -c 'bin=$0; shift
+            bash -c 'bin=$0
                      for b in "$@"; do
                          echo "== $b (xvfb)"
                          "$bin/bench-$b" || exit 1
