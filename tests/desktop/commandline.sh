@@ -127,15 +127,17 @@ check_export "a name of 100 KB" 1 \
 # A table, a calendar and a workbook are texts alone: their exports open no font and load no
 # platform of Qt's (a PDF, which paints text, needs both).
 if strace -f -o /dev/null true 2>/dev/null; then
+    # A sanitized build's leak check cannot run under a tracer; the rest of it still does.
+    traced=("${headless[@]}" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0")
     printf '%s10#5#\r\nstart=2027-03-01\r\n' "$line" >"$tmp/dated.met"
     for kind in csv ics xlsx; do
-        "${headless[@]}" strace -f -qq -e trace=open,openat -o "$tmp/trace" \
+        "${traced[@]}" strace -f -qq -e trace=open,openat -o "$tmp/trace" \
             "$program" --export "$kind" "$tmp/dated.met" "$tmp/traced.$kind" 2>/dev/null ||
             fail "the traced $kind export failed"
         opened=$(grep -E '\.(ttf|otf|pfb|pfa|ttc)"|/platforms/' "$tmp/trace" | grep -v ENOENT)
         [ -z "$opened" ] || fail "the $kind export opened fonts or a platform: $(head -3 <<<"$opened")"
     done
-    "${headless[@]}" strace -f -qq -e trace=open,openat -o "$tmp/trace" \
+    "${traced[@]}" strace -f -qq -e trace=open,openat -o "$tmp/trace" \
         "$program" --export pdf "$tmp/ok.met" "$tmp/traced.pdf" 2>/dev/null
     grep -qE '/platforms/' "$tmp/trace" || fail "the trace did not see the PDF export's platform"
 else
