@@ -33,10 +33,8 @@ QAction* actionOf(const QKeyEvent* key, std::initializer_list<QAction*> actions)
 } // namespace
 
 KeeperWindow::KeeperWindow(MainWindow& window, const QString& stateFolder)
-    : window_(window), stateFolder_(stateFolder), keeper_(window.state()),
-      next_(window.state().observer()) {
-    FrmMain& state = window_.state();
-    state.setObserver(this);
+    : window_(window), stateFolder_(stateFolder), keeper_(window.state()) {
+    window_.state().addObserver(this);
     // The slot is taken after the window's first picture (or at once, when it is on the screen
     // already).
     if (QWidget* surface = window_.centralWidget(); surface && !surface->isVisible())
@@ -82,8 +80,7 @@ KeeperWindow::KeeperWindow(MainWindow& window, const QString& stateFolder)
 }
 
 KeeperWindow::~KeeperWindow() {
-    FrmMain& state = window_.state();
-    if (state.observer() == this) state.setObserver(next_);
+    window_.state().removeObserver(this);
 }
 
 void KeeperWindow::watchBoxes() {
@@ -105,12 +102,9 @@ void KeeperWindow::update() {
 
 // ---- Between the state and the window ----
 
-void KeeperWindow::controlChanged(Control& control, Prop prop) {
-    if (next_) next_->controlChanged(control, prop);
-}
+void KeeperWindow::controlChanged(Control&, Prop) {}
 
 void KeeperWindow::formChanged(Form& form, Prop prop) {
-    if (next_) next_->formChanged(form, prop);
     FrmMain& state = window_.state();
     if (&form == &state && (prop == Prop::Caption || prop == Prop::Enabled || prop == Prop::Loaded))
         update();
