@@ -7,8 +7,10 @@
 //     scheme dialog when there is none or the file cannot be written; the program ends only
 //     once the plan is saved. "Не сохранять" ends it; "Отмена" keeps it.
 //   - While the plan is modified it is written to the recovery file, at most once a second, on
-//     a timer, never on the keystroke's own path; an unmodified plan has no recovery file, but
-//     for unsaved work an open dropped, which the file keeps until a save or a clean exit.
+//     a timer, never on the keystroke's own path, and synced to the disk on the recovery's own
+//     thread (writeBehind), so a slow disk never holds the window up; an unmodified plan has no
+//     recovery file, but for unsaved work an open dropped, which the file keeps until a save or
+//     a clean exit.
 //   - checkRecovery, at start after the splash, asks about a file a program that died left;
 //     until it has asked, that file is neither written over nor removed. The cells of the file
 //     are taken as a scheme file's are: cut to their boxes, a day kept only as a number.
