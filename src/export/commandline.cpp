@@ -34,11 +34,8 @@ int exportScheme(Kind kind, const QString& scheme, const QString& out,
         }
     }
     // Written over the scheme it is made from, the export would take the plan's place.
-    if (files::sameFile(path, out)) {
-        err << QStringLiteral("tablion: Файл «%1» не записан: это сам файл схемы, из которого "
-                              "пишется план.")
-                   .arg(files::shown(files::lastPart(out)))
-            << '\n';
+    if (const Result<> over = notOverScheme(path, out); !over) {
+        err << "tablion: " << over.reason() << '\n';
         return 1;
     }
     FrmMain main;

@@ -61,7 +61,8 @@ public:
 
         std::vector<Form*> forms{main_.get()};
         for (Form* f : std::initializer_list<Form*>{main_->frmsv(), main_->frmstart(),
-                                                    main_->frmabout(), main_->course().frmdate()})
+                                                    main_->frmabout(), main_->course().frmdate(),
+                                                    main_->window(QStringLiteral("frmzap"))})
             if (f)
                 forms.push_back(f);
         // The window that takes input: a loaded dialog or splash, else the main window.
@@ -225,7 +226,8 @@ public:
             selected += o->selected();
         if (selected > 1)
             return "more than one scheme is selected";
-        const bool dialogs = m.frmsv() || m.frmstart() || m.frmabout() || m.course().frmdate();
+        const bool dialogs = m.frmsv() || m.frmstart() || m.frmabout() || m.course().frmdate() ||
+                             m.window(QStringLiteral("frmzap"));
         if (dialogs == m.enabled())
             return "the main window is enabled while another window is open, or the reverse";
         return {};

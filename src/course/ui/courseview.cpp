@@ -82,13 +82,9 @@ void StatusLine::setTexts(const QString& course, const QString& today, const QSt
                  : course == course_.text && today == today_.text && packs == packs_.text)
         return;
     pending_ = texts;
-    QStringList all;
-    for (const QString& text : texts)
-        if (!text.isEmpty()) all << text;
-    setToolTip(all.join(u'\n'));
-    setAccessibleName(all.join(QStringLiteral("; ")));
     // Laid out when painted: the line is painted again whole.
     update();
+    textsChanged();
 }
 
 const QStringList& StatusLine::shown() const {
@@ -107,6 +103,37 @@ void StatusLine::takeTexts(bool repaint) {
     fit(repaint);
 }
 
+void StatusLine::setExtras(const QStringList& texts) {
+    QStringList kept;
+    for (const QString& text : texts)
+        if (!text.isEmpty()) kept << text;
+    QStringList now;
+    for (const Text& text : extras_)
+        now << text.text;
+    if (kept == now) return;
+    extras_.resize(kept.size());
+    for (int k = 0; k < kept.size(); ++k)
+        if (extras_[k].text != kept[k] || !extras_[k].layout) extras_[k].set(kept[k], this);
+    textsChanged();
+}
+
+void StatusLine::textsChanged() {
+    QStringList all;
+    if (pending_) {
+        for (const QString& text : *pending_)
+            if (!text.isEmpty()) all << text;
+    } else {
+        for (const Text* text : {&course_, &today_, &packs_})
+            if (!text->text.isEmpty()) all << text->text;
+    }
+    for (const Text& text : extras_)
+        all << text.text;
+    setToolTip(all.join(u'\n'));
+    setAccessibleName(all.join(QStringLiteral("; ")));
+    // Texts waiting to be laid out are fitted when the line is painted, as they are.
+    if (!pending_) fit();
+}
+
 void StatusLine::fit(bool repaint) {
     const int room = width() - 2 * margin;
     // Shown in this order; dropped in the order of drop below.
@@ -114,9 +141,16 @@ void StatusLine::fit(bool repaint) {
         const Text* text;
         bool kept;
     };
-    Entry entries[3] = {{&course_, !course_.text.isEmpty()},
-                        {&today_, !today_.text.isEmpty()},
-                        {&packs_, !packs_.text.isEmpty()}};
+    std::vector<Entry> entries = {{&course_, !course_.text.isEmpty()},
+                                  {&today_, !today_.text.isEmpty()},
+                                  {&packs_, !packs_.text.isEmpty()}};
+    std::vector<size_t> drops;
+    for (const Text& text : extras_) {
+        drops.push_back(entries.size());
+        entries.push_back({&text, true});
+    }
+    drops.push_back(0);
+    drops.push_back(2);
     auto needed = [&] {
         int w = 0, n = 0;
         for (const Entry& e : entries)
@@ -126,7 +160,7 @@ void StatusLine::fit(bool repaint) {
             }
         return w + std::max(0, n - 1) * gap();
     };
-    for (int drop : {0, 2})
+    for (size_t drop : drops)
         if (needed() > room) {
             int kept = 0;
             for (const Entry& e : entries)
@@ -169,6 +203,8 @@ void StatusLine::changeEvent(QEvent* event) {
     takeTexts(false);
     for (Text* text : {&course_, &today_, &packs_})
         text->set(text->text, this);
+    for (Text& text : extras_)
+        text.set(text.text, this);
     elided_ = Text();
     shown_.clear();
     shownTexts_.clear();

@@ -38,6 +38,9 @@ public:
     // They are laid out when the line is next painted (or asked what it shows), so that texts
     // set several times over within one pass of the event loop are laid out once.
     void setTexts(const QString& course, const QString& today, const QString& packs);
+    // Texts the parts add after the three (empty ones are left out); where the line is narrow
+    // they give way before any of the three, the first of them first.
+    void setExtras(const QStringList& texts);
     // What is on the line now, in order, as drawn (an elided text with its "…").
     const QStringList& shown() const;
 
@@ -50,8 +53,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    // Lays out the texts set since the last time; with repaint, repaints what changed.
-    void takeTexts(bool repaint);
     void fit(bool repaint = true);
     int gap() const;
 
@@ -63,9 +64,14 @@ private:
         int width = 0;
         void set(const QString& to, const QWidget* line);
     };
+    void textsChanged();
+    // Lays out the texts set since the last time; with repaint, repaints what changed.
+    void takeTexts(bool repaint);
+
     Text course_, today_, packs_;
     // The texts set and not laid out yet: course dates, today, packs.
     std::optional<std::array<QString, 3>> pending_;
+    std::vector<Text> extras_;
     Text elided_; // a text alone too wide for the line, cut short
     QStringList shown_;
     std::vector<const Text*> shownTexts_;
