@@ -126,6 +126,11 @@ void PreparationsWindowTest::keySwitchKeepsTheFocus() {
     QCOMPARE(cell(4)->text(), QString("2"));
     QCOMPARE(QApplication::focusWidget(), cell(4));
     QCOMPARE(changes, 0);
+    QCOMPARE(cell(4)->accessibleName(), QString("Цинк: Пятница, 1-я неделя"));
+    QTest::keyClick(window.get(), Qt::Key_PageUp, Qt::ControlModifier);
+    QCOMPARE(cell(4)->accessibleName(), QString("Препарат 1: Пятница, 1-я неделя"));
+    QVERIFY(preparations().remove(1));
+    QCOMPARE(cell(4)->accessibleName(), QString("Пятница, 1-я неделя"));
 }
 
 void PreparationsWindowTest::courseChangesAreSteps() {

@@ -138,6 +138,16 @@ void PreparationsWindow::update() {
                 QString(course.at(i).name).replace(QStringLiteral("&"), QStringLiteral("&&")));
         item->setChecked(i == course.shown());
     }
+    // A screen reader names the preparation with each cell, so nobody types into another.
+    const QString shown = preparations_.shownName();
+    FrmMain& state = window_.state();
+    for (const auto& cell : state.t)
+        if (QWidget* widget = window_.widgetOf(*cell)) {
+            const QString name = shown.isEmpty()
+                                     ? cell->accessibleName
+                                     : shown + QStringLiteral(": ") + cell->accessibleName;
+            if (widget->accessibleName() != name) widget->setAccessibleName(name);
+        }
     add_->setEnabled(course.count() < maxPreparations);
     remove_->setVisible(course.count() > 1);
     up_->setEnabled(course.shown() > 0);

@@ -7,7 +7,8 @@
 // препарат…», «Переименовать…», «Удалить препарат» (not offered for the last one),
 // «Переместить выше» and «Переместить ниже»; Ctrl+PgDown and Ctrl+PgUp show the next and the
 // previous. Each change of the course is one step of the plan's history; showing another is
-// none.
+// none. With more than one preparation, each day cell's name for a screen reader starts with
+// the name of the one shown.
 #pragma once
 
 #include <QDialog>
