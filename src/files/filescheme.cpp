@@ -136,6 +136,8 @@ Result<> FrmMain::savef(const QString& path) {
     QByteArray bytes = encoded.take();
     // A dated plan keeps its Monday of week 1 in a second line; the first stays as it is.
     if (startDate().isValid()) bytes += met::startLine(startDate());
+    for (const FileLines& lines : fileLines)
+        if (lines.write) bytes += lines.write();
     if (Result<> written = met::writeFile(path, bytes); !written) return written;
 
     // The file is written: the window now shows the empty cells as the "0" they were written as.
@@ -170,6 +172,8 @@ void FrmMain::opf() {
     ku.setText(met::cut(fields.ku, ku.maxLength()));
     // The start date of the second line; a file without one (or with a damaged one) is undated.
     setStartDate(met::readStart(bytes));
+    for (const FileLines& lines : fileLines)
+        if (lines.read) lines.read(bytes);
 }
 
 Result<> FrmMain::openScheme(const QString& path) {

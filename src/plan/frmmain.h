@@ -24,6 +24,7 @@
 #include "controls/subform.h"
 #include "plan/limits.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QLocale>
 
@@ -227,6 +228,14 @@ public:
     // holds, unless a user's action that it is part of (the dialog's open) is the step. Unset,
     // the change just runs.
     std::function<void(const QString& name, const std::function<void()>& change)> fileOpened;
+    // Lines of their own that layers above keep in a scheme file, after the first line and the
+    // start line: savef writes what each write gives (whole lines ended by CR LF, or nothing),
+    // and opf hands each read the file's bytes once the cells and the date are read.
+    struct FileLines {
+        std::function<QByteArray()> write;
+        std::function<void(QByteArrayView file)> read;
+    };
+    std::vector<FileLines> fileLines;
 
     // ---- What the desktop keeps between runs (desktop/) ----
     // Told of every scheme file opened or saved, by its full path.

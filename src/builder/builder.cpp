@@ -1,0 +1,127 @@
+#include "builder/builder.h"
+
+#include "builder/frmkon.h"
+#include "builder/recipeline.h"
+#include "history/history.h"
+#include "history/snapshot.h"
+#include "plan/frmmain.h"
+
+#include <QJsonValue>
+
+#include <map>
+#include <memory>
+
+namespace tablion::builder {
+
+namespace {
+
+std::map<const FrmMain*, Builder*>& builders() {
+    static std::map<const FrmMain*, Builder*> all;
+    return all;
+}
+
+// The line of a recipe without its end, as the history and the recovery file keep it.
+QString lineText(const std::optional<Recipe>& recipe) {
+    return recipe ? QString::fromLatin1(recipeLine(*recipe).chopped(2)) : QString();
+}
+
+} // namespace
+
+Builder::Builder(FrmMain& main)
+    : kon(main, "kon", QStringLiteral("Конструктор схемы…")), main_(main) {
+    builders()[&main] = this;
+    kon.onClick = [this] { loadFrmKon(); };
+    // The hooks outlive nothing: once the builder is gone they do nothing.
+    auto self = std::make_shared<Builder*>(this);
+    alive_ = self;
+    main_.fileLines.push_back({[self] {
+                                   return *self && (*self)->recipe_ ? recipeLine(*(*self)->recipe_)
+                                                                    : QByteArray();
+                               },
+                               [self](QByteArrayView file) {
+                                   Builder* b = *self;
+                                   if (!b) return;
+                                   FileRecipe read = readRecipe(file);
+                                   b->recipe_ = read.recipe;
+                                   b->fileFault_ = read.fault;
+                                   if (!b->fileFault_.isEmpty() && b->onFileFault)
+                                       b->onFileFault(b->fileFault_);
+                               }});
+    if (History* history = History::of(main_))
+        history->addExtra(
+            {"recipe",
+             [self] { return QJsonValue(*self ? lineText((*self)->recipe_) : QString()); },
+             [self](const QJsonValue& v) {
+                 if (*self) (*self)->recipe_ = parseRecipe(v.toString().toLatin1());
+             }});
+}
+
+Builder::~Builder() {
+    *alive_ = nullptr;
+    if (const auto it = builders().find(&main_); it != builders().end() && it->second == this)
+        builders().erase(it);
+}
+
+Builder* Builder::of(const FrmMain& main) {
+    const auto it = builders().find(&main);
+    return it == builders().end() ? nullptr : it->second;
+}
+
+bool Builder::matches() const {
+    if (!recipe_) return false;
+    const Result<Course> course = generate(*recipe_);
+    if (!course) return false;
+    for (int i = 0; i < dayCount; ++i)
+        if (main_.value(i) != course->amounts[size_t(i)]) return false;
+    return true;
+}
+
+bool Builder::planHasTablets() const {
+    for (int i = 0; i < dayCount; ++i)
+        if (main_.value(i) != 0) return true;
+    return false;
+}
+
+bool Builder::apply(const Recipe& recipe) {
+    const Result<Course> course = generate(recipe);
+    if (!course) return false;
+    {
+        // The own scheme, as when a cell of a generated plan is typed into, but quietly: the
+        // other schemes' handlers would clear cells of their own or recalculate on the way.
+        QuietForm quiet(main_);
+        if (!main_.opn.selected()) {
+            main_.cancelAllMarks();
+            main_.hideSlidePresets();
+            for (CheckBox* box : main_.presets())
+                box->setChecked(false);
+            main_.hideWaveControls();
+            main_.opn.select();
+        }
+        main_.setKeepPlan(false);
+        main_.setLiveRecalc(true);
+        for (int i = 0; i < dayCount; ++i) {
+            const int amount = course->amounts[size_t(i)];
+            main_.t[size_t(i)]->setText(amount > 0 ? QString::number(amount) : QString());
+        }
+    }
+    recipe_ = recipe;
+    main_.calc(); // the one recalculation: sums, chart, cost, and the course's status
+    return true;
+}
+
+FrmKon* Builder::frmkon() const {
+    return frmkon_.get();
+}
+FrmKon& Builder::loadFrmKon() {
+    return frmkon_.load(main_, *this);
+}
+void Builder::unloadFrmKon() {
+    frmkon_.unload();
+}
+
+QJsonObject Builder::dump() const {
+    return QJsonObject{
+        {"recipe", lineText(recipe_)}, {"matches", matches()}, {"fileFault", fileFault_}};
+}
+
+} // namespace tablion::builder
