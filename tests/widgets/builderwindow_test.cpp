@@ -1,0 +1,129 @@
+// The scheme builder on screen: its item in "Дополнительно" after the start date's, the dialog
+// with its fields, refusals and preview, typing that reaches the recipe, «Применить» as the
+// default button, and Escape, the close box and «Отмена», which change nothing.
+#include "builder/frmkon.h"
+#include "builder/ui/builderwindow.h"
+#include "history/ui/keeperwindow.h"
+#include "windows/ui/look.h"
+#include "windows/ui/mainwindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace tablion;
+using namespace tablion::builder;
+
+class BuilderWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        look::setUpApplication();
+        if (QStyle* style = QStyleFactory::create("Fusion")) QApplication::setStyle(style);
+    }
+    void cleanup() {
+        part.reset();
+        keeper.reset();
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void itemFollowsTheStartDate() {
+        QVERIFY(open());
+        const QList<QAction*> items = window->menu("do")->actions();
+        QCOMPARE(items.last()->text(), QStringLiteral("Конструктор схемы…"));
+        QCOMPARE(items[items.size() - 2]->objectName(), QStringLiteral("dnk"));
+    }
+
+    void typingReachesTheRecipe() {
+        QVERIFY(open());
+        BuilderDialog* dialog = openDialog();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Конструктор схемы"));
+        QVERIFY(!window->isEnabled());
+        QVERIFY(dialog->applyButton()->isDefault());
+        QLineEdit* up = dialog->edit(Field::Up);
+        up->selectAll();
+        QTest::keyClicks(up, "0");
+        FrmKon& kon = *part->builder().frmkon();
+        QCOMPARE(kon.box(Field::Up).text(), QStringLiteral("0"));
+        QVERIFY(!dialog->applyButton()->isEnabled());
+        QVERIFY(labelShows(dialog, "с шагом 0 пик не будет достигнут"));
+        QTest::keyClick(up, Qt::Key_Backspace);
+        QTest::keyClicks(up, "1");
+        QVERIFY(dialog->applyButton()->isEnabled());
+        QVERIFY(labelShows(dialog, "Всего 92 таб., 32 дн., пик 4"));
+        for (QPushButton* b : dialog->findChildren<QPushButton*>())
+            QVERIFY2(b->sizeHint().width() <= b->width(), qPrintable(b->text()));
+        // Enter in a field is the default button's.
+        QTest::keyClick(up, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QVERIFY(!part->builder().frmkon());
+        QVERIFY(window->isEnabled());
+        QCOMPARE(window->state().tabe.caption(), QStringLiteral("92"));
+        QCOMPARE(keeper->undoAction()->text(), QStringLiteral("Отменить: Конструктор схемы"));
+    }
+
+    void closingChangesNothing_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("close box") << "close";
+        QTest::newRow("«Отмена»") << "cancel";
+    }
+    void closingChangesNothing() {
+        QFETCH(QString, how);
+        QVERIFY(open());
+        BuilderDialog* dialog = openDialog();
+        QVERIFY(dialog);
+        if (how == u"escape")
+            QTest::keyClick(dialog->edit(Field::Start), Qt::Key_Escape);
+        else if (how == u"close")
+            dialog->close();
+        else
+            QTest::mouseClick(dialog->findChild<QPushButton*>("otmena"), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QVERIFY(!part->builder().frmkon());
+        QVERIFY(!part->dialog());
+        QVERIFY(window->isEnabled());
+        QCOMPARE(window->state().tabe.caption(), QStringLiteral("0"));
+        QVERIFY(!keeper->history().canUndo());
+    }
+
+private:
+    bool open() {
+        window = std::make_unique<MainWindow>(QLocale(QLocale::Russian, QLocale::Russia));
+        keeper = std::make_unique<KeeperWindow>(*window, state.path());
+        part = std::make_unique<BuilderWindow>(*window);
+        window->setTimersLive(false);
+        window->start();
+        return QTest::qWaitForWindowActive(window.get());
+    }
+    BuilderDialog* openDialog() {
+        window->actionOf(part->builder().kon)->trigger();
+        QCoreApplication::processEvents();
+        BuilderDialog* dialog = part->dialog();
+        return dialog && dialog->isVisible() ? dialog : nullptr;
+    }
+    static bool labelShows(QWidget* dialog, const QString& text) {
+        for (QLabel* label : dialog->findChildren<QLabel*>())
+            if (label->text() == text && label->isVisible()) return true;
+        return false;
+    }
+
+    QTemporaryDir state;
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<KeeperWindow> keeper;
+    std::unique_ptr<BuilderWindow> part;
+};
+
+QTEST_MAIN(BuilderWindowTest)
+#include "builderwindow_test.moc"
