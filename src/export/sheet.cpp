@@ -1,5 +1,6 @@
 #include "export/sheet.h"
 
+#include "builder/builder.h"
 #include "course/calendar.h"
 #include "course/course.h"
 #include "plan/frmmain.h"
@@ -43,6 +44,11 @@ Sheet sheetOf(const FrmMain& main) {
         s.schemeName = QStringLiteral("Волна");
     else
         s.schemeName = QStringLiteral("Собственная схема");
+    // A plan the builder made, not typed over since: its own scheme is named after the builder.
+    if (const builder::Builder* built = builder::Builder::of(main); built && built->matches()) {
+        s.recipe = builder::words(*built->recipe());
+        if (main.opn.selected()) s.schemeName = QStringLiteral("Конструктор");
+    }
 
     for (int i = 0; i < dayCount; ++i) {
         const TextBox& cell = *main.t[size_t(i)];

@@ -1,8 +1,11 @@
 // The scheme builder on screen: its item in "Дополнительно" after the start date's, the dialog
 // with its fields, refusals and preview, typing that reaches the recipe, «Применить» as the
-// default button, and Escape, the close box and «Отмена», which change nothing.
+// default button, and Escape, the close box and «Отмена», which change nothing; the printed
+// page's sheet naming the scheme after the builder.
 #include "builder/frmkon.h"
 #include "builder/ui/builderwindow.h"
+#include "export/sheet.h"
+#include "export/ui/exportcommands.h"
 #include "history/ui/keeperwindow.h"
 #include "windows/ui/look.h"
 #include "windows/ui/mainwindow.h"
@@ -96,6 +99,26 @@ private slots:
         QVERIFY(window->isEnabled());
         QCOMPARE(window->state().tabe.caption(), QStringLiteral("0"));
         QVERIFY(!keeper->history().canUndo());
+    }
+
+    void thePageNamesTheBuilder() {
+        QVERIFY(open());
+        FrmMain& state = window->state();
+        Builder& b = part->builder();
+        state.opg.userClick();
+        QVERIFY(b.apply(Recipe()));
+        exporting::Sheet sheet = exporting::sheetOf(state);
+        QCOMPARE(sheet.schemeName, QStringLiteral("Конструктор"));
+        QCOMPARE(sheet.recipe, QStringLiteral("с 1 таб., +1 каждые 3 дн. до 4, держать 14 дн., "
+                                              "−1 каждые 3 дн. до 0"));
+        QTemporaryDir dir;
+        const Result<> printed = exporting::printToPdf(sheet, dir.filePath("page.pdf"));
+        QVERIFY2(printed, qPrintable(printed.reason()));
+        // Typed over, it is the user's own scheme again.
+        state.t[40]->userEdit("2", 1);
+        sheet = exporting::sheetOf(state);
+        QCOMPARE(sheet.schemeName, QStringLiteral("Собственная схема"));
+        QCOMPARE(sheet.recipe, QString());
     }
 
 private:
