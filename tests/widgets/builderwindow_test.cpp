@@ -61,6 +61,7 @@ private slots:
         QCOMPARE(kon.box(Field::Up).text(), QStringLiteral("0"));
         QVERIFY(!dialog->applyButton()->isEnabled());
         QVERIFY(labelShows(dialog, "с шагом 0 пик не будет достигнут"));
+        QCOMPARE(up->accessibleDescription(), QStringLiteral("с шагом 0 пик не будет достигнут"));
         QTest::keyClick(up, Qt::Key_Backspace);
         QTest::keyClicks(up, "1");
         QVERIFY(dialog->applyButton()->isEnabled());

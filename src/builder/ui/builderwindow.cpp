@@ -183,6 +183,9 @@ void BuilderDialog::sync() {
             edit->setText(box.text());
         }
         if (edit->isEnabled() != box.enabled()) edit->setEnabled(box.enabled());
+        // A screen reader tells the field's refusal with the field.
+        if (const QString& why = k->why[size_t(f)]->caption(); edit->accessibleDescription() != why)
+            edit->setAccessibleDescription(why);
     }
     auto check = [](QCheckBox* widget, bool on) {
         if (widget->isChecked() == on) return;
