@@ -10,8 +10,10 @@
 // TABLION_SOAK_SEED gives one (.ci/run passes a random one and prints it); a failure prints the
 // seed, and the same run comes again with
 //   TABLION_SOAK_SEED=<seed> [TABLION_SOAK_ACTIONS=<n>] soak_test
-// Random recipes of the scheme builder go through its generator and its file line, on the same
+// The scheme builder takes part like every other window. Random recipes go through its generator and its file line, on the same
 // seed: each is refused with a reason, or makes a course within 0 and its peak in the 56 days.
+#include "builder/builder.h"
+#include "builder/frmkon.h"
 #include "builder/recipe.h"
 #include "builder/recipeline.h"
 #include "course/course.h"
@@ -54,7 +56,8 @@ public:
 
         std::vector<Form*> forms{main_.get()};
         for (Form* f : std::initializer_list<Form*>{main_->frmsv(), main_->frmstart(),
-                                                    main_->frmabout(), main_->course().frmdate()})
+                                                    main_->frmabout(), main_->course().frmdate(),
+                                                    builder_->frmkon()})
             if (f)
                 forms.push_back(f);
         // The window that takes input: a loaded dialog or splash, else the main window.
@@ -202,7 +205,8 @@ public:
             selected += o->selected();
         if (selected > 1)
             return "more than one scheme is selected";
-        const bool dialogs = m.frmsv() || m.frmstart() || m.frmabout() || m.course().frmdate();
+        const bool dialogs = m.frmsv() || m.frmstart() || m.frmabout() || m.course().frmdate() ||
+                             builder_->frmkon();
         if (dialogs == m.enabled())
             return "the main window is enabled while another window is open, or the reverse";
         return {};
@@ -263,11 +267,13 @@ public:
 
 private:
     void restart() {
+        builder_.reset();
         keeper_.reset();
         before_.clear();
         after_.clear();
         main_ = std::make_unique<FrmMain>(locale_);
         keeper_ = std::make_unique<Keeper>(*main_);
+        builder_ = std::make_unique<builder::Builder>(*main_);
         main_->open();
         // The first tick of the main window's timer comes 10 ms after start, before any user
         // can reach a menu: the splash is always the first window over the main one.
@@ -286,6 +292,7 @@ private:
     QLocale locale_;
     std::unique_ptr<FrmMain> main_;
     std::unique_ptr<Keeper> keeper_; // made after the state, gone before it
+    std::unique_ptr<builder::Builder> builder_; // made after the keeper, gone before it
     std::map<quint64, Snapshot> before_, after_; // by step: the state before it, after it
     QString problem_;
     std::vector<std::pair<QString, QStringList>> saved_;
