@@ -100,8 +100,8 @@ public:
     // ---- For a part that joins the window from outside (desktop::WindowPart) ----
     // Binds a menu item of the state to the action that shows it, as the window's own are.
     void bindItem(MenuItem& item, QAction* action) { bind(item, action); }
-    // A secondary window: the form it shows while that is loaded, and how its window is made
-    // (and shown again for a new form, when it is kept).
+    // A secondary window: the form it shows while that is loaded, and how its window is made;
+    // the window is deleted when its form unloads.
     void addPartWindow(std::function<const Form*()> loadedForm,
                        std::function<QWidget*(Form&)> make) {
         addWindow(std::move(loadedForm), std::move(make));
