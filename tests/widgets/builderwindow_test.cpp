@@ -77,6 +77,25 @@ private slots:
         QCOMPARE(keeper->undoAction()->text(), QStringLiteral("Отменить: Конструктор схемы"));
     }
 
+    void tabFollowsTheRows() {
+        QVERIFY(open());
+        BuilderDialog* dialog = openDialog();
+        QVERIFY(dialog);
+        // The chain from S on, round to S again.
+        QStringList order;
+        QWidget* w = dialog->edit(Field::Start);
+        for (int k = 0; k < 20; ++k) {
+            order << w->objectName();
+            do
+                w = w->nextInFocusChain();
+            while (!(w->focusPolicy() & Qt::TabFocus));
+        }
+        QCOMPARE(order,
+                 QStringList({"kns",    "knu",    "knk",    "knp",    "knh",    "kndown", "knd",
+                              "knm",    "kne",    "knf",    "knw(0)", "knw(1)", "knw(2)", "knw(3)",
+                              "knw(4)", "knw(5)", "knw(6)", "primen", "otmena", "kns"}));
+    }
+
     void closingChangesNothing_data() {
         QTest::addColumn<QString>("how");
         QTest::newRow("Escape") << "escape";

@@ -160,6 +160,14 @@ BuilderDialog::BuilderDialog(FrmKon& form, QWidget* mainWindow)
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
+    // Tab walks the fields as the form lists them: the step-down's box before its fields.
+    QWidget* previous = nullptr;
+    for (const Control* control : form.tabOrder()) {
+        QWidget* widget = findChild<QWidget*>(control->name());
+        if (previous && widget) setTabOrder(previous, widget);
+        if (widget) previous = widget;
+    }
+
     attach();
     sync();
     showOver(mainWindow, true);
