@@ -1,5 +1,6 @@
 #include "export/commandline.h"
 
+#include "builder/builder.h"
 #include "plan/frmmain.h"
 
 #include <QFileInfo>
@@ -20,6 +21,10 @@ int exportScheme(Kind kind, const QString& scheme, const QString& out,
                  const std::optional<QTime>& remind, QTextStream& err) {
     FrmMain main;
     main.open();
+    // A plan the builder made prints its recipe; a recipe line that cannot be read is told, and
+    // the cells are exported as they are.
+    builder::Builder builder(main);
+    builder.onFileFault = [&err](const QString& fault) { err << "tablion: " << fault << '\n'; };
     if (const Result<> opened = main.openScheme(QFileInfo(scheme).absoluteFilePath()); !opened) {
         err << "tablion: " << opened.reason() << '\n';
         return 1;

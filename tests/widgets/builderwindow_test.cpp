@@ -4,6 +4,7 @@
 // page's sheet naming the scheme after the builder.
 #include "builder/frmkon.h"
 #include "builder/ui/builderwindow.h"
+#include "export/commandline.h"
 #include "export/sheet.h"
 #include "export/ui/exportcommands.h"
 #include "history/ui/keeperwindow.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QTemporaryDir>
@@ -139,6 +141,42 @@ private slots:
         sheet = exporting::sheetOf(state);
         QCOMPARE(sheet.schemeName, QStringLiteral("Собственная схема"));
         QCOMPARE(sheet.recipe, QString());
+    }
+
+    void aDamagedRecipeIsToldInAMessageBox() {
+        QVERIFY(open());
+        QTemporaryDir dir;
+        const QString scheme = dir.filePath("plan.met");
+        QFile file(scheme);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("1#2#3#\r\nrecipe=s1 u1\r\n");
+        file.close();
+        QVERIFY(window->state().openScheme(scheme));
+        QCoreApplication::processEvents();
+        auto* box = window->findChild<QMessageBox*>("recipeFault");
+        QVERIFY(box && box->isVisible());
+        QVERIFY(box->text().contains(QStringLiteral("«recipe=s1 u1»")));
+        QCOMPARE(window->state().tabe.caption(), QStringLiteral("6"));
+        QVERIFY(!part->builder().recipe());
+        box->close();
+    }
+
+    void theCommandLineTellsADamagedRecipe() {
+        QTemporaryDir dir;
+        const QString scheme = dir.filePath("plan.met");
+        QFile file(scheme);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("1#2#3#\r\nrecipe=s1 u1\r\n");
+        file.close();
+        QString said;
+        QTextStream err(&said);
+        QCOMPARE(exporting::exportScheme(exporting::Kind::Csv, scheme, dir.filePath("plan.csv"),
+                                         std::nullopt, err),
+                 0);
+        err.flush();
+        QCOMPARE(said, QStringLiteral("tablion: строка «recipe=s1 u1» — не рецепт конструктора "
+                                      "схемы; ячейки открыты как есть.\n"));
+        QVERIFY(QFile::exists(dir.filePath("plan.csv")));
     }
 
 private:
