@@ -4,6 +4,7 @@
 // from the same bytes.
 #include "builder/recipeline.h"
 #include "files/metline.h"
+#include "files/names.h"
 #include "plan/numbertext.h"
 
 #include <cstdint>
@@ -79,7 +80,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArrayView bytes(reinterpret_cast<const char*>(data),
                                qsizetype(std::min<size_t>(size, met::readLimit)));
     const QString text = met::decode(bytes);
-    require(text.size() == bytes.size(), "one character a byte");
+    // A byte-order mark and the UTF-8 after it are read as UTF-8; any other file is read in
+    // the code page, one character a byte.
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        require(text.size() <= bytes.size() - 3, "no more characters than bytes after a mark");
+    else
+        require(text.size() == bytes.size(), "one character a byte");
 
     for (const QLocale& locale : locales) {
         const Read first = read(text, locale);
@@ -112,6 +118,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 "a start line leaves the first line's reading alone");
         require(met::readStart(dated) == monday, "the start date comes back");
     }
+
+    // Whatever the bytes, as a file's name they come back from its text as they were, and a
+    // message shows at most 57 characters of them.
+    require(files::bytesOf(files::nameOf(bytes)) == bytes, "a name's bytes come back");
+    require(files::shown(files::nameOf(bytes)).size() <= 60, "a long name is cut");
+    // A file that is no scheme is told from one in a word; a start line skipped says why.
+    (void)met::notScheme(bytes);
+    if (const met::Start start = met::readStartLine(bytes); !start.fault.isEmpty())
+        require(!start.date.isValid(), "a start line skipped gives no date");
 
     // Whatever the bytes, a start date read from them is a real day, and written comes back.
     const QDate start = met::readStart(bytes);

@@ -6,6 +6,18 @@
 
 namespace tablion::course {
 
+QDate firstStart() {
+    return QDate(startYear::first, 1, 1);
+}
+
+QDate lastStart() {
+    return QDate(startYear::last, 12, 31);
+}
+
+bool mayStart(const QDate& date) {
+    return date.isValid() && date >= firstStart() && date <= lastStart();
+}
+
 QDate mondayOf(const QDate& date) {
     if (!date.isValid()) return {};
     return date.addDays(1 - date.dayOfWeek());

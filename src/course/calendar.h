@@ -17,6 +17,12 @@ namespace tablion::course {
 
 inline constexpr int dayCount = 56;
 
+// The first and last days a course may start on (plan/limits.h: startYear), and whether date
+// is one of the days between them.
+QDate firstStart();
+QDate lastStart();
+bool mayStart(const QDate& date);
+
 // The Monday of the week that holds date (an invalid date stays invalid).
 QDate mondayOf(const QDate& date);
 // The date of cell i for a course whose week 1 starts on monday.

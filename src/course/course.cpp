@@ -31,7 +31,8 @@ Course::Course(FrmMain& main)
 Course::~Course() = default;
 
 void Course::setStart(const QDate& date) {
-    const QDate monday = course::mondayOf(date);
+    // A date outside the years a course may start in is no date.
+    const QDate monday = course::mayStart(date) ? course::mondayOf(date) : QDate();
     if (monday == start_) return;
     start_ = monday;
     update();

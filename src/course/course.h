@@ -52,7 +52,9 @@ public:
     MenuItem dnk; // "Дата начала курса…", in "Дополнительно" after a separator
 
     const QDate& start() const { return start_; }
-    void setStart(const QDate& date); // stores the Monday of its week; invalid clears it
+    // Stores the Monday of its week; an invalid date, or one outside the years a course may
+    // start in (course::mayStart), clears it.
+    void setStart(const QDate& date);
 
     Clock& clock() { return clock_; }
     const QDate& today() const { return today_; }

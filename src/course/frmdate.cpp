@@ -5,12 +5,14 @@
 
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace tablion {
 
 DatePicker::DatePicker(Form& form, QString name) : ListControl(form, std::move(name), true) {}
 
 void DatePicker::setDate(const QDate& date) {
-    if (!date.isValid() || date == date_) return;
+    if (!course::mayStart(date) || date == date_) return;
     date_ = date;
     notify(Prop::Items);
 }
@@ -21,7 +23,7 @@ QStringList DatePicker::items() const {
 
 bool DatePicker::userPick(const QString& value) {
     const QDate date = QDate::fromString(value.trimmed(), Qt::ISODate);
-    if (!date.isValid() || !acceptsInput()) return false;
+    if (!course::mayStart(date) || !acceptsInput()) return false;
     userPickDate(date);
     return true;
 }
@@ -50,7 +52,8 @@ FrmDate::FrmDate(FrmMain& main, Course& course) : SubForm(main, "frmdate"), cour
 }
 
 void FrmDate::loading() {
-    kal.setDate(course_.start().isValid() ? course_.start() : course_.today());
+    const QDate today = std::clamp(course_.today(), course::firstStart(), course::lastStart());
+    kal.setDate(course_.start().isValid() ? course_.start() : today);
     setFocus(&kal);
 }
 

@@ -14,12 +14,13 @@ class Course;
 class FrmMain;
 
 // A calendar the user picks one day in. As a list, its one entry is the picked date
-// ("YYYY-MM-DD"); picking takes any valid date in that form.
+// ("YYYY-MM-DD"); picking takes any date in that form a course may start on
+// (course::mayStart), and refuses the rest.
 class DatePicker : public ListControl {
 public:
     DatePicker(Form& form, QString name);
     const QDate& date() const { return date_; }
-    void setDate(const QDate& date); // an invalid date changes nothing
+    void setDate(const QDate& date); // a date a course cannot start on changes nothing
     QStringList items() const override;
     bool userPick(const QString& value) override;
     void userPickDate(const QDate& date);

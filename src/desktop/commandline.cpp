@@ -1,5 +1,7 @@
 #include "desktop/commandline.h"
 
+#include "files/names.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -21,7 +23,7 @@ const QStringList qtSwitches = {"reverse", "nograb", "dograb", "sync", "widgetco
 QString quoted(const QStringList& names) {
     QStringList list;
     for (const QString& name : names)
-        list << QStringLiteral("«%1%2»").arg(name.size() == 1 ? "-" : "--", name);
+        list << QStringLiteral("«%1%2»").arg(name.size() == 1 ? "-" : "--", files::shown(name));
     return list.join(QStringLiteral(", "));
 }
 
@@ -84,7 +86,8 @@ Request CommandLine::read(const QStringList& arguments) {
         else if (!unknown.isEmpty())
             request.text = QStringLiteral("неизвестные параметры %1").arg(quoted(unknown));
         else if (const auto match = missingValue.match(parser_.errorText()); match.hasMatch())
-            request.text = QStringLiteral("у параметра «%1» нет значения").arg(match.captured(1));
+            request.text = QStringLiteral("у параметра «%1» нет значения")
+                               .arg(files::shown(match.captured(1)));
         else
             request.text = parser_.errorText();
         return request;
@@ -103,11 +106,11 @@ std::optional<int> CommandLine::runExtensions(int& argc, char** argv) const {
 }
 
 Request CommandLine::finish(Request request) const {
-    const QStringList files = parser_.positionalArguments();
-    if (request.kind == Request::Window && files.size() > 1) {
+    const QStringList names = parser_.positionalArguments();
+    if (request.kind == Request::Window && names.size() > 1) {
         request.kind = Request::Error;
         request.text = QStringLiteral("лишний аргумент «%1»: открывается один файл схемы")
-                           .arg(files.at(1));
+                           .arg(files::shown(names.at(1)));
     }
     return request;
 }

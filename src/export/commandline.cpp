@@ -1,9 +1,12 @@
 #include "export/commandline.h"
 
 #include "builder/builder.h"
+#include "files/metfile.h"
+#include "files/metline.h"
+#include "files/names.h"
+#include "files/safewrite.h"
 #include "plan/frmmain.h"
 
-#include <QFileInfo>
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -19,14 +22,40 @@ const QString remindName = QStringLiteral("remind");
 
 int exportScheme(Kind kind, const QString& scheme, const QString& out,
                  const std::optional<QTime>& remind, QTextStream& err) {
+    // An empty name stays empty: it is no name, not the current folder.
+    const QString path = scheme.isEmpty() ? scheme : files::absolute(scheme);
+    // A file that is no scheme at all says so, not that its plan is empty.
+    Result<QByteArray> bytes = met::readFile(path);
+    if (bytes) {
+        if (const QString why = met::notScheme(*bytes); !why.isEmpty()) {
+            err << QStringLiteral("tablion: Схема не открыта: «%1» — не файл схемы: %2")
+                       .arg(files::shown(files::lastPart(path)), why)
+                << '\n';
+            return 1;
+        }
+    }
+    // Written over the scheme it is made from, the export would take the plan's place.
+    if (files::sameFile(path, out)) {
+        err << QStringLiteral("tablion: Файл «%1» не записан: это сам файл схемы, из которого "
+                              "пишется план.")
+                   .arg(files::shown(files::lastPart(out)))
+            << '\n';
+        return 1;
+    }
     FrmMain main;
     main.open();
+    QString skipped;
+    main.onStartSkipped = [&skipped](const QString& reason) { skipped = reason; };
     // A plan the builder made prints its recipe; a recipe line that cannot be read is told, and
     // the cells are exported as they are.
     builder::Builder builder(main);
     builder.onFileFault = [&err](const QString& fault) { err << "tablion: " << fault << '\n'; };
-    if (const Result<> opened = main.openScheme(QFileInfo(scheme).absoluteFilePath()); !opened) {
+    if (const Result<> opened = main.openScheme(path); !opened) {
         err << "tablion: " << opened.reason() << '\n';
+        return 1;
+    }
+    if (!skipped.isEmpty() && kind == Kind::Ics) {
+        err << "tablion: Календарь не записан: " << skipped << '\n';
         return 1;
     }
     Options options;
@@ -35,6 +64,7 @@ int exportScheme(Kind kind, const QString& scheme, const QString& out,
         err << "tablion: " << written.reason() << '\n';
         return 1;
     }
+    if (!skipped.isEmpty()) err << "tablion: план записан без дат: " << skipped << '\n';
     return 0;
 }
 
@@ -64,6 +94,15 @@ desktop::Extension commandLineExtension() {
         QGuiApplication app(appArgc, argv);
         QTextStream err(stderr);
 
+        // One export a run: a second "--export" would leave the user guessing which was made.
+        for (const QString& name : {exportName, remindName})
+            if (parser.values(name).size() > 1) {
+                err << QStringLiteral("tablion: параметр «--%1» задан больше одного раза: "
+                                      "записывается один файл")
+                           .arg(name)
+                    << '\n';
+                return 1;
+            }
         const std::optional<Kind> kind = kindOf(parser.value(exportName));
         const QStringList files = parser.positionalArguments();
         std::optional<QTime> remind;
@@ -72,7 +111,7 @@ desktop::Extension commandLineExtension() {
             const QTime time = QTime::fromString(value, "H:mm");
             if (!time.isValid()) {
                 err << QStringLiteral("tablion: неверное время напоминания «%1»: нужно ЧЧ:ММ")
-                           .arg(value)
+                           .arg(files::shown(value))
                     << '\n';
                 return 1;
             }

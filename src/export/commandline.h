@@ -1,9 +1,12 @@
 // The exports without a window, for scripts:
 //   tablion --export pdf|csv|ics SCHEME.met OUT [--remind HH:MM]
 // The scheme file is read as the scheme dialog's open reads it (FrmMain::openScheme); OUT is
-// written whole or not at all. Exit 0 when it is written; otherwise one line in Russian on
-// standard error and exit 1. It runs on the offscreen platform, so it needs no display. The
-// program's command line (desktop/commandline.h) takes the options as an Extension.
+// written whole or not at all, and never over the scheme itself. Each option is given once.
+// Names are taken as the bytes they are on the line. Exit 0 when it is written; otherwise one
+// line in Russian on standard error and exit 1. A start line that is not a date is skipped with
+// a line on standard error (a calendar is then not written). It runs on the offscreen platform, so
+// it needs no display. The program's command line (desktop/commandline.h) takes the options as an
+// Extension.
 #pragma once
 
 #include "desktop/commandline.h"

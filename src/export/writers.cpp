@@ -1,6 +1,7 @@
 #include "export/writers.h"
 
 #include "export/page.h"
+#include "files/names.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -188,25 +189,16 @@ Result<> refusal(Kind kind, const Sheet& s) {
     return {};
 }
 
-namespace {
-
-// A name too long for the file system is wider than any message: it shows its first 40 and its
-// last 16 characters, where the extension is, with "…" between, and no character of two code
-// units is cut.
-QString shortened(const QString& name) {
-    if (name.size() <= 60) return name;
-    qsizetype head = 40;
-    qsizetype tail = 16;
-    if (name[head - 1].isHighSurrogate()) --head;
-    if (name[name.size() - tail].isLowSurrogate()) --tail;
-    return name.left(head) + u'…' + name.right(tail);
-}
-
-} // namespace
-
-QString failureText(const files::WriteFailure& f) {
+QString failureText(const files::WriteFailure& failure) {
     using files::FailureKind;
+    // Names from the disk as a message shows them: a long one cut to its ends.
+    files::WriteFailure f = failure;
+    f.path = files::shown(f.path);
+    f.name = files::shown(f.name);
+    f.folder = files::shown(f.folder);
     const QString kept = f.kept ? QStringLiteral(" Прежний файл не изменён.") : QString();
+    if (f.kind == FailureKind::NoName)
+        return QStringLiteral("Файл не записан: не задано имя файла.");
     // A path that ends with "/" names a folder, whether it is there or not.
     if (f.kind == FailureKind::Folder || f.name.isEmpty())
         return QStringLiteral("Файл не записан: «%1» — это папка.")
@@ -220,7 +212,7 @@ QString failureText(const files::WriteFailure& f) {
     case FailureKind::NameTooLong:
         return QStringLiteral("Файл «%1» не записан: имя слишком длинное для этой файловой "
                               "системы.")
-            .arg(shortened(f.name));
+            .arg(f.name);
     case FailureKind::FolderMissing:
         return QStringLiteral("Файл «%1» не записан: папки «%2» нет.").arg(f.name, f.folder);
     case FailureKind::NotAFolder:
@@ -228,6 +220,11 @@ QString failureText(const files::WriteFailure& f) {
     case FailureKind::FolderTakesNoFile:
         return QStringLiteral("Файл «%1» не записан: в папку «%2» нельзя записать.%3")
             .arg(f.name, f.folder, kept);
+    case FailureKind::TooLarge:
+        return QStringLiteral("Файл «%1» не записан: он больше, чем этой программе разрешено "
+                              "записывать (ограничение размера файла).%2")
+            .arg(f.name, kept);
+    case FailureKind::NoName:
     case FailureKind::Folder:
     case FailureKind::BrokeOff:
         break;

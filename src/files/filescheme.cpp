@@ -8,9 +8,8 @@
 #include "files/frmsv.h"
 #include "files/metfile.h"
 #include "files/metline.h"
+#include "files/names.h"
 #include "plan/frmmain.h"
-
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -72,13 +71,18 @@ bool hasExtension(const QString& name) {
 
 // The file name of what the user typed: a name typed with its extension keeps it, in any case;
 // a name without one names the file listed with it (a scheme from Windows may be "plan.MET"),
-// or else takes ".met".
+// or else takes ".met". A listed name whose bytes are not UTF-8 shows as its letters
+// (files/names.h): typed as they show, they name that file.
 QString fileName(const QString& typed, const QStringList& listed) {
-    if (hasExtension(typed)) return typed;
-    const QString own = typed + QStringLiteral(".met");
+    const QString own = hasExtension(typed) ? typed : typed + QStringLiteral(".met");
     if (listed.contains(own)) return own;
+    if (!hasExtension(typed))
+        for (const QString& file : listed)
+            if (withoutExtension(file) == typed && hasExtension(file)) return file;
     for (const QString& file : listed)
-        if (withoutExtension(file) == typed && hasExtension(file)) return file;
+        if (files::letters(file) == own ||
+            (files::letters(withoutExtension(file)) == typed && hasExtension(file)))
+            return file;
     return own;
 }
 
@@ -103,7 +107,8 @@ void FrmMain::op_Click() {
 
 void FrmMain::sv_Click() {
     FrmSv& sv = loadFrmSv();
-    if (!schemePath().isEmpty()) sv.svfile.setText(withoutExtension(txff.caption()));
+    if (!schemePath().isEmpty())
+        sv.svfile.setText(files::letters(withoutExtension(files::lastPart(schemePath()))));
 }
 
 // ---- The file scheme ----
@@ -185,18 +190,21 @@ Result<> FrmMain::openScheme(const QString& path) {
     // leaves the scheme shown as it was.
     const auto change = [&] {
         txff.deselect();
-        txff.setCaption(QFileInfo(path).fileName());
+        // The name as it reads; the path keeps its bytes.
+        txff.setCaption(files::letters(files::lastPart(path)));
         setSchemePath(path);
         openedFile_ = file.take();
         txff.select();
         openedFile_.reset();
         txff.setVisible(true);
     };
+    const QString skipped = met::readStartLine(*file).fault;
     if (fileOpened)
         fileOpened(QStringLiteral("Открыть схему"), change);
     else
         change();
     if (onSchemeFile) onSchemeFile(path);
+    if (!skipped.isEmpty() && onStartSkipped) onStartSkipped(skipped);
     return {};
 }
 
@@ -208,7 +216,7 @@ void FrmSv::Save_Click() {
     if (!isName(name)) {
         message.setCaption((openMode() ? QStringLiteral("Схема не открыта: ")
                                        : QStringLiteral("Схема не сохранена: ")) +
-                           QStringLiteral("«%1» — не имя файла.").arg(svfile.text()));
+                           QStringLiteral("«%1» — не имя файла.").arg(files::shown(svfile.text())));
         return;
     }
     const QString path = dir.filePath(name);
@@ -219,7 +227,7 @@ void FrmSv::Save_Click() {
             message.setCaption(opened.reason());
             return;
         }
-        svfile.setText(name);
+        svfile.setText(files::letters(name));
         main_.unloadFrmSv();
         return;
     }
@@ -228,8 +236,8 @@ void FrmSv::Save_Click() {
         message.setCaption(saved.reason());
         return;
     }
-    svfile.setText(name);
-    main_.txff.setCaption(svfile.text());
+    svfile.setText(files::letters(name));
+    main_.txff.setCaption(files::letters(name));
     main_.setSchemePath(path);
     main_.txff.select();
     main_.txff.setVisible(true);

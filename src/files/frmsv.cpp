@@ -1,5 +1,6 @@
 #include "files/frmsv.h"
 
+#include "files/names.h"
 #include "plan/frmmain.h"
 
 #include <QDir>
@@ -7,25 +8,54 @@
 #include <QJsonArray>
 #include <QStorageInfo>
 
+#include <algorithm>
+
 namespace tablion {
 
 namespace {
 
 QString cleanAbsolute(const QString& path) {
-    return QDir::cleanPath(QDir(path).absolutePath());
+    return files::absolute(path);
 }
 
 bool readableFolder(const QString& path) {
-    const QFileInfo info(path);
-    return info.isDir() && info.isReadable() && info.isExecutable();
+    return files::isReadableFolder(path);
 }
 
-// Whether name, as listed, leads back to the entry of folder it was read from. Names that are
-// not valid in the encoding come out with replacement characters and lead nowhere; only they
-// are looked at again.
-bool opensByName(const QString& folder, const QString& name) {
-    if (!name.contains(QChar::ReplacementCharacter)) return true;
-    return QFileInfo::exists(QDir(folder).filePath(name));
+// Whether name matches a pattern of "*" (any characters) and "?" (one), in any case. The name
+// may hold bytes that are not UTF-8 (files/names.h), which no regular expression takes.
+bool matches(QStringView name, QStringView pattern) {
+    qsizetype n = 0, p = 0, star = -1, resume = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == u'*') {
+            star = p++;
+            resume = n;
+        } else if (p < pattern.size() &&
+                   (pattern[p] == u'?' ||
+                    pattern.mid(p, 1).compare(name.mid(n, 1), Qt::CaseInsensitive) == 0)) {
+            ++p;
+            ++n;
+        } else if (star >= 0) {
+            p = star + 1;
+            n = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == u'*')
+        ++p;
+    return p == pattern.size();
+}
+
+// The names of a folder in the order the lists show them: by name as it reads, in any case, as
+// the locale sorts.
+QStringList sorted(QStringList names) {
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int order = QString::localeAwareCompare(files::letters(a).toLower(),
+                                                      files::letters(b).toLower());
+        return order != 0 ? order < 0 : a < b;
+    });
+    return names;
 }
 
 QJsonArray jsonList(const QStringList& list) {
@@ -119,9 +149,8 @@ QString DirList::filePath(const QString& name) const {
 bool DirList::setPath(const QString& path) {
     const QString clean = cleanAbsolute(path);
     if (!readableFolder(clean)) return false;
-    QStringList subfolders = QDir(clean).entryList(
-        QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
-    subfolders.removeIf([&](const QString& name) { return !opensByName(clean, name); });
+    // Names are the bytes they are on disk: one from an old disk's code page opens by it.
+    const QStringList subfolders = sorted(files::entries(clean, files::Entries::Folders));
     const bool changed = clean != path_;
     if (!changed && subfolders == subfolders_) return true;
     path_ = clean;
@@ -135,12 +164,12 @@ bool DirList::userPick(const QString& value) {
     if (!acceptsInput() || value.isEmpty()) return false;
     QString target;
     if (value == u"..") {
-        target = path_ == u"/" ? path_ : QFileInfo(path_).absolutePath();
+        target = path_ == u"/" ? path_ : files::folderOf(path_);
     } else if (QDir::isAbsolutePath(value)) {
         target = value;
     } else {
         target = filePath(value);
-        if (!subfolders_.contains(value) && !QFileInfo(target).isDir()) return false;
+        if (!subfolders_.contains(value) && !files::isFolder(target)) return false;
     }
     if (!setPath(target) && onUnreadable) onUnreadable(cleanAbsolute(target));
     return true;
@@ -153,18 +182,15 @@ FileList::FileList(Form& form, QString name, QString pattern)
 
 void FileList::setPath(const QString& path) {
     // The pattern is matched in any case, as on Windows, where schemes named "plan.MET" come
-    // from; the name shown is the file's own, and it opens by it. A name whose bytes are not
-    // text in the file system's encoding cannot be shown so that it opens again: it is left out.
-    QStringList files =
-        readableFolder(path)
-            ? QDir(path).entryList({pattern_}, QDir::Files,
-                                   QDir::Name | QDir::IgnoreCase | QDir::LocaleAware)
-            : QStringList();
-    files.removeIf([&](const QString& name) { return !opensByName(path, name); });
-    const bool keepPick = files.contains(picked_);
-    if (path == path_ && files == files_ && keepPick) return;
+    // from; the name listed is the file's own, by its bytes, and it opens by it.
+    QStringList names =
+        readableFolder(path) ? files::entries(path, files::Entries::Files) : QStringList();
+    names.removeIf([&](const QString& name) { return !matches(name, pattern_); });
+    names = sorted(names);
+    const bool keepPick = names.contains(picked_);
+    if (path == path_ && names == files_ && keepPick) return;
     path_ = path;
-    files_ = files;
+    files_ = names;
     if (!keepPick) picked_.clear();
     notify(Prop::Items);
 }
@@ -194,7 +220,7 @@ FrmSv::FrmSv(FrmMain& main) : SubForm(main, "frmsv"), main_(main) {
     drv.onChange = [this] { drv_Change(); };
     dir.onChange = [this] { dir_Change(); };
     dir.onUnreadable = [this](const QString& path) {
-        message.setCaption(QStringLiteral("Папка «%1» недоступна.").arg(path));
+        message.setCaption(QStringLiteral("Папка «%1» недоступна.").arg(files::shown(path)));
     };
     File.onClick = [this] { File_Click(); };
     canc.onClick = [this] { canc_Click(); };
@@ -213,7 +239,7 @@ void FrmSv::loading() {
     // the home folder; when none of them can be read, at the root. The drive list shows the drive
     // that holds the folder shown.
     QStringList starts;
-    if (!main_.schemePath().isEmpty()) starts << QFileInfo(main_.schemePath()).absolutePath();
+    if (!main_.schemePath().isEmpty()) starts << files::folderOf(main_.schemePath());
     if (const QString last = main_.lastFolder ? main_.lastFolder() : QString(); !last.isEmpty())
         starts << last;
     starts << DriveList::home() << QStringLiteral("/");
@@ -231,7 +257,7 @@ void FrmSv::drv_Change() {
         return;
     }
     // A drive that cannot be read: say so and stay where the dialog was.
-    message.setCaption(QStringLiteral("Диск «%1» недоступен.").arg(drv.drive()));
+    message.setCaption(QStringLiteral("Диск «%1» недоступен.").arg(files::shown(drv.drive())));
     if (!shownDrive_.isEmpty()) drv.restore(shownDrive_);
 }
 
@@ -247,8 +273,9 @@ void FrmSv::dir_Change() {
 }
 
 void FrmSv::File_Click() {
+    // The name as it reads: typed back, it names the file picked.
     const QString& name = File.picked();
-    svfile.setText(name.left(std::max<qsizetype>(0, name.size() - 4)));
+    svfile.setText(files::letters(name.left(std::max<qsizetype>(0, name.size() - 4))));
 }
 
 void FrmSv::canc_Click() {

@@ -163,9 +163,31 @@ Result<QByteArray> encode(const QString& line) {
 }
 
 QString decode(QByteArrayView bytes) {
+    // Some editors put a byte-order mark before a file they save, and then write it in UTF-8.
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        bytes = bytes.sliced(3);
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString text = utf8.decode(bytes);
+        if (!utf8.hasError()) return text;
+    }
     if (isAscii(bytes) && codePageKnown()) return QString::fromLatin1(bytes);
     QStringDecoder decoder(codePage);
     return decoder.decode(bytes);
+}
+
+QString notScheme(QByteArrayView bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF")) bytes = bytes.sliced(3);
+    if (bytes.isEmpty()) return {};
+    qsizetype end = 0;
+    while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
+        ++end;
+    const QByteArrayView first = bytes.first(end);
+    if (std::any_of(first.begin(), first.end(),
+                    [](char c) { return uchar(c) < 0x20 && c != '\t'; }))
+        return QStringLiteral("в его первой строке есть знаки, которых в файле схемы не бывает.");
+    if (!first.contains('#'))
+        return QStringLiteral("в его первой строке нет полей, разделённых знаком «#».");
+    return {};
 }
 
 QString firstField(QStringView text) {
@@ -224,7 +246,7 @@ QByteArray startLine(const QDate& monday) {
     return "start=" + monday.toString(Qt::ISODate).toLatin1() + "\r\n";
 }
 
-QDate readStart(QByteArrayView bytes) {
+Start readStartLine(QByteArrayView bytes) {
     qsizetype end = 0;
     while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
         ++end;
@@ -235,14 +257,38 @@ QDate readStart(QByteArrayView bytes) {
     while (stop < bytes.size() && bytes[stop] != '\r' && bytes[stop] != '\n')
         ++stop;
     const QByteArrayView second = bytes.sliced(begin, stop - begin);
+    if (!second.startsWith("start=")) return {};
     // "start=" and exactly ten characters: digits, with hyphens in the ISO places.
-    if (second.size() != 16 || !second.startsWith("start=")) return {};
     const QByteArrayView iso = second.sliced(6);
-    for (qsizetype k = 0; k < iso.size(); ++k) {
+    bool form = iso.size() == 10;
+    for (qsizetype k = 0; form && k < iso.size(); ++k) {
         const bool hyphen = k == 4 || k == 7;
-        if (hyphen ? iso[k] != '-' : (iso[k] < '0' || iso[k] > '9')) return {};
+        form = hyphen ? iso[k] == '-' : iso[k] >= '0' && iso[k] <= '9';
     }
-    return QDate(iso.sliced(0, 4).toInt(), iso.sliced(5, 2).toInt(), iso.sliced(8, 2).toInt());
+    if (!form)
+        return {{},
+                QStringLiteral("строка «%1» — не дата начала курса: нужна дата в виде "
+                               "ГГГГ-ММ-ДД.")
+                    .arg(decode(second.first(std::min<qsizetype>(second.size(), 40))))};
+    const QString text = QString::fromLatin1(iso);
+    const int year = iso.sliced(0, 4).toInt();
+    const QDate date(year, iso.sliced(5, 2).toInt(), iso.sliced(8, 2).toInt());
+    if (!date.isValid())
+        return {{},
+                QStringLiteral("даты начала курса «%1» не бывает: такого дня нет в календаре.")
+                    .arg(text)};
+    if (year < startYear::first || year > startYear::last)
+        return {{},
+                QStringLiteral("дата начала курса «%1» вне годов, которые пишутся в календарь: "
+                               "курс может начаться с %2 по %3 год.")
+                    .arg(text)
+                    .arg(startYear::first)
+                    .arg(startYear::last)};
+    return {date, {}};
+}
+
+QDate readStart(QByteArrayView bytes) {
+    return readStartLine(bytes).date;
 }
 
 } // namespace tablion::met

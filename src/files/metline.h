@@ -63,8 +63,14 @@ std::optional<Flaw> findFlaw(const Plan& plan, const QLocale& locale = QLocale::
 // The bytes of a file: the line in Windows-1251 and CR LF; a failure when a character is not in
 // the code page (findFlaw names it).
 Result<QByteArray> encode(const QString& line);
-// The text of a file's bytes in Windows-1251 (every byte has a character).
+// The text of a file's bytes in Windows-1251 (every byte has a character). A UTF-8 byte-order
+// mark at the start is no part of the text; the bytes after it are read as UTF-8 when they are.
 QString decode(QByteArrayView bytes);
+
+// Why bytes are not a scheme file at all, in Russian without a capital, or empty when they may
+// be one: the first line holds a control character no scheme has (a NUL of UTF-16, random
+// bytes), or not one "#" that ends a day field. An empty file is an empty plan.
+QString notScheme(QByteArrayView bytes);
 
 // The delimited-field input: leading spaces are skipped; a field that starts with a double
 // quote runs to the next double quote (without the quotes), any other field ends at the first
@@ -98,7 +104,16 @@ QString cut(const QString& text, int length);
 QByteArray startLine(const QDate& monday);
 // The date of a file's second line "start=YYYY-MM-DD" (ended by CR LF, LF, CR or the end of the
 // file), whatever its weekday. Invalid when there is no second line, or it is not of exactly
-// that form, or it names an impossible date.
+// that form, or it names an impossible date or one outside the years a course may start in.
 QDate readStart(QByteArrayView bytes);
+
+// A file's start date, and why a start line that is there was not taken.
+struct Start {
+    QDate date;
+    // Empty when the date was taken or there is no "start=" line; otherwise what the user is
+    // told: the line is not a date, the date is impossible, or its year is out of range.
+    QString fault;
+};
+Start readStartLine(QByteArrayView bytes);
 
 } // namespace tablion::met

@@ -2,12 +2,15 @@
 // exports reach the disk.
 //
 // A write goes to a temporary file beside the old one, which replaces it only once it is whole,
-// so a failed write leaves the old file as it was. A write never replaces what, after its links,
-// is not a regular file (a device or a pipe would become a plain file), nor a file that is not to
-// be written; the new file keeps the permission bits of the old one, and its owner when the
-// program runs as the superuser. A file-size limit fails the write instead of ending the program.
-// A failure comes as its kind and the names its message needs: each writer says it in its own
-// words.
+// so a failed write leaves the old file as it was. A file with more than one hard link is
+// written in place instead, so that every link keeps seeing it: its room on the disk is taken
+// first, so that a full disk or a size limit fails before anything in it changes. A write never
+// replaces what, after its links, is not a regular file (a device or a pipe would become a plain
+// file), nor a file that is not to be written; the new file keeps the permission bits of the old
+// one, its group where the user may give it that group, and its owner when the program runs as
+// the superuser. A file-size limit fails the write instead of ending the program. Names are
+// taken by their bytes (files/names.h). A failure comes as its kind and the names its message
+// needs: each writer says it in its own words.
 #pragma once
 
 #include "controls/result.h"
@@ -25,7 +28,9 @@ enum class FailureKind {
     FolderMissing,     // the folder of the file is not there
     NotAFolder,        // the folder of the file is something else
     FolderTakesNoFile, // the folder is there and takes no new file
-    BrokeOff,          // the write began and did not end: a full disk, a size limit
+    BrokeOff,          // the write began and did not end: a full disk, a disk that failed
+    TooLarge,          // the file would be larger than this program may write (a size limit)
+    NoName,            // the name is empty
 };
 
 struct WriteFailure {
@@ -43,12 +48,16 @@ using Wording = QString (*)(const WriteFailure& failure);
 // file, or is a file not to be written.
 Result<> checkTarget(const QString& path, Wording say);
 
-// Writes bytes to path through a temporary file that replaces it, or says why it was not written.
+// Writes bytes to path through a temporary file that replaces it (in place when the file has
+// more than one link), or says why it was not written.
 Result<> writeFile(const QString& path, const QByteArray& bytes, Wording say);
 
 // Why a write to path failed, asked only once it has, since a write that works needs none of
 // these looks at the disk; opened tells a folder that takes no new file from a write that broke
-// off.
+// off. A name that is a link is looked at where the link leads.
 WriteFailure failureOf(const QString& path, bool opened);
+
+// Whether two names lead to the same file (the same device and inode), both being there.
+bool sameFile(const QString& a, const QString& b);
 
 } // namespace tablion::files

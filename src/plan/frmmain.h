@@ -228,6 +228,9 @@ public:
     // holds, unless a user's action that it is part of (the dialog's open) is the step. Unset,
     // the change just runs.
     std::function<void(const QString& name, const std::function<void()>& change)> fileOpened;
+    // Told, after an open that succeeded, why the file's start line was skipped (it is not a
+    // date a course may start on), in Russian, without a capital: the plan opened undated.
+    std::function<void(const QString& reason)> onStartSkipped;
     // Lines of their own that layers above keep in a scheme file, after the first line and the
     // start line: savef writes what each write gives (whole lines ended by CR LF, or nothing),
     // and opf hands each read the file's bytes once the cells and the date are read.

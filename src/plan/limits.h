@@ -1,6 +1,6 @@
-// The maximum length of each box of the main window: how much the user can type into it, and
-// what a scheme file's field is cut to when it is read into the box; and the least value each
-// money box counts for.
+// The years a course may start in; the maximum length of each box of the main window: how much the
+// user can type into it, and what a scheme file's field is cut to when it is read into the box; and
+// the least value each money box counts for.
 #pragma once
 
 namespace tablion::maxLength {
@@ -23,3 +23,13 @@ inline constexpr double minPerPack = 1;
 inline constexpr double minRate = 0.1;
 
 } // namespace tablion::money
+
+namespace tablion::startYear {
+
+// A course starts in one of these years: its days, in every year it reaches (a course that
+// starts late in the last one ends in the next), are written in the calendar file as they are,
+// and its start date in the scheme file's four digits.
+inline constexpr int first = 1;
+inline constexpr int last = 2999;
+
+} // namespace tablion::startYear

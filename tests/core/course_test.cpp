@@ -26,6 +26,19 @@ void type(FrmMain& m, int first, const QStringList& days) {
         m.t[first + k]->userEdit(days[k], int(days[k].size()));
 }
 
+// The first line of a scheme file without its line end: 2 tablets on day 4, price 10, pack 20.
+QByteArray firstLine() {
+    QByteArray first;
+    for (int i = 0; i < 56; ++i)
+        first += QByteArray(i == 3 ? "2" : "0") + '#';
+    return first + "10#20#";
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
 } // namespace
 
 class CourseTest : public QObject {
@@ -40,6 +53,10 @@ private slots:
     void dialog();
     void file_data();
     void file();
+    void startLineFault_data();
+    void startLineFault();
+    void yearsACourseMayStartIn_data();
+    void yearsACourseMayStartIn();
     void save();
 };
 
@@ -356,24 +373,24 @@ void CourseTest::file_data() {
     QTest::newRow("signs in it") << QByteArray("\r\nstart=+027-01-04\r\n") << QDate();
     QTest::newRow("an empty second line") << QByteArray("\r\n\r\nstart=2027-01-04\r\n") << QDate();
     QTest::newRow("bytes of another code") << QByteArray("\r\nstart=2027-01-0\xd4\r\n") << QDate();
+    QTest::newRow("the last year") << QByteArray("\r\nstart=2999-12-31\r\n") << iso("2999-12-30");
+    QTest::newRow("the first year") << QByteArray("\r\nstart=0001-01-01\r\n") << iso("0001-01-01");
+    QTest::newRow("a year the calendar cannot hold")
+        << QByteArray("\r\nstart=3001-01-01\r\n") << QDate();
+    QTest::newRow("year 3000") << QByteArray("\r\nstart=3000-06-05\r\n") << QDate();
+    QTest::newRow("year 0") << QByteArray("\r\nstart=0000-06-05\r\n") << QDate();
 }
 
 void CourseTest::file() {
     QFETCH(QByteArray, after);
     QFETCH(QDate, start);
 
-    QByteArray first;
-    for (int i = 0; i < 56; ++i)
-        first += QByteArray(i == 3 ? "2" : "0") + '#';
-    first += "10#20#";
+    const QByteArray first = firstLine();
     QCOMPARE(course::mondayOf(met::readStart(first + after)), start);
 
     QTemporaryDir dir;
     const QString path = dir.filePath("plan.met");
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(first + after);
-    f.close();
+    QVERIFY(writeFile(path, first + after));
 
     FrmMain m(QLocale(QLocale::Russian, QLocale::Russia));
     m.open();
@@ -387,6 +404,82 @@ void CourseTest::file() {
     QCOMPARE(m.cen.text(), QStringLiteral("10"));
     QCOMPARE(m.ktab.text(), QStringLiteral("20"));
     QCOMPARE(m.ku.text(), QString());
+}
+
+// A start line that is there and is not taken says why, and the plan opens undated with its
+// first line read as ever; a file without a start line says nothing.
+void CourseTest::startLineFault_data() {
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QString>("reason"); // what the window is told, or empty
+    QTest::newRow("no second line") << QByteArray("\r\n") << QString();
+    QTest::newRow("another line") << QByteArray("\r\nx=1\r\n") << QString();
+    QTest::newRow("a good date") << QByteArray("\r\nstart=2027-01-04\r\n") << QString();
+    QTest::newRow("29 February of a common year")
+        << QByteArray("\r\nstart=2027-02-29\r\n")
+        << "даты начала курса «2027-02-29» не бывает: такого дня нет в календаре.";
+    QTest::newRow("month 13") << QByteArray("\r\nstart=2027-13-01\r\n")
+                              << "даты начала курса «2027-13-01» не бывает: такого дня нет в "
+                                 "календаре.";
+    QTest::newRow("year 3001")
+        << QByteArray("\r\nstart=3001-01-01\r\n")
+        << "дата начала курса «3001-01-01» вне годов, которые пишутся в календарь: курс может "
+           "начаться с 1 по 2999 год.";
+    QTest::newRow("not a date") << QByteArray("\r\nstart=27-01-04\r\n")
+                                << "строка «start=27-01-04» — не дата начала курса: нужна дата в "
+                                   "виде ГГГГ-ММ-ДД.";
+}
+
+void CourseTest::startLineFault() {
+    QFETCH(QByteArray, after);
+    QFETCH(QString, reason);
+    const QByteArray first = firstLine();
+    QCOMPARE(met::readStartLine(first + after).fault, reason);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("plan.met");
+    QVERIFY(writeFile(path, first + after));
+    FrmMain m(QLocale(QLocale::Russian, QLocale::Russia));
+    m.open();
+    QStringList told;
+    m.onStartSkipped = [&told](const QString& why) { told << why; };
+    QVERIFY(bool(m.openScheme(path)));
+    QCOMPARE(told, reason.isEmpty() ? QStringList() : QStringList{reason});
+    QCOMPARE(m.t[3]->text(), QStringLiteral("2"));
+    if (!reason.isEmpty()) QCOMPARE(m.course().start(), QDate());
+}
+
+// The dialog offers, and the course takes, only the days of the years whose dates the
+// calendar file writes; any other date is no date.
+void CourseTest::yearsACourseMayStartIn_data() {
+    QTest::addColumn<QString>("picked");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("the first day") << "0001-01-01" << true;
+    QTest::newRow("the last day") << "2999-12-31" << true;
+    QTest::newRow("the day after") << "3000-01-01" << false;
+    QTest::newRow("3001") << "3001-06-05" << false;
+    QTest::newRow("9999") << "9999-12-31" << false;
+}
+
+void CourseTest::yearsACourseMayStartIn() {
+    QFETCH(QString, picked);
+    QFETCH(bool, taken);
+    const QDate date = QDate::fromString(picked, Qt::ISODate);
+    QVERIFY(date.isValid());
+    QCOMPARE(course::mayStart(date), taken);
+
+    FrmMain m(QLocale(QLocale::Russian, QLocale::Russia));
+    m.open();
+    m.course().clock().set(iso("2027-01-06"));
+    m.course().newDay();
+    Course& c = m.course();
+    c.dnk.userClick();
+    QCOMPARE(c.frmdate()->kal.userPick(picked), taken);
+    QCOMPARE(c.frmdate()->kal.date(), taken ? date : iso("2027-01-06"));
+    c.frmdate()->ok.userClick();
+    QCOMPARE(c.start(), taken ? course::mondayOf(date) : iso("2027-01-04"));
+
+    c.setStart(date);
+    QCOMPARE(c.start(), taken ? course::mondayOf(date) : QDate());
 }
 
 // A dated plan writes its Monday on a second line after the first, which is the same bytes as

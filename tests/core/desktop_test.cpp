@@ -4,6 +4,7 @@
 #include "desktop/commandline.h"
 #include "desktop/recent.h"
 #include "files/frmsv.h"
+#include "files/names.h"
 #include "plan/frmmain.h"
 #include "support/settings.h"
 
@@ -12,6 +13,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <unistd.h>
 
 using namespace tablion;
 using desktop::CommandLine;
@@ -258,6 +261,35 @@ private slots:
         QCOMPARE(desktop::openRecent(*main_, root_ + "/here.met"), QString());
         QCOMPARE(main_->t[0]->text(), QStringLiteral("5"));
         QCOMPARE(main_->txff.caption(), QStringLiteral("here.met"));
+    }
+
+    // A name from an old disk's code page, given on the command line, opens by its bytes and is
+    // kept in the recent list as those bytes, in the settings file itself.
+    void aNameNotInUtf8IsTakenAsItsBytes() {
+        const QByteArray bytes = QFile::encodeName(root_) + "/cx\xe5\xec\xe0.met";
+        write(QString::fromLatin1(QFile::encodeName(root_) + "/x"), "8#\r\n");
+        QCOMPARE(::rename((QFile::encodeName(root_) + "/x").constData(), bytes.constData()), 0);
+        CommandLine line;
+        const Request request = line.finish(line.read({"tablion", files::nameOf(bytes)}));
+        QCOMPARE(request.kind, Request::Window);
+        desktop::remember(*main_);
+        QVERIFY(bool(main_->openScheme(request.file)));
+        QCOMPARE(main_->t[0]->text(), QStringLiteral("8"));
+        QCOMPARE(desktop::recentSchemes(), QStringList{files::nameOf(bytes)});
+        desktop::rememberScheme(root_ + "/plain.met");
+
+        // Read back from the file as another run would.
+        QSettings().sync();
+        const QString copy = root_ + "/copy.conf";
+        QVERIFY(QFile::copy(QSettings().fileName(), copy));
+        QSettings again(copy, QSettings::IniFormat);
+        QVariantList kept = again.value("schemes/recent").toList();
+        QCOMPARE(kept.size(), 2);
+        QCOMPARE(kept.at(0).toString(), root_ + "/plain.met");
+        QCOMPARE(kept.at(1).toByteArray(), bytes);
+        QCOMPARE(desktop::openRecent(*main_, files::nameOf(bytes)), QString());
+        QCOMPARE(desktop::recentSchemes().value(0), files::nameOf(bytes));
+        ::unlink(bytes.constData()); // a name the temporary folder cannot remove by its text
     }
 
 private:

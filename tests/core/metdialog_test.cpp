@@ -1,6 +1,8 @@
 // The scheme file dialog frmsv, headless: where it starts, its drive, directory and file lists,
 // what picking in them does, and how it stays usable when a drive or folder cannot be read.
 #include "files/frmsv.h"
+#include "files/metfile.h"
+#include "files/names.h"
 #include "plan/frmmain.h"
 #include "support/files.h"
 
@@ -327,21 +329,53 @@ private slots:
         QVERIFY(readAll(root_ + "/upper.MET").startsWith("5#3#0#"));
     }
 
-    void namesNotInTheEncodingAreLeftOut() {
-        // Bytes that are not UTF-8, as a file and as a folder copied from another system.
+    void namesNotInTheEncodingAreListedByTheirBytes() {
+        // Bytes that are not UTF-8, as a file and as a folder copied from another system: listed
+        // by those bytes, and opened by them.
         const QByteArray folder = QFile::encodeName(root_);
-        const int fd = ::open((folder + "/bad\xff.met").constData(), O_CREAT | O_WRONLY, 0644);
-        QVERIFY(fd >= 0);
-        ::close(fd);
+        QVERIFY(writeAll(QString::fromLatin1(folder + "/x"), "7#"));
+        QCOMPARE(::rename((folder + "/x").constData(), (folder + "/bad\xff.met").constData()), 0);
         QCOMPARE(::mkdir((folder + "/dir\xfe").constData(), 0755), 0);
         FrmSv& sv = openIn(root_);
-        QCOMPARE(sv.File.items(), (QStringList{"Big.met", "linked.met", "plan.met", "upper.MET"}));
-        QCOMPARE(sv.dir.subfolders(), (QStringList{"a", "b", "B2", "c.met", "home"}));
+        const QString bad = files::nameOf("bad\xff.met");
+        QCOMPARE(sv.File.items(),
+                 (QStringList{bad, "Big.met", "linked.met", "plan.met", "upper.MET"}));
+        QCOMPARE(sv.dir.subfolders(),
+                 (QStringList{"a", "b", "B2", "c.met", files::nameOf("dir\xfe"), "home"}));
+        QCOMPARE(files::letters(bad), QStringLiteral("badя.met"));
         // A file whose name holds the replacement character itself is a name like any other.
         touch(root_ + QStringLiteral("/\uFFFD.met"));
         QVERIFY(sv.dir.userPick(root_ + "/a"));
         QVERIFY(sv.dir.userPick(root_));
         QVERIFY(sv.File.items().contains(QStringLiteral("\uFFFD.met")));
+        // Into the folder by its name, back, and the file opens.
+        QVERIFY(sv.dir.userPick(files::nameOf("dir\xfe")));
+        QCOMPARE(sv.dir.path(), root_ + "/" + files::nameOf("dir\xfe"));
+        sv.canc.userClick();
+        FrmSv& open = dialog(true);
+        QVERIFY(open.dir.userPick(root_ + "/" + files::nameOf("dir\xfe")));
+        QVERIFY(open.dir.userPick(".."));
+        QCOMPARE(open.dir.path(), root_);
+        QVERIFY(open.File.userPick(bad));
+        open.Save.userClick();
+        QVERIFY(!main_->frmsv());
+        QCOMPARE(main_->t[0]->text(), QStringLiteral("7"));
+        QCOMPARE(main_->txff.caption(), QStringLiteral("badя.met"));
+        QCOMPARE(main_->schemePath(), root_ + "/" + bad);
+        // Saved again, by the name the dialog shows, it is the same file.
+        main_->t[1]->userEdit("5", 1);
+        main_->sv.userClick();
+        QCOMPARE(main_->frmsv()->svfile.text(), QStringLiteral("badя"));
+        main_->frmsv()->Save.userClick();
+        QVERIFY(!main_->frmsv());
+        QCOMPARE(main_->schemePath(), root_ + "/" + bad);
+        QVERIFY(!files::exists(root_ + QStringLiteral("/badя.met")));
+        const Result<QByteArray> saved = met::readFile(root_ + "/" + bad);
+        QVERIFY(saved);
+        QVERIFY(saved->startsWith("7#5#"));
+        // Names the temporary folder cannot remove by their text.
+        ::unlink((folder + "/bad\xff.met").constData());
+        ::rmdir((folder + "/dir\xfe").constData());
     }
 
     void aNameIsAName_data() {

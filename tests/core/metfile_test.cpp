@@ -4,6 +4,7 @@
 #include "files/frmsv.h"
 #include "files/metfile.h"
 #include "files/metline.h"
+#include "files/names.h"
 #include "plan/frmmain.h"
 #include "support/files.h"
 
@@ -13,6 +14,8 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace tablion;
 using namespace tablion::test;
@@ -32,6 +35,33 @@ QByteArray line(const QList<QByteArray>& days, const QByteArray& money) {
     for (int i = 0; i < 56; ++i)
         s += (i < days.size() ? days[i] : QByteArray("0")) + '#';
     return s + money + "\r\n";
+}
+
+// What run returns, run by a user who is not the superuser (who may enter any folder and read
+// any file): as the system's "nobody" in a child process when asked and this is the superuser,
+// else here; a failure of the child itself as "<child failed>".
+QString runAs(bool nobody, const std::function<QString()>& run) {
+    if (!nobody || ::geteuid() != 0) return run();
+    int ends[2];
+    if (::pipe(ends) != 0) return QStringLiteral("<child failed>");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ends[0]);
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+        const QByteArray text = run().toUtf8();
+        (void)!::write(ends[1], text.constData(), size_t(text.size()));
+        ::_exit(0);
+    }
+    ::close(ends[1]);
+    QByteArray text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, n);
+    ::close(ends[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? QString::fromUtf8(text)
+                                                         : QStringLiteral("<child failed>");
 }
 
 } // namespace
@@ -333,6 +363,59 @@ private slots:
         main_->txff.tag.clear();
         main_->opn.tag = "1";
         QCOMPARE(main_->dump(), before);
+    }
+
+    // A scheme that cannot be opened says the real cause, with a long name cut to its ends.
+    void readFailuresNameTheCause_data() {
+        QTest::addColumn<QString>("name"); // %1 the temporary folder
+        QTest::addColumn<bool>("user");    // read as a user who is not the superuser
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a folder without search permission")
+            << "%1/locked/plan.met" << true
+            << "Схема не открыта: в папку «%1/locked» нет доступа, и файла «plan.met» в ней не "
+               "видно.";
+        QTest::newRow("a file without read permission")
+            << "%1/secret.met" << true
+            << "Схема не открыта: файл «secret.met» нельзя прочитать: нет прав на чтение.";
+        QTest::newRow("a name of 100 KB")
+            << "%1/" + QString(100 * 1024, u'a') + ".met" << false
+            << "Схема не открыта: имя «" + QString(40, u'a') + "…" + QString(12, u'a') +
+                   ".met» слишком длинное для этой файловой системы.";
+        QTest::newRow("a file taken for a folder")
+            << "%1/plain.met/plan.met" << false
+            << "Схема не открыта: часть пути к «plan.met» — не папка.";
+        QTest::newRow("links in a circle")
+            << "%1/loop.met" << false
+            << "Схема не открыта: ссылки, ведущие к «loop.met», замыкаются в круг.";
+        QTest::newRow("no name") << "" << false << "Схема не открыта: не задано имя файла.";
+        QTest::newRow("a missing folder")
+            << "%1/gone/plan.met" << false << "Схема не открыта: папки «%1/gone» нет.";
+        QTest::newRow("a missing name in an old code page")
+            << "%1/\\xef\\xeb\\xe0\\xed.met" << false
+            << "Схема не открыта: файла «план.met» нет в этой папке.";
+    }
+    void readFailuresNameTheCause() {
+        QFETCH(QString, name);
+        QFETCH(bool, user);
+        QFETCH(QString, message);
+        const QByteArray folder = native(tmp_->path());
+        QCOMPARE(::chmod(folder.constData(), 0755), 0);
+        QVERIFY(QDir(tmp_->path()).mkpath("locked"));
+        QVERIFY(writeAll(tmp_->filePath("locked/plan.met"), line({"1"}, "##")));
+        QCOMPARE(::chmod((folder + "/locked").constData(), 0), 0);
+        QVERIFY(writeAll(tmp_->filePath("secret.met"), line({"1"}, "##")));
+        QCOMPARE(::chmod((folder + "/secret.met").constData(), 0), 0);
+        QVERIFY(writeAll(tmp_->filePath("plain.met"), line({"1"}, "##")));
+        QCOMPARE(::symlink("loop.met", (folder + "/loop.met").constData()), 0);
+
+        // The name's bytes: those of a name written with \x escapes as they are.
+        QByteArray bytes = name.toUtf8().replace("%1", folder);
+        for (qsizetype at; (at = bytes.indexOf("\\x")) >= 0;)
+            bytes.replace(at, 4, QByteArray::fromHex(bytes.mid(at + 2, 2)));
+        const QString path = files::nameOf(bytes);
+        const QString reason = runAs(user, [&] { return met::readFile(path).reason(); });
+        ::chmod((folder + "/locked").constData(), 0700); // so that the folder can be removed
+        QCOMPARE(reason, QString(message).replace("%1", tmp_->path()));
     }
 
     void theDialogSaysWhyAndStaysOpen_data() {

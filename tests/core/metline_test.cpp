@@ -498,6 +498,40 @@ private slots:
         QCOMPARE(readBack(*bytes, QLocale(locale)), expected);
     }
 
+    // A byte-order mark some editors write before the first line is no part of day 1; the text
+    // after it is UTF-8 when it can be, else the code page's.
+    void byteOrderMark_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("day1");
+        QTest::addColumn<QString>("cen");
+        QTest::addColumn<int>("days"); // the day fields found
+        const QByteArray ones = hashes(56).toLatin1();
+        QTest::newRow("no mark") << ones + "10##\r\n"
+                                 << "1"
+                                 << "10" << 56;
+        QTest::newRow("mark before the line") << "\xEF\xBB\xBF" + ones + "10##\r\n"
+                                              << "1"
+                                              << "10" << 56;
+        QTest::newRow("mark and UTF-8 text") << "\xEF\xBB\xBF" + ones + "\xD0\x96##\r\n"
+                                             << "1"
+                                             << "Ж" << 56;
+        QTest::newRow("mark and the code page") << "\xEF\xBB\xBF" + ones + "\xC6##\r\n"
+                                                << "1"
+                                                << "Ж" << 56;
+        QTest::newRow("mark alone") << QByteArray("\xEF\xBB\xBF") << ""
+                                    << "" << 0;
+    }
+    void byteOrderMark() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, day1);
+        QFETCH(QString, cen);
+        QFETCH(int, days);
+        const QStringList read = readBack(bytes, QLocale::c());
+        QCOMPARE(read.at(0), day1);
+        QCOMPARE(read.at(met::dayCount), cen);
+        QCOMPARE(int(met::split(met::firstField(met::decode(bytes))).days.size()), days);
+    }
+
     // Part of the format: a price holding "0,5" is written as it is, and the comma then cuts the
     // line, so the rate receives the "0" before it and no price or pack is found.
     void commaInPriceCutsTheLine() {

@@ -4,6 +4,8 @@
 // field that would not read back as it is.
 #include "files/metfile.h"
 #include "files/metline.h"
+#include "files/names.h"
+#include "files/safewrite.h"
 #include "plan/frmmain.h"
 #include "plan/numbertext.h"
 #include "support/files.h"
@@ -16,6 +18,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -135,6 +138,104 @@ private slots:
         if (mode & 0400) QVERIFY(readAll(path).startsWith("4#0#"));
     }
 
+    // A file with other links is written where it is, so every link sees the new plan; a
+    // file with one link is replaced by a new one. Either way the old bytes go.
+    void aFileWithOtherLinksIsWrittenInPlace_data() {
+        QTest::addColumn<int>("links");
+        QTest::addColumn<QByteArray>("old");
+        QTest::newRow("one link") << 1 << QByteArray("old");
+        QTest::newRow("two links") << 2 << QByteArray("old");
+        QTest::newRow("three links") << 3 << QByteArray("old");
+        QTest::newRow("two links, an old file longer than the plan") << 2 << QByteArray(4000, 'x');
+    }
+    void aFileWithOtherLinksIsWrittenInPlace() {
+        QFETCH(int, links);
+        QFETCH(QByteArray, old);
+        const QString path = tmp_->filePath("plan.met");
+        QVERIFY(writeAll(path, old));
+        QStringList others;
+        for (int k = 1; k < links; ++k) {
+            others << tmp_->filePath(QStringLiteral("link%1.met").arg(k));
+            QCOMPARE(::link(native(path).constData(), native(others.last()).constData()), 0);
+        }
+        const ino_t before = statOf(path).st_ino;
+        const Result<> saved = main_->savef(path);
+        QVERIFY2(saved, qPrintable(saved.reason()));
+        const QByteArray plan = readAll(path);
+        QVERIFY(plan.startsWith("4#0#"));
+        QVERIFY(plan.endsWith("#\r\n"));
+        QCOMPARE(plan.count('#'), 58);
+        for (const QString& other : others)
+            QCOMPARE(readAll(other), plan);
+        QCOMPARE(statOf(path).st_ino == before, links > 1);
+        QCOMPARE(int(statOf(path).st_nlink), links);
+        QCOMPARE(QDir(tmp_->path()).entryList(QDir::Files | QDir::Hidden).size(), links);
+    }
+
+    // Written in place, a file keeps every old byte when the new ones do not fit.
+    void aFileWrittenInPlaceSurvivesASizeLimit() {
+        const QString path = tmp_->filePath("plan.met");
+        const QString other = tmp_->filePath("other.met");
+        QVERIFY(writeAll(path, "old"));
+        QCOMPARE(::link(native(path).constData(), native(other).constData()), 0);
+        const QByteArray big(2000, 'y');
+        {
+            WriteLimit limit(1000);
+            QVERIFY(limit.ok());
+            const Result<> written = files::writeFile(path, big, [](const files::WriteFailure& f) {
+                return QStringLiteral("%1 %2").arg(int(f.kind)).arg(f.kept);
+            });
+            QVERIFY(!written);
+            QCOMPARE(written.reason(),
+                     QStringLiteral("%1 1").arg(int(files::FailureKind::TooLarge)));
+        }
+        QCOMPARE(readAll(path), QByteArray("old"));
+        QCOMPARE(readAll(other), QByteArray("old"));
+    }
+
+    // As a user who is no superuser, the new file takes the old one's group when the user is
+    // in it. The user is the system's "nobody", in a child process, with two groups.
+    void keepsTheGroupForAUser() {
+        const gid_t first = 23456, second = 23457;
+        const uid_t nobody = 65534;
+        if (::geteuid() != 0) QSKIP("only the superuser can become another user here");
+        QCOMPARE(::chmod(native(tmp_->path()).constData(), 0777), 0);
+        const QString path = tmp_->filePath("plan.met");
+        QVERIFY(writeAll(path, "old"));
+        QCOMPARE(::chown(native(path).constData(), nobody, second), 0);
+        QCOMPARE(::chmod(native(path).constData(), 0640), 0);
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            const gid_t groups[] = {first, second};
+            if (::setgroups(2, groups) != 0 || ::setgid(first) != 0 || ::setuid(nobody) != 0)
+                ::_exit(3);
+            ::_exit(main_->savef(path) ? 0 : 1);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        const struct stat st = statOf(path);
+        QCOMPARE(int(st.st_uid), int(nobody));
+        QCOMPARE(int(st.st_gid), int(second));
+        QCOMPARE(int(st.st_mode & 07777), 0640);
+        QVERIFY(readAll(path).startsWith("4#0#"));
+    }
+
+    // A name is written by its bytes, those of an old disk's code page as well.
+    void writesANameByItsBytes() {
+        const QByteArray bytes = native(tmp_->path()) + "/\xef\xeb\xe0\xed.met";
+        const QString path = files::nameOf(bytes);
+        const Result<> saved = main_->savef(path);
+        QVERIFY2(saved, qPrintable(saved.reason()));
+        struct stat st {};
+        QCOMPARE(::stat(bytes.constData(), &st), 0);
+        QVERIFY(S_ISREG(st.st_mode));
+        QCOMPARE(readAll(QString::fromLatin1(bytes)), QByteArray("<missing>"));
+        ::unlink(bytes.constData()); // a name the temporary folder cannot remove by its text
+    }
+
     void refusesAReadOnlyFile_data() {
         QTest::addColumn<int>("mode");
         QTest::newRow("0444") << 0444;
@@ -198,6 +299,11 @@ private slots:
         QTest::newRow("read-only") << "ro.met"
                                    << "Схема не сохранена: файл «ro.met» только для чтения. "
                                       "Прежний файл не изменён.";
+        QTest::newRow("a link into a missing folder") << "into-gone.met"
+                                                      << "Схема не сохранена: папки «%1/gone» нет.";
+        QTest::newRow("a link into a missing folder, relative")
+            << "into-gone-here.met"
+            << "Схема не сохранена: папки «%1/gone» нет.";
     }
     void messagesNameTheRealCause() {
         QFETCH(QString, where);
@@ -207,6 +313,10 @@ private slots:
         // A folder the dialog showed, removed since.
         QVERIFY(QDir(tmp_->path()).mkpath("shown"));
         QVERIFY(QDir(tmp_->filePath("shown")).removeRecursively());
+        QVERIFY(QFile::link(tmp_->filePath("gone/plan.met"), tmp_->filePath("into-gone.met")));
+        QCOMPARE(
+            ::symlink("gone/plan.met", native(tmp_->filePath("into-gone-here.met")).constData()),
+            0);
         const Result<> saved = main_->savef(tmp_->filePath(where));
         QVERIFY(!saved);
         QCOMPARE(saved.reason(), QString(message).replace("%1", tmp_->path()));

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The program's command line, run for real: --help and --version answer without a display, a
 # window without a display is refused in one line with status 1 (never Qt's abort), a faulty line
-# is refused in one line, and Qt's own options still reach Qt.
+# is refused in one line, Qt's own options still reach Qt, and the exports take names as the bytes
+# they are and say the real cause of a failure.
 #   bash commandline.sh PROGRAM
 set -uo pipefail
 program=$1
@@ -55,6 +56,79 @@ run "${headless[@]}" "$program" --nonsense
 check_refused "an unknown option" "^tablion: неизвестный параметр «--nonsense»"
 run "${headless[@]}" "$program" a.met b.met
 check_refused "two files" "^tablion: лишний аргумент «b.met»"
+
+# The exports by name: names as the bytes they are, an output that is the scheme itself, one
+# export a run, and reasons that name the real cause. Each case: what, status, the line on
+# standard error ("" for none), then the arguments after --export.
+line=""
+for i in $(seq 56); do line="$line$([ "$i" -le 3 ] && echo "$i" || echo 0)#"; done
+printf '%s10#5#\r\n' "$line" >"$tmp/ok.met"
+printf '%s10#5#\r\n' "$line" >"$tmp/cx"$'\xe5\xec\xe0'".met"
+printf '%s10#5#\r\nstart=2027-02-29\r\n' "$line" >"$tmp/feb.met"
+printf '%s10#5#\r\nstart=3001-01-05\r\n' "$line" >"$tmp/far.met"
+# Bytes as random ones are, the same on every run.
+for i in $(seq 64); do printf '\x9c\x07\xe2#\x00Z\xff\x10\x81\x02\x7f\x1b%s' "$i"; done >"$tmp/random.met"
+printf '%s10#5#\r\n' "$line" | iconv -f ascii -t utf-16 >"$tmp/utf16.met"
+ln -s "$tmp/gone/out.csv" "$tmp/into-gone.csv"
+ln "$tmp/ok.met" "$tmp/ok-link.met"
+long=$(printf 'a%.0s' $(seq 102400))
+check_export() {
+    local what=$1 status=$2 line=$3
+    shift 3
+    run "${headless[@]}" "$program" --export "$@"
+    [ "$rc" -eq "$status" ] || fail "$what: status $rc, not $status ($err)"
+    [ "$err" = "$line" ] || fail "$what: «$err», not «$line»"
+}
+check_export "a name in an old code page" 0 "" csv "$tmp/cx"$'\xe5\xec\xe0'".met" "$tmp/a.csv"
+[ -s "$tmp/a.csv" ] || fail "the export of a name in an old code page wrote nothing"
+check_export "an output named in an old code page" 0 "" csv "$tmp/ok.met" "$tmp/o"$'\xe5'".csv"
+[ -s "$tmp/o"$'\xe5'".csv" ] || fail "the output's name is not the bytes given"
+check_export "the scheme as its own output" 1 \
+    "tablion: Файл «ok.met» не записан: это сам файл схемы, из которого пишется план." \
+    csv "$tmp/ok.met" "$tmp/ok.met"
+check_export "a link of the scheme as the output" 1 \
+    "tablion: Файл «ok-link.met» не записан: это сам файл схемы, из которого пишется план." \
+    csv "$tmp/ok.met" "$tmp/ok-link.met"
+head -1 "$tmp/ok.met" | grep -q '^1#2#3#' || fail "the scheme was written over"
+check_export "two exports" 1 \
+    "tablion: параметр «--export» задан больше одного раза: записывается один файл" \
+    csv "$tmp/ok.met" "$tmp/b.csv" --export pdf
+check_export "two reminders" 1 \
+    "tablion: параметр «--remind» задан больше одного раза: записывается один файл" \
+    ics "$tmp/ok.met" "$tmp/b.ics" --remind 7:00 --remind 8:00
+[ ! -e "$tmp/b.csv" ] && [ ! -e "$tmp/b.ics" ] || fail "a refused line wrote a file"
+check_export "an empty output name" 1 "tablion: Файл не записан: не задано имя файла." \
+    csv "$tmp/ok.met" ""
+check_export "an empty scheme name" 1 "tablion: Схема не открыта: не задано имя файла." \
+    csv "" "$tmp/c.csv"
+check_export "an output that links into a missing folder" 1 \
+    "tablion: Файл «into-gone.csv» не записан: папки «$tmp/gone» нет." \
+    csv "$tmp/ok.met" "$tmp/into-gone.csv"
+check_export "random bytes" 1 \
+    "tablion: Схема не открыта: «random.met» — не файл схемы: в его первой строке есть знаки, которых в файле схемы не бывает." \
+    csv "$tmp/random.met" "$tmp/c.csv"
+check_export "UTF-16" 1 \
+    "tablion: Схема не открыта: «utf16.met» — не файл схемы: в его первой строке есть знаки, которых в файле схемы не бывает." \
+    csv "$tmp/utf16.met" "$tmp/c.csv"
+check_export "an impossible start date" 1 \
+    "tablion: Календарь не записан: даты начала курса «2027-02-29» не бывает: такого дня нет в календаре." \
+    ics "$tmp/feb.met" "$tmp/c.ics"
+check_export "a start year the calendar cannot hold" 1 \
+    "tablion: Календарь не записан: дата начала курса «3001-01-05» вне годов, которые пишутся в календарь: курс может начаться с 1 по 2999 год." \
+    ics "$tmp/far.met" "$tmp/c.ics"
+check_export "an impossible start date in a table" 0 \
+    "tablion: план записан без дат: даты начала курса «2027-02-29» не бывает: такого дня нет в календаре." \
+    csv "$tmp/feb.met" "$tmp/feb.csv"
+check_export "a name of 100 KB" 1 \
+    "tablion: Схема не открыта: имя «${long:0:40}…${long:0:12}.met» слишком длинное для этой файловой системы." \
+    csv "$tmp/$long.met" "$tmp/c.csv"
+[ ! -e "$tmp/c.csv" ] && [ ! -e "$tmp/c.ics" ] || fail "a refused export wrote a file"
+# A file-size limit (1 KB) is told as what it is.
+out=$( (ulimit -f 1 && "${headless[@]}" "$program" --export pdf "$tmp/ok.met" "$tmp/big.pdf") 2>&1)
+rc=$?
+[ "$rc" -eq 1 ] || fail "a size limit: status $rc ($out)"
+[ "$out" = "tablion: Файл «big.pdf» не записан: он больше, чем этой программе разрешено записывать (ограничение размера файла)." ] ||
+    fail "a size limit: $out"
 
 # Qt's options reach Qt, and the window runs (until it is stopped).
 printf '1#2#3#\r\n' >"$tmp/plan.met"

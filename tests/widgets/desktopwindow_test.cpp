@@ -4,6 +4,7 @@
 #include "desktop/recent.h"
 #include "desktop/ui/integration.h"
 #include "files/frmsv.h"
+#include "files/names.h"
 #include "support/settings.h"
 #include "windows/forms.h"
 #include "windows/ui/mainwindow.h"
@@ -22,10 +23,26 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
+#include <unistd.h>
 
 #include <memory>
 
 using namespace tablion;
+
+// Drop data as the platform gives it from another program: the bytes of the list as sent.
+class RawUris : public QMimeData {
+public:
+    explicit RawUris(QByteArray list) : list_(std::move(list)) {}
+    QStringList formats() const override { return {QStringLiteral("text/uri-list")}; }
+
+protected:
+    QVariant retrieveData(const QString& type, QMetaType) const override {
+        return type == u"text/uri-list" ? QVariant(list_) : QVariant();
+    }
+
+private:
+    QByteArray list_;
+};
 
 class DesktopWindowTest : public QObject {
     Q_OBJECT
@@ -110,6 +127,50 @@ private slots:
         QVERIFY(!labels.isEmpty());
         for (const QLabel* label : labels)
             QCOMPARE(label->textFormat(), Qt::PlainText);
+    }
+
+    // A name from an old disk's code page, dropped and then taken from the recent list, opens by
+    // its bytes and shows its letters; an impossible start date is told after the open.
+    void aNameNotInUtf8OpensByItsBytes() {
+        const QByteArray bytes = QFile::encodeName(root_) + "/cx\xe5\xec\xe0.met";
+        {
+            QFile f(QString::fromLatin1(QFile::encodeName(root_) + "/x"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("6#\r\nstart=2027-02-29\r\n");
+        }
+        QCOMPARE(::rename((QFile::encodeName(root_) + "/x").constData(), bytes.constData()), 0);
+        // As a drop from another program comes: the list of addresses as its bytes.
+        RawUris data("file://" + bytes.toPercentEncoding("/") + "\r\n");
+        const QPoint at = window_->centralWidget()->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window_->centralWidget(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window_->centralWidget(), &dropped);
+        FrmMain& s = window_->state();
+        QCOMPARE(s.t[0]->text(), QStringLiteral("6"));
+        QCOMPARE(s.schemePath(), files::nameOf(bytes));
+        QMessageBox* box = messageBox();
+        QVERIFY(box);
+        QCOMPARE(box->text(), QStringLiteral("Схема открыта без даты начала курса: даты начала "
+                                             "курса «2027-02-29» не бывает: такого дня нет в "
+                                             "календаре."));
+        box->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        QCOMPARE(desktop::recentSchemes(), QStringList{files::nameOf(bytes)});
+        QMenu* file = window_->menu("f");
+        auto* recent = file->findChild<QMenu*>(desktop::recentMenuName);
+        QMetaObject::invokeMethod(file, "aboutToShow");
+        QAction* action = recent->actions().value(0);
+        QVERIFY(action);
+        QVERIFY2(action->text().endsWith("/cxема.met"), qPrintable(action->text()));
+        QCOMPARE(action->toolTip(), root_ + "/cxема.met");
+        s.opn.userClick();
+        QCOMPARE(s.t[0]->text(), QString());
+        action->trigger();
+        QCOMPARE(s.t[0]->text(), QStringLiteral("6"));
+        ::unlink(bytes.constData()); // a name the temporary folder cannot remove by its text
     }
 
     void theRecentSchemesMenu() {

@@ -613,11 +613,16 @@ private slots:
             WriteLimit limit(1000);
             QVERIFY(limit.ok());
             const Sheet sheet = sheetOf(*main_);
+            // The PDF writer's own write knows the limit for what it is; the printer's file
+            // tells only that it broke off.
             QCOMPARE(
                 (printed ? printToPdf(sheet, path) : exportTo(Kind::Pdf, sheet, path)).reason(),
-                QString("Файл «plan.pdf» не записан в папку «%1»: не хватило места или диск "
-                        "недоступен. Прежний файл не изменён.")
-                    .arg(tmp_->path()));
+                printed ? QString("Файл «plan.pdf» не записан в папку «%1»: не хватило места или "
+                                  "диск недоступен. Прежний файл не изменён.")
+                              .arg(tmp_->path())
+                        : QString("Файл «plan.pdf» не записан: он больше, чем этой программе "
+                                  "разрешено записывать (ограничение размера файла). Прежний "
+                                  "файл не изменён."));
         }
         QCOMPARE(readAll(path), old);
         QCOMPARE(QDir(tmp_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"plan.pdf"});

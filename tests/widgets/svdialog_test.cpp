@@ -16,6 +16,9 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace tablion;
 
 class SvDialogTest : public QObject {
@@ -359,6 +362,32 @@ private slots:
             QVERIFY(dialog_->isVisible());
             QVERIFY(!main_->txff.selected());
         }
+    }
+
+    // A file and a folder named in an old disk's code page show their letters and open by their
+    // bytes.
+    void aNameNotInUtf8ShowsItsLetters() {
+        const QByteArray folder = QFile::encodeName(root_) + "/schemes";
+        QCOMPARE(::rename((folder + "/plan.met").constData(), (folder + "/\xef\xeb\xe0\xed.met").constData()), 0);
+        QCOMPARE(::mkdir((folder + "/\xf1\xf2\xe0\xf0\xfb\xe5").constData(), 0755), 0);
+        openDialog(true);
+        FrmSv& sv = *main_->frmsv();
+        QVERIFY(sv.dir.userPick(root_ + "/schemes"));
+        auto* files = dialog_->findChild<QListWidget*>("File");
+        QCOMPARE(files->count(), 2);
+        QCOMPARE(files->item(1)->text(), QStringLiteral("план.met")); // sorted as it reads
+        auto* tree = dialog_->findChild<QTreeWidget*>("dir");
+        QVERIFY(tree);
+        QVERIFY(!tree->findItems(QStringLiteral("старые"), Qt::MatchExactly | Qt::MatchRecursive)
+                     .isEmpty());
+        shot("svdialog-old-code-page.png");
+        doubleClick(files->viewport(), files->visualItemRect(files->item(1)).center());
+        QVERIFY(!main_->frmsv());
+        QCOMPARE(main_->txff.caption(), QStringLiteral("план.met"));
+        QCOMPARE(main_->t[0]->text(), QStringLiteral("1"));
+        // Names the temporary folder cannot remove by their text.
+        ::unlink((folder + "/\xef\xeb\xe0\xed.met").constData());
+        ::rmdir((folder + "/\xf1\xf2\xe0\xf0\xfb\xe5").constData());
     }
 
 private:

@@ -26,6 +26,8 @@ DateDialog::DateDialog(FrmDate& form, QWidget* mainWindow)
     if (QWidget* days = calendar_->focusProxy()) days->setAccessibleName(form.kal.accessibleName);
     calendar_->setLocale(course::dateLocale());
     calendar_->setFirstDayOfWeek(Qt::Monday);
+    // Only the days a course may start on: the calendar file writes every later one wrongly.
+    calendar_->setDateRange(course::firstStart(), course::lastStart());
     calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     calendar_->setGridVisible(true);
 

@@ -1,6 +1,7 @@
 #include "desktop/ui/integration.h"
 
 #include "desktop/recent.h"
+#include "files/names.h"
 #include "windows/forms.h"
 #include "windows/ui/mainwindow.h"
 
@@ -8,7 +9,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
@@ -29,7 +29,7 @@ const QString messageTitle = QStringLiteral("Открыть схему");
 // The file's full path, when given, goes below the reason: the reason names the file alone.
 void explain(MainWindow& window, const QString& text, const QString& path = {}) {
     auto* box = new QMessageBox(QMessageBox::Warning, messageTitle, text, QMessageBox::Ok, &window);
-    if (!path.isEmpty()) box->setInformativeText(QDir::toNativeSeparators(path));
+    if (!path.isEmpty()) box->setInformativeText(files::shown(QDir::toNativeSeparators(path)));
     // The reason and the path hold names from disk: they show as typed, never as markup.
     box->setTextFormat(Qt::PlainText);
     for (QLabel* label : box->findChildren<QLabel*>())
@@ -43,7 +43,7 @@ void explain(MainWindow& window, const QString& text, const QString& path = {}) 
 // A path as the menu shows it: the home folder as "~", a long one cut in the middle (the whole
 // path is the item's tooltip), and "&" doubled so it shows as itself.
 QString menuText(int number, const QString& path, const QFontMetrics& metrics) {
-    QString shown = QDir::toNativeSeparators(path);
+    QString shown = files::letters(QDir::toNativeSeparators(path));
     const QString home = QDir::homePath();
     if (shown.startsWith(home + u'/')) shown = u'~' + shown.mid(home.size());
     shown = metrics.elidedText(shown, Qt::ElideMiddle, metrics.averageCharWidth() * 60);
@@ -90,7 +90,7 @@ void fillRecent(MainWindow& window, QMenu* recent) {
     for (int i = 0; i < schemes.size(); ++i) {
         const QString path = schemes.at(i);
         QAction* action = recent->addAction(menuText(i + 1, path, recent->fontMetrics()));
-        action->setToolTip(path);
+        action->setToolTip(files::letters(path));
         action->setData(path);
         QObject::connect(action, &QAction::triggered, &window, [&window, path] {
             const QString error = openRecent(window.state(), path);
@@ -102,18 +102,41 @@ void fillRecent(MainWindow& window, QMenu* recent) {
 
 } // namespace
 
+namespace {
+
+// The local paths of a list of addresses as its bytes spell them: the percent signs of a name
+// from an old disk's code page are not UTF-8, and the parsed addresses would lose them.
+QStringList localPaths(const QByteArray& list) {
+    QStringList paths;
+    for (QByteArray line : list.split('\n')) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith('#')) continue;
+        const QUrl url = QUrl::fromEncoded(line);
+        if (!url.isLocalFile()) continue;
+        // "file:" and the host, if any, then the path.
+        qsizetype path = line.indexOf(':') + 1;
+        if (line.mid(path, 2) == "//") path = line.indexOf('/', path + 2);
+        if (path <= 0) continue;
+        // A "?" or "#" as itself ends the path; in a name they come as "%3F" and "%23".
+        QByteArray encoded = line.mid(path);
+        for (const char end : {'?', '#'})
+            if (const qsizetype at = encoded.indexOf(end); at >= 0) encoded.truncate(at);
+        paths << files::nameOf(QByteArray::fromPercentEncoding(encoded));
+    }
+    return paths;
+}
+
+} // namespace
+
 QString droppedScheme(const QMimeData* data) {
     if (!data || !data->hasUrls()) return {};
-    for (const QUrl& url : data->urls()) {
-        if (!url.isLocalFile()) continue;
-        const QString path = url.toLocalFile();
-        if (QFileInfo(path).suffix().compare(u"met", Qt::CaseInsensitive) == 0) return path;
-    }
+    for (const QString& path : localPaths(data->data(QStringLiteral("text/uri-list"))))
+        if (path.endsWith(QLatin1String(".met"), Qt::CaseInsensitive)) return path;
     return {};
 }
 
 bool openScheme(MainWindow& window, const QString& path) {
-    const QString file = QFileInfo(path).absoluteFilePath();
+    const QString file = files::absolute(path);
     const Result<> opened = window.state().openScheme(file);
     if (opened) return true;
     explain(window, opened.reason(), file);
@@ -122,6 +145,9 @@ bool openScheme(MainWindow& window, const QString& path) {
 
 void integrate(MainWindow& window) {
     remember(window.state());
+    window.state().onStartSkipped = [&window](const QString& reason) {
+        explain(window, QStringLiteral("Схема открыта без даты начала курса: ") + reason);
+    };
 
     window.setAcceptDrops(true);
     qApp->installEventFilter(new DropFilter(window));

@@ -1,6 +1,7 @@
 #include "desktop/ui/program.h"
 
 #include "desktop/ui/integration.h"
+#include "files/names.h"
 #include "windows/ui/look.h"
 #include "windows/ui/mainwindow.h"
 
@@ -44,9 +45,10 @@ void holdMessage(QtMsgType type, const QMessageLogContext&, const QString& text)
 
 int runProgram(int argc, char** argv, std::vector<Extension> extensions,
                std::vector<WindowPart> parts) {
+    // The arguments as their bytes: a file name from an old disk opens by the name it has.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << files::nameOf(argv[i]);
 
     CommandLine line;
     for (Extension& extension : extensions)

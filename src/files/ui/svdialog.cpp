@@ -5,6 +5,7 @@
 #include "files/ui/svdialog.h"
 
 #include "files/frmsv.h"
+#include "files/names.h"
 #include "windows/ui/formwindow.h"
 #include "windows/ui/look.h"
 #include "windows/ui/mainwindow.h"
@@ -150,7 +151,7 @@ void SvDialog::build() {
     file_->setObjectName(frmsv()->File.name());
     file_->setGeometry(twipRect(3600, 480, 1695, 1650));
     auto pickFile = [this](QListWidgetItem* item) {
-        if (attached() && item) frmsv()->File.userPick(item->text());
+        if (attached() && item) frmsv()->File.userPick(item->data(Qt::UserRole).toString());
     };
     connect(file_, &QListWidget::itemClicked, this, pickFile);
     connect(file_, &QListWidget::currentItemChanged, this,
@@ -253,15 +254,15 @@ void SvDialog::syncDir() {
     QTreeWidgetItem* current = nullptr;
     for (const QString& path : frmsv()->dir.ancestors()) {
         auto* item = current ? new QTreeWidgetItem(current) : new QTreeWidgetItem(dir_);
-        item->setText(0, path == u"/" ? path : QFileInfo(path).fileName());
+        item->setText(0, path == u"/" ? path : files::letters(files::lastPart(path)));
         item->setIcon(0, open);
         item->setData(0, Qt::UserRole, path);
-        item->setToolTip(0, path);
+        item->setToolTip(0, files::letters(path));
         current = item;
     }
     for (const QString& name : frmsv()->dir.subfolders()) {
         auto* item = new QTreeWidgetItem(current);
-        item->setText(0, name);
+        item->setText(0, files::letters(name));
         item->setIcon(0, closed);
         item->setData(0, Qt::UserRole, frmsv()->dir.filePath(name));
     }
@@ -275,10 +276,14 @@ void SvDialog::syncFiles() {
     QSignalBlocker blocker(file_);
     bool same = file_->count() == files.size();
     for (int i = 0; same && i < files.size(); ++i)
-        same = file_->item(i)->text() == files[i];
+        same = file_->item(i)->data(Qt::UserRole).toString() == files[i];
     if (!same) {
         file_->clear();
-        file_->addItems(files);
+        // A name shows its letters and is picked by its bytes.
+        for (const QString& name : files) {
+            auto* item = new QListWidgetItem(files::letters(name), file_);
+            item->setData(Qt::UserRole, name);
+        }
     }
     const int index = files.indexOf(frmsv()->File.picked());
     if (file_->currentRow() != index) file_->setCurrentRow(index);
