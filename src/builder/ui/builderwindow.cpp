@@ -249,7 +249,7 @@ BuilderWindow::BuilderWindow(MainWindow& window)
     builder_.onFileFault = [this](const QString& fault) {
         auto* box =
             new QMessageBox(QMessageBox::Warning, QStringLiteral("Открыть схему"),
-                            QStringLiteral("Рецепт конструктора схемы не прочитан: ") + fault,
+                            QStringLiteral("Схема открыта без рецепта конструктора: ") + fault,
                             QMessageBox::Ok, &window_);
         box->setTextFormat(Qt::PlainText);
         box->setObjectName(QStringLiteral("recipeFault"));
