@@ -31,21 +31,13 @@ Builder::Builder(FrmMain& main)
     : kon(main, "kon", QStringLiteral("Конструктор схемы…")), main_(main) {
     builders()[&main] = this;
     kon.onClick = [this] { loadFrmKon(); };
-    // The hooks outlive nothing: once the builder is gone they do nothing.
+    // The file's and the history's hooks may outlive the builder: once it is gone they do
+    // nothing.
     auto self = std::make_shared<Builder*>(this);
     alive_ = self;
-    main_.fileLines.push_back({[self] {
-                                   return *self && (*self)->recipe_ ? recipeLine(*(*self)->recipe_)
-                                                                    : QByteArray();
-                               },
+    main_.fileLines.push_back({[self] { return *self ? (*self)->fileLine() : QByteArray(); },
                                [self](QByteArrayView file) {
-                                   Builder* b = *self;
-                                   if (!b) return;
-                                   FileRecipe read = readRecipe(file);
-                                   b->recipe_ = read.recipe;
-                                   b->fileFault_ = read.fault;
-                                   if (!b->fileFault_.isEmpty() && b->onFileFault)
-                                       b->onFileFault(b->fileFault_);
+                                   if (*self) (*self)->readFile(file);
                                }});
     if (History* history = History::of(main_))
         history->addExtra(
@@ -60,6 +52,17 @@ Builder::~Builder() {
     *alive_ = nullptr;
     if (const auto it = builders().find(&main_); it != builders().end() && it->second == this)
         builders().erase(it);
+}
+
+QByteArray Builder::fileLine() const {
+    return recipe_ ? recipeLine(*recipe_) : QByteArray();
+}
+
+void Builder::readFile(QByteArrayView file) {
+    FileRecipe read = readRecipe(file);
+    recipe_ = read.recipe;
+    fileFault_ = read.fault;
+    if (!fileFault_.isEmpty() && onFileFault) onFileFault(fileFault_);
 }
 
 Builder* Builder::of(const FrmMain& main) {

@@ -66,6 +66,9 @@ public:
     QJsonObject dump() const;
 
 private:
+    QByteArray fileLine() const;        // the scheme file's recipe line, or nothing
+    void readFile(QByteArrayView file); // the recipe of an opened file's bytes, or none
+
     FrmMain& main_;
     std::optional<Recipe> recipe_;
     QString fileFault_;
