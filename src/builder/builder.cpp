@@ -49,6 +49,8 @@ Builder::Builder(FrmMain& main)
 }
 
 Builder::~Builder() {
+    // A dialog still open goes first: its window lets go of it before it is gone.
+    unloadFrmKon();
     *alive_ = nullptr;
     if (const auto it = builders().find(&main_); it != builders().end() && it->second == this)
         builders().erase(it);

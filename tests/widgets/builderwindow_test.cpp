@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QTemporaryDir>
@@ -96,6 +97,19 @@ private slots:
                  QStringList({"kns",    "knu",    "knk",    "knp",    "knh",    "kndown", "knd",
                               "knm",    "kne",    "knf",    "knw(0)", "knw(1)", "knw(2)", "knw(3)",
                               "knw(4)", "knw(5)", "knw(6)", "primen", "otmena", "kns"}));
+    }
+
+    void thePartGoesBeforeTheWindowWithItsDialogOpen() {
+        QVERIFY(open());
+        const QPointer<BuilderDialog> dialog = openDialog();
+        QVERIFY(dialog);
+        part.reset();
+        // The dialog let go of its form as the form went, and hid.
+        QVERIFY(!dialog || !dialog->isVisible());
+        QVERIFY(window->isEnabled());
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!dialog);
     }
 
     void closingChangesNothing_data() {

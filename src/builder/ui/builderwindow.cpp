@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -242,10 +243,14 @@ BuilderWindow::BuilderWindow(MainWindow& window)
         action->setObjectName(builder_.kon.name());
         window_.bindItem(builder_.kon, action);
     }
-    window_.addPartWindow([this] { return builder_.frmkon(); },
-                          [this](Form& form) -> QWidget* {
-                              return new BuilderDialog(static_cast<FrmKon&>(form), &window_);
-                          });
+    // The window keeps these for as long as it lives, which may be longer than this part.
+    const QPointer<BuilderWindow> part(this);
+    window_.addPartWindow(
+        [part]() -> const Form* { return part ? part->builder_.frmkon() : nullptr; },
+        [part](Form& form) -> QWidget* {
+            if (!part) return nullptr;
+            return new BuilderDialog(static_cast<FrmKon&>(form), &part->window_);
+        });
     builder_.onFileFault = [this](const QString& fault) {
         auto* box =
             new QMessageBox(QMessageBox::Warning, QStringLiteral("Открыть схему"),
