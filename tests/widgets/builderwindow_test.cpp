@@ -107,6 +107,7 @@ private slots:
         // The dialog let go of its form as the form went, and hid.
         QVERIFY(!dialog || !dialog->isVisible());
         QVERIFY(window->isEnabled());
+        keeper.reset();
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!dialog);
