@@ -83,14 +83,15 @@ for option in --help --version; do
     env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/bin/tablion" "$option" >/dev/null ||
         fail "tablion $option fails without a display"
 done
-# So do the exports, with the libraries they need (libical, Qt's printing) as installed.
+# So do the exports, with the libraries they need (libical, libxlsxwriter, Qt's printing) as
+# installed.
 plan=$PWD/$build/plan.met
 {
     printf '2#1#'
     for _ in $(seq 3 56); do printf '0#'; done
     printf '10#5#\r\nstart=2027-01-04\r\n'
 } >"$plan"
-for kind in pdf csv ics; do
+for kind in pdf csv ics xlsx; do
     out=$PWD/$build/plan.$kind
     rm -f "$out"
     env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$PWD/$build/home" \
@@ -123,7 +124,7 @@ for f in "${files[@]}"; do
 done
 [ "$(dpkg-deb -f "$deb" Package)" = tablion ] || fail "$deb is not the package tablion"
 depends=$(dpkg-deb -f "$deb" Depends)
-for dep in fonts-paratype libqt6core6 libqt6widgets6 libqt6printsupport6 libical3 libc6; do
+for dep in fonts-paratype libqt6core6 libqt6widgets6 libqt6printsupport6 libical3 libxlsxwriter4 libc6; do
     grep -qE "(^|, )$dep( |,|$)" <<<"$depends" || fail "$deb does not depend on $dep: $depends"
 done
 grep -q qt6-translations-l10n <<<"$depends" && fail "$deb depends on qt6-translations-l10n"

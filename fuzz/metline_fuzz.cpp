@@ -134,6 +134,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         require(met::readStart(QByteArray("0\r\n") + met::startLine(start)) == start,
                 "a start date read is written as it was");
 
+    // Whatever the bytes, a plan's id read from them is one, and written comes back.
+    if (const QString id = met::readId(bytes); !id.isEmpty())
+        require(id.size() == 36 && met::readId("0\r\n" + met::idLine(id)) == id,
+                "a plan's id read is written as it was");
+
     // A recipe read from the bytes is one the builder takes, and it is written as it was read;
     // only a "recipe=" line that is there can be at fault.
     const builder::FileRecipe recipe = builder::readRecipe(bytes);

@@ -11,11 +11,14 @@ packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
     fonts-paratype qt6-translations-l10n
-    libical-dev
+    libical-dev libxlsxwriter-dev
 )
 for task in "$@"; do
     case $task in
-    test) packages+=(shared-mime-info libglib2.0-bin desktop-file-utils qpdf poppler-utils) ;;
+    test)
+        packages+=(shared-mime-info libglib2.0-bin desktop-file-utils qpdf poppler-utils
+            python3-openpyxl)
+        ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     dist) packages+=(desktop-file-utils appstream dpkg-dev file lintian binutils) ;;
     bench) packages+=(xvfb xauth qt6-qpa-plugins libxtst-dev) ;;

@@ -102,6 +102,8 @@ public:
     QString tag; // the control's free text; raises nothing
     // What a screen reader calls the control, in Russian; empty where its caption says it.
     QString accessibleName;
+    // What a screen reader says of it besides, where it has no tooltip to say it.
+    QString accessibleDescription;
 
     bool visible() const { return visible_; }
     void setVisible(bool visible);

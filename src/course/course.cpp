@@ -61,6 +61,10 @@ QString Course::costText() const {
     return std::isfinite(packs_->cost) ? main_.num(packs_->cost) : QStringLiteral("—");
 }
 
+bool Course::packsPaid() const {
+    return packs_ && leadingValue(main_.cen.text()) >= money::minPrice;
+}
+
 void Course::update() {
     first_ = -1;
     last_ = -1;
@@ -89,15 +93,13 @@ void Course::update() {
         }
     }
 
-    const double price = leadingValue(main_.cen.text());
     packs_ = course::packsFor(main_.numOf(main_.tabe.caption()), leadingValue(main_.ktab.text()),
-                              price, leadingValue(main_.ku.text()));
+                              leadingValue(main_.cen.text()), leadingValue(main_.ku.text()));
     QString packsText;
-    // Without a price (below 0.1, as the course cost takes it) there is nothing to pay for: the
-    // packs are counted all the same.
+    // Without a price there is nothing to pay for: the packs are counted all the same.
     if (packs_)
-        packsText = course::packsText(packs_->packs, leftoverText(),
-                                      price >= money::minPrice ? costText() : QString());
+        packsText =
+            course::packsText(packs_->packs, leftoverText(), packsPaid() ? costText() : QString());
 
     if (courseText == courseText_ && todayText == todayText_ && packsText == packsText_) return;
     courseText_ = courseText;

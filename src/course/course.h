@@ -73,6 +73,9 @@ public:
     const QString& packsText() const { return packsText_; }   // only when packs can be counted
     QString leftoverText() const; // number texts of the packs; empty without packs
     QString costText() const;
+    // Whether the packs have a cost to pay: there are packs and the price reads from 0.1, as the
+    // course cost takes it. The status line and every export show the cost only then.
+    bool packsPaid() const;
 
     QString dayTip(int i) const { return course::dayTip(i, start_); }
     QString weekTip(int week) const { return course::weekTip(week, start_); }

@@ -72,14 +72,15 @@ desktop::Extension commandLineExtension() {
     desktop::Extension extension;
     extension.options
         << QCommandLineOption(exportName,
-                              QStringLiteral("записать план схемы в файл PDF, таблицы (csv) или "
-                                             "календаря (ics) без окна и выйти"),
+                              QStringLiteral("записать план схемы в файл PDF, таблицы (csv), "
+                                             "календаря (ics) или книги Excel (xlsx) без окна "
+                                             "и выйти"),
                               QStringLiteral("ВИД"))
         << QCommandLineOption(remindName,
                               QStringLiteral("с «--export ics»: напоминание о каждом дне курса "
                                              "в это время"),
                               QStringLiteral("ЧЧ:ММ"));
-    extension.usage << QStringLiteral("--export pdf|csv|ics СХЕМА.met ФАЙЛ [--remind ЧЧ:ММ]");
+    extension.usage << QStringLiteral("--export pdf|csv|ics|xlsx СХЕМА.met ФАЙЛ [--remind ЧЧ:ММ]");
     extension.run = [](const QCommandLineParser& parser, int&, char** argv) -> std::optional<int> {
         if (!parser.isSet(exportName) && !parser.isSet(remindName)) return std::nullopt;
 
@@ -118,7 +119,7 @@ desktop::Extension commandLineExtension() {
             remind = time;
         }
         if (!kind || files.size() != 2 || (remind && *kind != Kind::Ics)) {
-            err << QStringLiteral("tablion: использование: tablion --export pdf|csv|ics "
+            err << QStringLiteral("tablion: использование: tablion --export pdf|csv|ics|xlsx "
                                   "СХЕМА.met ФАЙЛ [--remind ЧЧ:ММ]")
                 << '\n';
             return 1;

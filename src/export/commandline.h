@@ -1,5 +1,5 @@
 // The exports without a window, for scripts:
-//   tablion --export pdf|csv|ics SCHEME.met OUT [--remind HH:MM]
+//   tablion --export pdf|csv|ics|xlsx SCHEME.met OUT [--remind HH:MM]
 // The scheme file is read as the scheme dialog's open reads it (FrmMain::openScheme); OUT is
 // written whole or not at all, and never over the scheme itself. Each option is given once.
 // Names are taken as the bytes they are on the line. Exit 0 when it is written; otherwise one

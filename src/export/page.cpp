@@ -157,17 +157,20 @@ double paintGrid(Page& p, const Sheet& s, double top) {
 // The money: label and value pairs in two columns. Returns its bottom.
 double paintMoney(Page& p, const Sheet& s, double top) {
     auto shown = [](const QString& t) { return t.isEmpty() ? QStringLiteral("—") : t; };
+    // The price is money when the box holds a number, and shows as typed otherwise.
+    const std::optional<double> price = boxNumber(s.price);
     std::vector<std::pair<QString, QString>> left = {
-        {"Цена упаковки, у.е", shown(s.price)},
+        {"Цена упаковки, у.е", price ? s.money(*price) : shown(s.price)},
         {"Кол-во таб в упак.", shown(s.packSize)},
         {"Курс у.е", shown(s.rate)},
-        {"Стоимость курса", s.cost},
+        {"Стоимость курса", s.money(s.costValue)},
     };
     std::vector<std::pair<QString, QString>> right;
     if (!s.packs.isEmpty()) {
         right = {{"Упаковок купить", s.packs},
                  {"Останется таб.", s.leftover},
-                 {"Стоимость упаковок", s.packsCost}};
+                 {"Стоимость упаковок",
+                  s.packsCost.isEmpty() ? shown(s.packsCost) : s.money(s.packsCostValue)}};
     }
     p.font(12, true);
     p.text(0, top, p.width(), 18, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Стоимость"));

@@ -6,6 +6,12 @@
 #include "plan/frmmain.h"
 #include "plan/numbertext.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace tablion::exporting {
 
 int Sheet::lastDay() const {
@@ -20,6 +26,25 @@ QDate Sheet::date(int day) const {
 
 QString Sheet::num(double x) const {
     return numberText(x, locale);
+}
+
+QString Sheet::money(double x) const {
+    return moneyText(x, locale);
+}
+
+QString moneyText(double x, const QLocale& locale) {
+    if (!std::isfinite(x)) return QStringLiteral("—");
+    // A cent below zero rounds to zero, not to "-0,00".
+    const double cents = std::round(x * 100);
+    return locale.toString(cents == 0 ? 0.0 : cents / 100, 'f', 2);
+}
+
+std::optional<double> boxNumber(const QString& text) {
+    static const QRegularExpression number(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)$"));
+    QString plain = text;
+    plain.remove(QRegularExpression(QStringLiteral("\\s")));
+    if (!number.match(plain).hasMatch()) return std::nullopt;
+    return leadingValue(text);
 }
 
 QString weekdayName(int weekday) {
@@ -56,15 +81,28 @@ Sheet sheetOf(const FrmMain& main) {
         s.values[size_t(i)] = main.value(i);
         s.colours[size_t(i)] = cell.backColour();
     }
-    for (int w = 0; w < weekCount; ++w)
+    // The sums as numbers, added up in whole tenths from the cells as the window adds them, so
+    // that they do not depend on how a sum's text is set to fit its box.
+    long long total = 0;
+    for (int w = 0; w < weekCount; ++w) {
         s.weekSums[size_t(w)] = main.e[size_t(w)]->caption();
+        long long week = 0;
+        for (int d = 7 * w; d < 7 * w + 7; ++d)
+            week += std::llround(std::clamp(s.values[size_t(d)] * 10, -1e15, 1e15));
+        s.weekValues[size_t(w)] = double(week) / 10;
+        total += week;
+    }
     s.total = main.tabe.caption();
-    s.totalValue = main.numOf(s.total);
+    s.totalValue = double(total) / 10;
     s.price = main.cen.text();
     s.packSize = main.ktab.text();
     s.rate = main.ku.text();
     s.cost = main.epstab.caption();
+    bool costShown = false;
+    s.costValue = numberOf(s.cost, main.locale(), &costShown);
+    if (!costShown) s.costValue = std::numeric_limits<double>::infinity();
 
+    s.planId = main.planId();
     const Course& dated = main.course();
     if (dated.start().isValid()) {
         s.startMonday = dated.start();
@@ -72,8 +110,13 @@ Sheet sheetOf(const FrmMain& main) {
     }
     if (const std::optional<course::Packs>& packs = dated.packs()) {
         s.packs = QString::number(packs->packs);
+        s.packCount = packs->packs;
         s.leftover = dated.leftoverText();
-        s.packsCost = dated.costText();
+        s.leftoverValue = packs->leftover;
+        if (dated.packsPaid()) {
+            s.packsCost = dated.costText();
+            s.packsCostValue = packs->cost;
+        }
     }
     return s;
 }

@@ -3,8 +3,9 @@
 // function of it (and a test can build one by hand).
 //
 // Everything is kept as the window shows it: the cells' texts and colours, the sums and money
-// texts in the window's number text. The dated fields (start Monday, packs) are empty when the
-// plan has no start date or the pack size allows no count.
+// texts in the window's number text, and beside them the numbers they stand for, which the
+// spreadsheets write in their own convention. The dated fields (start Monday, packs) are empty
+// when the plan has no start date or the pack size allows no count.
 #pragma once
 
 #include "controls/controls.h"
@@ -35,14 +36,21 @@ struct Sheet {
     std::array<double, dayCount> values{};  // what each cell counts
     std::array<Colour, dayCount> colours{}; // each cell's background
     std::array<QString, weekCount> weekSums{};
+    std::array<double, weekCount> weekValues{};
     QString total = QStringLiteral("0"); // tabe
     double totalValue = 0;
     QString price, packSize, rate;      // the money boxes' texts
     QString cost = QStringLiteral("0"); // epstab
+    double costValue = 0;               // not finite when epstab shows "—"
 
-    std::optional<QDate> startMonday;   // the Monday of week 1
-    QString courseDates;                // "Курс: 4.01.2027 – 21.02.2027", empty when undated
-    QString packs, leftover, packsCost; // empty when no count of packs can be given
+    QString planId;                   // the plan's own id, in its calendar's UIDs
+    std::optional<QDate> startMonday; // the Monday of week 1
+    QString courseDates;              // "Курс: 4.01.2027 – 21.02.2027", empty when undated
+    // Empty when no count of packs can be given; the cost is empty too when there is nothing to
+    // pay for, as the window's status line shows it.
+    QString packs, leftover, packsCost;
+    int packCount = 0;
+    double leftoverValue = 0, packsCostValue = 0;
 
     Sheet() { colours.fill(colour::windowBackground); }
 
@@ -53,7 +61,17 @@ struct Sheet {
     QDate date(int day) const;
     // The number text of x in the sheet's locale.
     QString num(double x) const;
+    // Money in the sheet's locale, as moneyText writes it.
+    QString money(double x) const;
 };
+
+// Money as every export shows it: rounded to two decimals and grouped as the locale groups it
+// ("111 123,33"); "—" for a value beyond the range of numbers.
+QString moneyText(double x, const QLocale& locale);
+
+// The number that the whole of a box's text is ("450.50", "12", ".5", blanks allowed), as the
+// window reads it; nothing when the box is empty or holds anything but a number.
+std::optional<double> boxNumber(const QString& text);
 
 // The plan of a window's state.
 Sheet sheetOf(const FrmMain& main);

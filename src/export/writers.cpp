@@ -1,14 +1,18 @@
 #include "export/writers.h"
 
 #include "export/page.h"
+#include "export/workbook.h"
 #include "files/names.h"
+#include "plan/numbertext.h"
 
 #include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
 #include <QPdfWriter>
 
 #include <libical/ical.h>
 
+#include <cmath>
 #include <cstdlib>
 
 namespace tablion::exporting {
@@ -17,6 +21,7 @@ std::optional<Kind> kindOf(const QString& name) {
     if (name == u"pdf") return Kind::Pdf;
     if (name == u"csv") return Kind::Csv;
     if (name == u"ics") return Kind::Ics;
+    if (name == u"xlsx") return Kind::Xlsx;
     return std::nullopt;
 }
 
@@ -26,6 +31,8 @@ QString suffixOf(Kind kind) {
         return QStringLiteral("pdf");
     case Kind::Csv:
         return QStringLiteral("csv");
+    case Kind::Xlsx:
+        return QStringLiteral("xlsx");
     case Kind::Ics:
         break;
     }
@@ -38,6 +45,8 @@ QString filterOf(Kind kind) {
         return QStringLiteral("Документ PDF (*.pdf)");
     case Kind::Csv:
         return QStringLiteral("Таблица CSV (*.csv)");
+    case Kind::Xlsx:
+        return QStringLiteral("Книга Excel (*.xlsx)");
     case Kind::Ics:
         break;
     }
@@ -46,41 +55,74 @@ QString filterOf(Kind kind) {
 
 // ---- The spreadsheet ----
 
+const QLocale& csvLocale() {
+    static const QLocale russian(QLocale::Russian, QLocale::Russia);
+    return russian;
+}
+
 QString csvField(const QString& text) {
-    if (!text.contains(u';') && !text.contains(u'"') && !text.contains(u'\r') &&
-        !text.contains(u'\n'))
+    // A text a spreadsheet would take for a formula keeps a leading apostrophe, which shows it
+    // as text, and is quoted.
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    const bool formula = !text.isEmpty() && formulaStarts.contains(text[0]);
+    if (!formula && !text.contains(u';') && !text.contains(u',') && !text.contains(u'"') &&
+        !text.contains(u'\r') && !text.contains(u'\n'))
         return text;
-    QString quoted = text;
+    QString quoted = formula ? u'\'' + text : text;
     quoted.replace(u'"', QStringLiteral("\"\""));
     return u'"' + quoted + u'"';
 }
 
+QString csvNumber(double x) {
+    return numberText(x, csvLocale());
+}
+
+QString csvMoney(double x) {
+    return moneyText(x, csvLocale());
+}
+
 QByteArray csvOf(const Sheet& s) {
     QString out;
-    auto row = [&out](const QStringList& fields) {
+    // Numbers go as they are; the rest is text, quoted as it needs.
+    struct Field {
+        QString text;
+        bool number = false;
+    };
+    auto text = [](const QString& t) { return Field{t, false}; };
+    auto number = [](double x) { return Field{csvNumber(x), true}; };
+    auto money = [](double x) { return Field{csvMoney(x), std::isfinite(x)}; };
+    // A money box's text is its number when it is one, and the text as typed otherwise.
+    auto box = [](const QString& t, bool isMoney) {
+        if (const std::optional<double> x = boxNumber(t))
+            return Field{isMoney ? csvMoney(*x) : csvNumber(*x), true};
+        return Field{t, false};
+    };
+    auto row = [&out](const QList<Field>& fields) {
         QStringList cells;
-        for (const QString& f : fields)
-            cells << csvField(f);
+        for (const Field& f : fields)
+            cells << (f.number ? f.text : csvField(f.text));
         out += cells.join(u';') + QStringLiteral("\r\n");
     };
-    row({"День", "Дата", "День недели", "Неделя", "Таб."});
+    row({text("День"), text("Дата"), text("День недели"), text("Неделя"), text("Таб.")});
     for (int i = 0; i <= s.lastDay(); ++i) {
+        // ISO dates read as dates in a spreadsheet of any language.
         const QDate date = s.date(i);
-        row({QString::number(i + 1), date.isValid() ? date.toString("dd.MM.yyyy") : QString(),
-             weekdayName(i % 7), QString::number(i / 7 + 1), s.num(s.values[size_t(i)])});
+        row({number(i + 1), text(date.isValid() ? date.toString(Qt::ISODate) : QString()),
+             text(weekdayName(i % 7)), number(i / 7 + 1), number(s.values[size_t(i)])});
     }
     out += QStringLiteral("\r\n");
     for (int w = 0; w < weekCount; ++w)
-        row({QStringLiteral("%1-я неделя").arg(w + 1), s.weekSums[size_t(w)]});
-    row({"Всего таб.", s.total});
-    row({"Цена упаковки, у.е", s.price});
-    row({"Кол-во таб в упак.", s.packSize});
-    row({"Курс у.е", s.rate});
-    row({"Стоимость курса", s.cost});
+        row({text(QStringLiteral("%1-я неделя").arg(w + 1)), number(s.weekValues[size_t(w)])});
+    row({text("Всего таб."), number(s.totalValue)});
+    row({text("Цена упаковки, у.е"), box(s.price, true)});
+    row({text("Кол-во таб в упак."), box(s.packSize, false)});
+    row({text("Курс у.е"), box(s.rate, false)});
+    row({text("Стоимость курса"), money(s.costValue)});
     if (!s.packs.isEmpty()) {
-        row({"Упаковок купить", s.packs});
-        row({"Останется таб.", s.leftover});
-        row({"Стоимость упаковок", s.packsCost});
+        row({text("Упаковок купить"), number(s.packCount)});
+        row({text("Останется таб."), number(s.leftoverValue)});
+        row({text("Стоимость упаковок"),
+             s.packsCost.isEmpty() ? text(QString()) : money(s.packsCostValue)});
     }
     return QByteArray("\xEF\xBB\xBF") + out.toUtf8();
 }
@@ -92,10 +134,14 @@ QString eventSummary(const Sheet& s, int day) {
 }
 
 QString eventUid(const Sheet& s, int day) {
+    const QString day2 = QStringLiteral("%1").arg(day + 1, 2, 10, QChar(u'0'));
+    if (!s.planId.isEmpty()) return QStringLiteral("tablion-%1-day%2@tablion").arg(s.planId, day2);
     const QDate monday = s.startMonday.value_or(QDate());
-    return QStringLiteral("tablion-%1-day%2@tablion")
-        .arg(monday.toString("yyyyMMdd"))
-        .arg(day + 1, 2, 10, QChar(u'0'));
+    return QStringLiteral("tablion-%1-day%2@tablion").arg(monday.toString("yyyyMMdd"), day2);
+}
+
+bool calendarHolds(const QDate& date) {
+    return date >= QDate(1, 1, 1) && date <= QDate(lastCalendarYear, 12, 31);
 }
 
 namespace {
@@ -118,13 +164,14 @@ icalproperty* dateProperty(icalproperty* property) {
 } // namespace
 
 std::optional<QByteArray> icsOf(const Sheet& s, const Options& options) {
-    if (!s.startMonday) return std::nullopt;
+    if (!s.startMonday || !calendarHolds(s.date(s.lastDay()))) return std::nullopt;
     icalcomponent* calendar = icalcomponent_new(ICAL_VCALENDAR_COMPONENT);
     icalcomponent_add_property(calendar, icalproperty_new_version("2.0"));
     icalcomponent_add_property(
         calendar, icalproperty_new_prodid("-//Tablion//Таблион " TABLION_VERSION "//RU"));
     icalcomponent_add_property(calendar, icalproperty_new_calscale("GREGORIAN"));
-    icalcomponent_add_property(calendar, icalproperty_new_method(ICAL_METHOD_PUBLISH));
+    // No METHOD: the file is a calendar to import, not a message of scheduling, which would need
+    // an organizer for each event.
 
     const icaltimetype stamp = icaltime_from_timet_with_zone(time_t(options.now.toSecsSinceEpoch()),
                                                              0, icaltimezone_get_utc_timezone());
@@ -137,8 +184,11 @@ std::optional<QByteArray> icsOf(const Sheet& s, const Options& options) {
                                    icalproperty_new_uid(eventUid(s, i).toUtf8().constData()));
         icalcomponent_add_property(event, icalproperty_new_dtstamp(stamp));
         icalcomponent_add_property(event, dateProperty(icalproperty_new_dtstart(icalDate(date))));
-        icalcomponent_add_property(event,
-                                   dateProperty(icalproperty_new_dtend(icalDate(date.addDays(1)))));
+        // The last day iCalendar holds has no day after it: without an end, an event of a date
+        // is that one day.
+        if (calendarHolds(date.addDays(1)))
+            icalcomponent_add_property(
+                event, dateProperty(icalproperty_new_dtend(icalDate(date.addDays(1)))));
         icalcomponent_add_property(event, icalproperty_new_summary(summary.constData()));
         icalcomponent_add_property(event, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
         if (options.remind) {
@@ -186,6 +236,12 @@ Result<> refusal(Kind kind, const Sheet& s) {
     if (kind == Kind::Ics && !s.startMonday)
         return Result<>::failure(
             QStringLiteral("Календарь не записан: у плана нет даты начала курса."));
+    if (const QDate last = s.date(s.lastDay()); kind == Kind::Ics && !calendarHolds(last))
+        return Result<>::failure(
+            QStringLiteral("Календарь не записан: в iCalendar нет дат после %1 года, а курс "
+                           "кончается %2.")
+                .arg(lastCalendarYear)
+                .arg(last.toString("d.MM.yyyy")));
     return {};
 }
 
@@ -250,6 +306,14 @@ Result<> exportTo(Kind kind, const Sheet& s, const QString& path, const Options&
         break;
     case Kind::Ics:
         bytes = *icsOf(s, options);
+        break;
+    case Kind::Xlsx:
+        if (const std::optional<QByteArray> book = xlsxOf(s))
+            bytes = *book;
+        else
+            return Result<>::failure(QStringLiteral("Файл «%1» не записан: книгу Excel не удалось "
+                                                    "составить.")
+                                         .arg(QFileInfo(path).fileName()));
         break;
     }
     return writeFile(path, bytes);

@@ -1,11 +1,12 @@
 // The exports of a plan (export/sheet.h) as bytes, and their files.
 //
 // csvOf: the spreadsheet, UTF-8 with a byte-order mark, ";" between fields, CR LF line ends and
-// RFC 4180 quoting. icsOf: the calendar through libical, one all-day event per day that holds
-// tablets. pdfOf: the page of export/page.h through QPdfWriter. exportTo checks the plan, makes the
-// bytes and writes them as the scheme files are written (files/safewrite.h), so that a failure
-// leaves the old file as it was and nothing but a regular file is ever replaced; the menu
-// commands, the command line and the scenario runner all go through it.
+// RFC 4180 quoting; numbers as numbers, dates in ISO form. icsOf: the calendar through libical, one
+// all-day event per day that holds tablets. pdfOf: the page of export/page.h through QPdfWriter.
+// exportTo checks the plan, makes the bytes and writes them as the scheme files are written
+// (files/safewrite.h), so that a failure leaves the old file as it was and nothing but a regular
+// file is ever replaced; the menu commands, the command line and the scenario runner all go through
+// it.
 #pragma once
 
 #include "controls/result.h"
@@ -21,9 +22,9 @@
 
 namespace tablion::exporting {
 
-enum class Kind { Pdf, Csv, Ics };
+enum class Kind { Pdf, Csv, Ics, Xlsx };
 
-// "pdf", "csv", "ics" and back; nullopt for anything else.
+// "pdf", "csv", "ics", "xlsx" and back; nullopt for anything else.
 std::optional<Kind> kindOf(const QString& name);
 QString suffixOf(Kind kind);
 // The file dialog's filter: "PDF (*.pdf)".
@@ -34,21 +35,34 @@ struct Options {
     QDateTime now = QDateTime::currentDateTime(); // the date of printing and DTSTAMP
 };
 
-// One field of a CSV row, quoted when it holds ";", a double quote, CR or LF.
+// The spreadsheet's numbers are in one convention whatever the program's language, the one its
+// ";" belongs to: a decimal comma, money with two decimals, grouped as Russian groups it.
+const QLocale& csvLocale();
+QString csvNumber(double x);
+QString csvMoney(double x);
+// One text field of a CSV row, quoted when it holds ";", ",", a double quote, CR or LF. A text
+// that begins as a formula does (=, +, -, @, a tab or CR) gets a leading apostrophe and quotes,
+// so that a spreadsheet shows it as text and runs nothing.
 QString csvField(const QString& text);
 QByteArray csvOf(const Sheet& sheet);
 
 // The SUMMARY of a day's event: "Таблион: 2 таб.".
 QString eventSummary(const Sheet& sheet, int day);
-// The UID of a day's event: the same for the same start Monday and day, so that an export
-// imported again updates its events instead of doubling them.
+// The UID of a day's event: the plan's id and the day, so that an export imported again updates
+// its events instead of doubling them, a moved start date moves them, and two plans that start on
+// the same Monday keep their own. (A sheet without an id names them by the start Monday.)
 QString eventUid(const Sheet& sheet, int day);
-// Nothing when the plan is undated.
+// The last year whose dates iCalendar (and libical) writes; the first is year 1.
+inline constexpr int lastCalendarYear = 3000;
+bool calendarHolds(const QDate& date);
+// Nothing when the plan is undated or its days go past what iCalendar holds. The calendar has no
+// METHOD: it is one to import, and passes libical's strict check of iTIP restrictions.
 std::optional<QByteArray> icsOf(const Sheet& sheet, const Options& options);
 
 QByteArray pdfOf(const Sheet& sheet, const Options& options);
 
-// Whether the plan can be exported at all; if not, why ("План пуст…", an undated calendar).
+// Whether the plan can be exported at all; if not, why ("План пуст…", an undated calendar, one
+// past the dates of iCalendar).
 Result<> refusal(Kind kind, const Sheet& sheet);
 
 // Writes the export to path; a failure says what failed and where, in Russian, and the old file

@@ -139,8 +139,9 @@ Result<> FrmMain::savef(const QString& path) {
     Result<QByteArray> encoded = met::encode(met::line(plan));
     if (!encoded) return Result<>::from(encoded);
     QByteArray bytes = encoded.take();
-    // A dated plan keeps its Monday of week 1 in a second line; the first stays as it is.
-    if (startDate().isValid()) bytes += met::startLine(startDate());
+    // A dated plan keeps its Monday of week 1 in a second line and its id in a third; the first
+    // stays as it is.
+    if (startDate().isValid()) bytes += met::startLine(startDate()) + met::idLine(planId());
     for (const FileLines& lines : fileLines)
         if (lines.write) bytes += lines.write();
     if (Result<> written = met::writeFile(path, bytes); !written) return written;
@@ -177,6 +178,8 @@ void FrmMain::opf() {
     ku.setText(met::cut(fields.ku, ku.maxLength()));
     // The start date of the second line; a file without one (or with a damaged one) is undated.
     setStartDate(met::readStart(bytes));
+    // A file without an id (an undated plan, an older file) is a plan of its own.
+    setPlanId(met::readId(bytes));
     for (const FileLines& lines : fileLines)
         if (lines.read) lines.read(bytes);
 }

@@ -4,6 +4,7 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QUuid>
 
 #include <algorithm>
 
@@ -289,6 +290,32 @@ Start readStartLine(QByteArrayView bytes) {
 
 QDate readStart(QByteArrayView bytes) {
     return readStartLine(bytes).date;
+}
+
+QByteArray idLine(const QString& id) {
+    return "id=" + id.toLatin1() + "\r\n";
+}
+
+QString readId(QByteArrayView bytes) {
+    // The lines after the first, whatever ends them.
+    qsizetype begin = 0;
+    bool first = true;
+    while (begin < bytes.size()) {
+        qsizetype end = begin;
+        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
+            ++end;
+        const QByteArrayView line = bytes.sliced(begin, end - begin);
+        if (!first && line.size() == 39 && line.startsWith("id=")) {
+            const QString id = QString::fromLatin1(line.sliced(3));
+            if (QUuid::fromString(id).toString(QUuid::WithoutBraces) == id) return id;
+        }
+        first = false;
+        begin = end + 1;
+        if (end < bytes.size() && bytes[end] == '\r' && begin < bytes.size() &&
+            bytes[begin] == '\n')
+            ++begin;
+    }
+    return {};
 }
 
 } // namespace tablion::met

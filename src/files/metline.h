@@ -3,7 +3,8 @@
 // A scheme file holds one line of 59 fields joined by "#": the 56 day texts (an empty day as
 // "0"), then the texts of the price, the pack size and the rate, ended by CR LF, in the
 // Windows-1251 code page. A plan with a start date has a second line, "start=YYYY-MM-DD" (the
-// Monday of week 1) and CR LF; a reader that takes only the first line reads every file.
+// Monday of week 1) and CR LF, and a third, "id=" and the plan's UUID and CR LF; a reader that
+// takes only the first line reads every file.
 // FrmMain::savef and FrmMain::opf (files/filescheme.cpp) use these; the fuzzer (fuzz/) and the
 // tests call them alone.
 #pragma once
@@ -115,5 +116,11 @@ struct Start {
     QString fault;
 };
 Start readStartLine(QByteArrayView bytes);
+
+// The third line of a dated plan: "id=" and the plan's id, then CR LF.
+QByteArray idLine(const QString& id);
+// The id of a line "id=" and a UUID in its lowercase form without braces, after the first line;
+// empty when there is none.
+QString readId(QByteArrayView bytes);
 
 } // namespace tablion::met

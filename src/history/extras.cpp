@@ -9,6 +9,7 @@
 #include "plan/frmmain.h"
 
 #include <QDate>
+#include <QUuid>
 
 namespace tablion {
 
@@ -22,6 +23,14 @@ void registerFeatureState(History& history) {
                       [&main](const QJsonValue& v) {
                           main.setStartDate(QDate::fromString(v.toString(), Qt::ISODate));
                           main.course().update();
+                      }});
+    // The plan's id, which its calendar's events are named by; a value that is no id is left
+    // out, and the plan keeps the one it has.
+    history.addExtra({"planId", [&main] { return QJsonValue(main.planId()); },
+                      [&main](const QJsonValue& v) {
+                          const QString id = v.toString();
+                          if (QUuid::fromString(id).toString(QUuid::WithoutBraces) == id)
+                              main.setPlanId(id);
                       }});
 }
 

@@ -3,10 +3,16 @@
 #include "plan/numbertext.h"
 
 #include <QJsonArray>
+#include <QUuid>
 
 namespace tablion {
 
+void FrmMain::setPlanId(const QString& id) {
+    planId_ = id.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : id;
+}
+
 FrmMain::FrmMain(const QLocale& locale) : Form("frmmain"), locale_(locale) {
+    setPlanId({});
     for (int i = 0; i < 56; ++i)
         t[i] = std::make_unique<TextBox>(*this, QStringLiteral("t(%1)").arg(i), maxLength::day);
     for (int k = 0; k < 8; ++k)
@@ -46,7 +52,6 @@ FrmMain::FrmMain(const QLocale& locale) : Form("frmmain"), locale_(locale) {
     op.shortcut = QStringLiteral("Ctrl+O");
     sv.shortcut = QStringLiteral("Ctrl+S");
     ex.shortcut = QStringLiteral("Ctrl+Q");
-    abo.shortcut = QStringLiteral("F1");
 
     nameControls();
     wire();

@@ -193,6 +193,12 @@ public:
     // for the week that holds it; an invalid one takes the dates away.
     QDate startDate() const;
     void setStartDate(const QDate& date);
+    // The plan's own id, a random UUID: made with the window and for every scheme file opened
+    // without one. A dated plan's scheme file and the recovery file keep it; its calendar's
+    // events are named by it, so that a moved start date moves them.
+    const QString& planId() const { return planId_; }
+    // An empty id makes a new one.
+    void setPlanId(const QString& id);
 
     QJsonObject dump() const override;
 
@@ -291,6 +297,7 @@ private:
     FormSlot<FrmSv> frmsv_;
     // The file the dialog has just read to open it, for opf to take instead of reading it again.
     std::optional<QByteArray> openedFile_;
+    QString planId_;
 
     // The dated course, defined beside it (course/course.cpp): made last, once the controls'
     // handlers are wired, since it follows them; told after every ek; dumped under "course".

@@ -18,6 +18,10 @@ void FrmMain::nameControls() {
     cen.accessibleName = QStringLiteral("Цена упаковки");
     ktab.accessibleName = QStringLiteral("Таблеток в упаковке");
     ku.accessibleName = QStringLiteral("Курс валюты");
+    cen.accessibleDescription =
+        QStringLiteral("Цена одной упаковки в у.е.; стоимость курса считается по ней");
+    ktab.accessibleDescription =
+        QStringLiteral("Сколько таблеток в одной упаковке; по нему считаются упаковки на курс");
 
     opn.accessibleName = QStringLiteral("Схема «Собственная»");
     opv.accessibleName = QStringLiteral("Схема «Волна»");

@@ -40,7 +40,9 @@ private slots:
         m.setStartDate(QDate(2027, 1, 4));
         const QString path = dir.filePath("a.met");
         QVERIFY(m.savef(path));
-        QCOMPARE(test::readAll(path), firstLine(m) + "start=2027-01-04\r\n" +
+        // After the start line and the plan's id.
+        QCOMPARE(test::readAll(path), firstLine(m) + "start=2027-01-04\r\n" + "id=" +
+                                          m.planId().toLatin1() + "\r\n" +
                                           "recipe=s1 u1 k3 p4 h14 d1 m3 e0 f1 w1111111\r\n");
         // Undated, the recipe's line comes right after the first.
         m.setStartDate(QDate());

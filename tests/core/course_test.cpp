@@ -483,7 +483,8 @@ void CourseTest::yearsACourseMayStartIn() {
 }
 
 // A dated plan writes its Monday on a second line after the first, which is the same bytes as
-// an undated plan's whole file; a save and an open keep the date.
+// an undated plan's whole file, and its id on a third; a save and an open keep the date and the
+// id.
 void CourseTest::save() {
     QTemporaryDir dir;
     FrmMain m(QLocale(QLocale::Russian, QLocale::Russia));
@@ -498,7 +499,7 @@ void CourseTest::save() {
     const QByteArray line = undated.readAll();
     QVERIFY(line.endsWith("#\r\n"));
     QCOMPARE(line.count('\n'), 1);
-    QCOMPARE(dated.readAll(), line + "start=2027-01-04\r\n");
+    QCOMPARE(dated.readAll(), line + "start=2027-01-04\r\nid=" + m.planId().toLatin1() + "\r\n");
 
     FrmMain reader(QLocale(QLocale::Russian, QLocale::Russia));
     reader.open();
@@ -507,13 +508,17 @@ void CourseTest::save() {
     QCOMPARE(reader.course().start(), iso("2027-01-04"));
     QCOMPARE(reader.t[0]->text(), QStringLiteral("1"));
     QCOMPARE(reader.course().courseText(), QStringLiteral("Курс: 4.01.2027 – 4.01.2027"));
-    // Another scheme keeps it; an undated file takes it away.
+    QCOMPARE(reader.planId(), m.planId());
+    // Another scheme keeps it; an undated file takes it away, and is a plan of its own.
     reader.opv.userClick();
     QCOMPARE(reader.course().start(), iso("2027-01-04"));
+    QCOMPARE(reader.planId(), m.planId());
     reader.txff.deselect();
     reader.txff.tag = dir.filePath("undated.met");
     reader.txff.select();
     QCOMPARE(reader.course().start(), QDate());
+    QVERIFY(!reader.planId().isEmpty());
+    QVERIFY(reader.planId() != m.planId());
 }
 
 QTEST_GUILESS_MAIN(CourseTest)

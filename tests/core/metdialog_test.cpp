@@ -60,6 +60,8 @@ private slots:
     void cleanup() {
         main_.reset();
         qputenv("HOME", oldHome_);
+        // Names on disk that QDir cannot spell are removed by their bytes.
+        QVERIFY(removeTree(tmp_->path()));
         tmp_.reset();
     }
 

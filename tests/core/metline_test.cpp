@@ -556,6 +556,30 @@ private slots:
         QCOMPARE(f.cen.value(), QStringLiteral("12345678"));
         QVERIFY(timer.elapsed() < 1000);
     }
+
+    // The id of a dated plan is its own line after the first; a line of another form is no id.
+    void readId_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("id");
+        const QByteArray id = "0f8fad5b-d9cb-469f-a165-70867728950e";
+        const QByteArray first = "1#0###\r\n";
+        QTest::newRow("after the start") << first + "start=2027-01-04\r\nid=" + id + "\r\n"
+                                         << QString(id);
+        QTest::newRow("LF and no end") << first + "start=2027-01-04\nid=" + id << QString(id);
+        QTest::newRow("none") << first + "start=2027-01-04\r\n" << QString();
+        QTest::newRow("on the first line") << "id=" + id + "\r\n" << QString();
+        QTest::newRow("upper case") << first + "id=" + id.toUpper() + "\r\n" << QString();
+        QTest::newRow("braces") << first + "id={" + id + "}\r\n" << QString();
+        QTest::newRow("cut short") << first + "id=" + id.chopped(1) + "\r\n" << QString();
+        QTest::newRow("not hex") << first + "id=" + QByteArray(id).replace('f', 'g') + "\r\n"
+                                 << QString();
+    }
+    void readId() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, id);
+        QCOMPARE(met::readId(bytes), id);
+        if (!id.isEmpty()) QCOMPARE(met::readId("0\r\n" + met::idLine(id)), id);
+    }
 };
 
 QTEST_GUILESS_MAIN(MetLineTest)

@@ -47,6 +47,20 @@ class RecoveryTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The runners killed here cannot remove their temporary folders: they make them in one of
+    // this test's, removed at its end.
+    void initTestCase() {
+        QVERIFY(runnersTemp_.isValid());
+        oldTemp_ = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(runnersTemp_.path()));
+    }
+    void cleanupTestCase() {
+        if (oldTemp_.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", oldTemp_);
+    }
+
     void killedProgramsPlanComesBack();
     void twoProgramsKeepTheirOwnFiles();
     void aSlotWithAPlanIsTakenFirst_data();
@@ -57,6 +71,10 @@ private slots:
     void goneWhenNothingWouldBeLost_data();
     void goneWhenNothingWouldBeLost();
     void saveThatFailsKeepsTheProgram();
+
+private:
+    QTemporaryDir runnersTemp_;
+    QByteArray oldTemp_;
 };
 
 void RecoveryTest::killedProgramsPlanComesBack() {

@@ -1,5 +1,6 @@
 // What the tests of files on disk share: a whole file read and written, what a name leads to as
-// the system tells it, and a limit on the size of the files the test writes.
+// the system tells it, a folder removed whatever the bytes of its names, and a limit on the size
+// of the files the test writes.
 #pragma once
 
 #include <QByteArray>
@@ -7,8 +8,10 @@
 #include <QString>
 
 #include <csignal>
+#include <ftw.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tablion::test {
 
@@ -32,6 +35,19 @@ inline struct stat statOf(const QString& path, bool follow = true) {
     struct stat st {};
     if ((follow ? ::stat : ::lstat)(native(path).constData(), &st) != 0) st.st_mode = 0;
     return st;
+}
+
+// Removes the folder at path with everything in it, by the bytes of the names on disk: a name
+// that is not in the file system's encoding, which QDir cannot spell, goes too. Nothing beyond a
+// link is followed. True when nothing is left.
+inline bool removeTree(const QString& path) {
+    const auto remove = [](const char* name, const struct stat*, int kind, struct FTW*) {
+        return (kind == FTW_DP ? ::rmdir(name) : ::unlink(name)) == 0 ? 0 : 1;
+    };
+    const QByteArray root = native(path);
+    ::nftw(root.constData(), remove, 16, FTW_DEPTH | FTW_PHYS);
+    struct stat st {};
+    return ::lstat(root.constData(), &st) != 0;
 }
 
 // While it lives, no file of this process grows beyond the given size: a write past it fails

@@ -9,8 +9,10 @@
 #include "windows/ui/mainwindow.h"
 #include "windows/ui/splashwindow.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -34,6 +36,9 @@ private slots:
     void namesSayWhatTheControlIs();
     void schemeOptionsAreOneGroupOfRadioButtons();
     void numbersAndChartAreToldInWords();
+    void numbersAreReadAsTheyChange_data();
+    void numbersAreReadAsTheyChange();
+    void theDriveListIsCalledByWhatItIs();
 
 private:
     bool open();
@@ -98,7 +103,8 @@ QAccessible::Role AccessibilityTest::expectedRole(const QString& name) {
         {"qt_calendar_calendarview", QAccessible::Table},
         {"ok", QAccessible::Button},
         {"bez", QAccessible::Button},
-        {"otm", QAccessible::Button}};
+        {"otm", QAccessible::Button},
+        {"helpText", QAccessible::StaticText}};
     static const QStringList boxes{"cen", "ktab", "ku", "txtmax", "dlmax", "svfile", "txabout"};
     if (name.startsWith("t(") || boxes.contains(name)) return QAccessible::EditableText;
     return roles.value(name, QAccessible::NoRole);
@@ -118,6 +124,7 @@ void AccessibilityTest::everyFocusableControlIsNamed_data() {
     QTest::newRow("the about window") << "about" << 1;
     QTest::newRow("the splash") << "splash" << 1;
     QTest::newRow("the course's start date dialog") << "date" << 4;
+    QTest::newRow("the help") << "help" << 1;
 }
 
 void AccessibilityTest::everyFocusableControlIsNamed() {
@@ -141,6 +148,9 @@ void AccessibilityTest::everyFocusableControlIsNamed() {
     } else if (shown == "date") {
         window->actionOf(state().course().dnk)->trigger();
         top = window->windowOf(state().course().frmdate());
+    } else if (shown == "help") {
+        QTest::keyClick(window.get(), Qt::Key_F1);
+        top = window->helpWindow();
     } else if (shown == "splash") {
         state().tim.tick();
         top = window->splashWindow();
@@ -197,10 +207,11 @@ void AccessibilityTest::namesSayWhatTheControlIs_data() {
                             << "Сумма затрат на курс";
     QTest::newRow("cen") << "cen"
                          << "Цена упаковки"
-                         << "";
+                         << "Цена одной упаковки в у.е.; стоимость курса считается по ней";
     QTest::newRow("ktab") << "ktab"
                           << "Таблеток в упаковке"
-                          << "";
+                          << "Сколько таблеток в одной упаковке; по нему считаются упаковки на "
+                             "курс";
     QTest::newRow("ku") << "ku"
                         << "Курс валюты"
                         << "Курс $, Э...и др.";
@@ -235,8 +246,12 @@ void AccessibilityTest::namesSayWhatTheControlIs() {
     QVERIFY(iface);
     QCOMPARE(iface->text(QAccessible::Name), name);
     QCOMPARE(iface->text(QAccessible::Description), description);
-    QCOMPARE(iface->text(QAccessible::Description),
-             control == "Pic" ? state().chartSummary() : window->widgetOf(*c)->toolTip());
+    // The tooltip, or where there is none, the description the control is given.
+    const QWidget* widget = window->widgetOf(*c);
+    QString told =
+        widget->toolTip().isEmpty() ? widget->accessibleDescription() : widget->toolTip();
+    if (control == "Pic") told = state().chartSummary();
+    QCOMPARE(iface->text(QAccessible::Description), told);
 }
 
 void AccessibilityTest::schemeOptionsAreOneGroupOfRadioButtons() {
@@ -296,6 +311,68 @@ void AccessibilityTest::numbersAndChartAreToldInWords() {
     state().cal.userClick();
     QCOMPARE(of(state().Pic)->text(QAccessible::Description),
              QString("Всего таблеток: 0. Столбиков нет."));
+}
+
+void AccessibilityTest::numbersAreReadAsTheyChange_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QStringList>("days"); // typed into the first days
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<double>("value");
+    QTest::newRow("a week sum") << "e(0)" << QStringList{"9", "1", ".5"} << "10,5" << 10.5;
+    QTest::newRow("the total") << "tabe" << QStringList{"20", "2"} << "22" << 22.0;
+    QTest::newRow("the cost") << "epstab" << QStringList{"3"} << "7,5" << 7.5;
+}
+
+// A screen reader reads a number through the text and value interfaces, as it is after each
+// change. (The label also sends the value and text change events, which offscreen Qt passes to no
+// one.)
+void AccessibilityTest::numbersAreReadAsTheyChange() {
+    QFETCH(QString, label);
+    QFETCH(QStringList, days);
+    QFETCH(QString, number);
+    QFETCH(double, value);
+    QVERIFY(open());
+    QWidget* shown = window->widgetOf(*state().control(label));
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(shown);
+    QVERIFY(iface->textInterface());
+    QCOMPARE(iface->textInterface()->characterCount(), 1); // "0" before
+    state().cen.userEdit("2.5", 3);
+    state().ktab.userEdit("1", 1);
+    for (int i = 0; i < days.size(); ++i) {
+        auto* box = static_cast<QLineEdit*>(window->widgetOf(*state().t[i]));
+        box->setFocus();
+        QTest::keyClicks(box, days[i]);
+    }
+
+    QVERIFY(iface->state().readOnly);
+    QAccessibleTextInterface* text = iface->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->characterCount(), int(number.size()));
+    QCOMPARE(text->text(0, text->characterCount()), number);
+    QAccessibleValueInterface* number_ = iface->valueInterface();
+    QVERIFY(number_);
+    QCOMPARE(number_->currentValue().toDouble(), value);
+}
+
+void AccessibilityTest::theDriveListIsCalledByWhatItIs() {
+    QVERIFY(open());
+    window->actionOf(state().op)->trigger();
+    QWidget* dialog = window->svDialog();
+    QVERIFY(dialog);
+    auto* drives = dialog->findChild<QComboBox*>("drv");
+    QVERIFY(drives);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(drives);
+    QCOMPARE(iface->role(), QAccessible::ComboBox);
+    QCOMPARE(iface->text(QAccessible::Name), QString("Диск"));
+    QCOMPARE(iface->text(QAccessible::Value), drives->currentText());
+    QVERIFY(!drives->currentText().isEmpty());
+    // Its list is under it, and opens as its action.
+    QCOMPARE(iface->childCount(), 1);
+    QCOMPARE(iface->child(0)->object(), static_cast<QObject*>(drives->view()));
+    QVERIFY(iface->actionInterface());
+    QVERIFY(iface->actionInterface()->actionNames().contains(
+        QAccessibleActionInterface::showMenuAction()));
+    QVERIFY(!iface->state().expanded);
 }
 
 QTEST_MAIN(AccessibilityTest)

@@ -93,7 +93,7 @@ void CourseViewTest::windowGrowsByTheStatusLineOnly() {
     QStatusBar* bar = window->statusBar();
     QVERIFY(bar->isVisible());
     QWidget* client = window->centralWidget();
-    QCOMPARE(client->size(), QSize(522, 342));
+    QCOMPARE(client->size(), QSize(529, 342));
     QCOMPARE(client->y(), window->menuBar()->height());
     QCOMPARE(bar->y(), client->geometry().bottom() + 1);
     QCOMPARE(window->height(), window->menuBar()->height() + 342 + bar->height());

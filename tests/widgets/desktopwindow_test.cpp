@@ -21,6 +21,7 @@
 #include <QMimeData>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QUrl>
 #include <QtTest>
 #include <unistd.h>
@@ -219,6 +220,22 @@ private slots:
         QVERIFY(first->text().endsWith("/курс.met"));
         QCOMPARE(first->toolTip(), deep);
         QVERIFY(recent->sizeHint().width() < 700);
+
+        // A folder whose name looks like markup shows in the tooltip as it is spelt, not as a
+        // picture or bold text.
+        for (const QString& folder : {QStringLiteral("<img src=\"/etc/x.png\">"),
+                                      QStringLiteral("<b>жирный</b> &amp; я")}) {
+            const QString odd = root_ + "/" + folder + "/a.met";
+            desktop::rememberScheme(odd);
+            QMetaObject::invokeMethod(file, "aboutToShow");
+            const QString tip = recent->actions().first()->toolTip();
+            QTextDocument shown;
+            if (Qt::mightBeRichText(tip))
+                shown.setHtml(tip);
+            else
+                shown.setPlainText(tip);
+            QCOMPARE(shown.toPlainText(), odd);
+        }
     }
 
     void theCommandLinesSchemeOpensAfterTheSplash_data() {

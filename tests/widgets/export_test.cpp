@@ -8,6 +8,7 @@
 #include "export/commandline.h"
 #include "export/ui/exportcommands.h"
 #include "export/writers.h"
+#include "history/keeper.h"
 #include "plan/frmmain.h"
 #include "support/files.h"
 #include "windows/ui/mainwindow.h"
@@ -17,6 +18,9 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -158,6 +162,21 @@ std::optional<QList<Event>> parseIcs(const QByteArray& bytes) {
     return events;
 }
 
+// libical's strict check of the iTIP restrictions on the calendar, with its complaints.
+QString itipErrors(const QByteArray& bytes) {
+    icalcomponent* root = icalparser_parse_string(bytes.constData());
+    if (!root) return QStringLiteral("not a calendar");
+    QString errors;
+    if (!icalrestriction_check(root) || icalcomponent_count_errors(root) > 0) {
+        char* text = icalcomponent_as_ical_string_r(root);
+        errors = QString::fromUtf8(text);
+        std::free(text);
+        if (errors.isEmpty()) errors = QStringLiteral("failed");
+    }
+    icalcomponent_free(root);
+    return errors;
+}
+
 // The words of a PDF's first page with their boxes, in points, as pdftotext -bbox finds them.
 struct Word {
     QRectF box;
@@ -188,6 +207,41 @@ Words wordsOf(const QString& pdf) {
     return result;
 }
 
+// A workbook as openpyxl reads it back: each cell of the days and of the sums with its type,
+// value, number format and (for a formula) the value the writer left in it; the charts.
+const char* const readXlsx = R"py(
+import json, sys, openpyxl
+book = openpyxl.load_workbook(sys.argv[1])
+values = openpyxl.load_workbook(sys.argv[1], data_only=True).active
+sheet = book.active
+def cell(row, column):
+    c = sheet.cell(row, column)
+    v = c.value
+    return {"type": c.data_type, "date": c.is_date, "format": c.number_format,
+            "value": v.isoformat() if c.is_date else v,
+            "result": values.cell(row, column).value}
+out = {"title": sheet.title, "cells": {}, "charts": []}
+for row in range(1, 58):
+    for column in range(1, 6):
+        out["cells"][sheet.cell(row, column).coordinate] = cell(row, column)
+for row in range(1, 19):
+    for column in (7, 8):
+        out["cells"][sheet.cell(row, column).coordinate] = cell(row, column)
+for chart in sheet._charts:
+    out["charts"].append({"type": chart.tagname, "direction": chart.barDir,
+                          "values": [s.val.numRef.f for s in chart.series],
+                          "categories": [s.cat.numRef.f for s in chart.series]})
+print(json.dumps(out, default=str))
+)py";
+
+// The Debian Python, where python3-openpyxl installs; another python3 on the path may lack it.
+QString python() {
+    for (const QString& p :
+         {QString("/usr/bin/python3"), QStandardPaths::findExecutable("python3")})
+        if (!p.isEmpty() && QFileInfo(p).isExecutable()) return p;
+    return {};
+}
+
 } // namespace
 
 class ExportTest : public QObject {
@@ -215,10 +269,32 @@ private slots:
     void csvField_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("field");
-        QTest::newRow("plain") << "12,5"
-                               << "12,5";
+        QTest::newRow("plain") << "12 таб."
+                               << "12 таб.";
         QTest::newRow("empty") << ""
                                << "";
+        // A text with a comma is quoted, or an import that splits at commas cuts it.
+        QTest::newRow("comma") << "Цена упаковки, у.е"
+                               << "\"Цена упаковки, у.е\"";
+        QTest::newRow("decimal comma in a text") << "12,5"
+                                                 << "\"12,5\"";
+        // A text that a spreadsheet would run as a formula stays text.
+        QTest::newRow("formula") << "=1+1"
+                                 << "\"'=1+1\"";
+        QTest::newRow("plus") << "+7 999"
+                              << "\"'+7 999\"";
+        QTest::newRow("minus") << "-2+3"
+                               << "\"'-2+3\"";
+        QTest::newRow("at") << "@SUM(A1)"
+                            << "\"'@SUM(A1)\"";
+        QTest::newRow("tab") << "\t=1"
+                             << "\"'\t=1\"";
+        QTest::newRow("carriage return") << "\r=1"
+                                         << "\"'\r=1\"";
+        QTest::newRow("formula with a quote") << "=\"a\""
+                                              << "\"'=\"\"a\"\"\"";
+        QTest::newRow("sign inside") << "a=1"
+                                     << "a=1";
         QTest::newRow("separator") << "1;2"
                                    << "\"1;2\"";
         QTest::newRow("quote") << "5\""
@@ -232,18 +308,18 @@ private slots:
         QCOMPARE(exporting::csvField(text), field);
     }
 
+    // The numbers are in the convention of the ";", a decimal comma, whatever the program's
+    // language; the dates in ISO form.
     void csvReadsBackAsThePlan_data() {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<bool>("dated");
-        QTest::addColumn<QString>("half");
-        QTest::newRow("ru, dated") << "ru_RU" << true << "0,5";
-        QTest::newRow("ru, undated") << "ru_RU" << false << "0,5";
-        QTest::newRow("en, dated") << "en_US" << true << "0.5";
+        QTest::newRow("ru, dated") << "ru_RU" << true;
+        QTest::newRow("ru, undated") << "ru_RU" << false;
+        QTest::newRow("en, dated") << "en_US" << true;
     }
     void csvReadsBackAsThePlan() {
         QFETCH(QString, locale);
         QFETCH(bool, dated);
-        QFETCH(QString, half);
         FrmMain m{QLocale(locale)};
         m.open();
         typePlan(m);
@@ -265,31 +341,251 @@ private slots:
             const QStringList& r = rows[1 + i];
             QCOMPARE(r.size(), 5);
             QCOMPARE(r[0], QString::number(i + 1));
-            QCOMPARE(r[1], dated ? QDate(2027, 1, 4).addDays(i).toString("dd.MM.yyyy") : QString());
+            QCOMPARE(r[1], dated ? QDate(2027, 1, 4).addDays(i).toString("yyyy-MM-dd") : QString());
             QCOMPARE(r[2], QString::fromUtf8(weekdays[i % 7]));
             QCOMPARE(r[3], QString::number(i / 7 + 1));
-            const QString tablets = i == 21 ? half : m.num(m.value(i));
+            const QString tablets = i == 21 ? "0,5" : m.num(m.value(i));
             QCOMPARE(r[4], tablets);
         }
         QCOMPARE(rows[7][4], "0"); // an empty day within the course
-        QCOMPARE(rows[12][1], dated ? "15.01.2027" : "");
+        QCOMPARE(rows[12][1], dated ? "2027-01-15" : "");
         QCOMPARE(rows[23], QStringList{""});
         QCOMPARE(rows[24], (QStringList{"1-я неделя", "12"}));
-        QCOMPARE(rows[27], (QStringList{"4-я неделя", half}));
+        QCOMPARE(rows[27], (QStringList{"4-я неделя", "0,5"}));
         QCOMPARE(rows[31], (QStringList{"8-я неделя", "0"}));
-        QCOMPARE(rows[32], (QStringList{"Всего таб.", "47" + half.mid(1)}));
+        QCOMPARE(rows[32], (QStringList{"Всего таб.", "47,5"}));
         QCOMPARE(rows[33], (QStringList{"Цена упаковки, у.е", "1;0\""}));
         QCOMPARE(rows[34], (QStringList{"Кол-во таб в упак.", "20"}));
         QCOMPARE(rows[35], (QStringList{"Курс у.е", "30"}));
-        QCOMPARE(rows[36], (QStringList{"Стоимость курса", m.epstab.caption()}));
+        // 47,5 tablets at 1 for 20, times 30; 3 packs at 1, times 30.
+        QCOMPARE(rows[36], (QStringList{"Стоимость курса", "71,25"}));
         QCOMPARE(rows[37], (QStringList{"Упаковок купить", "3"}));
-        QCOMPARE(rows[38], (QStringList{"Останется таб.", "12" + half.mid(1)}));
-        QCOMPARE(rows[39], (QStringList{"Стоимость упаковок", m.course().costText()}));
+        QCOMPARE(rows[38], (QStringList{"Останется таб.", "12,5"}));
+        QCOMPARE(rows[39], (QStringList{"Стоимость упаковок", "90,00"}));
+        // The label with a comma is quoted in the file itself.
+        QVERIFY(bytes.contains("\r\n\"Цена упаковки, у.е\";\"1;0\"\"\"\r\n"));
 
         // Without a pack size there is no count of packs, and no rows for it.
         m.ktab.userEdit("", 0);
         bool strictToo = false;
         QCOMPARE(readCsv(QString::fromUtf8(csvOf(sheetOf(m)).mid(3)), &strictToo).size(), 37);
+    }
+
+    // The price and the rate are numbers as the computed cells are, money with two decimals and
+    // grouped as Russian groups it, whatever the program's language; a box that holds no number
+    // keeps its text, and one that would run as a formula stays text.
+    void csvMoneyBoxesAreNumbers_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("cen");
+        QTest::addColumn<QString>("ku");
+        QTest::addColumn<QString>("priceField"); // as written in the file
+        QTest::addColumn<QString>("rateField");
+        QTest::addColumn<QString>("costField");
+        const QString nb(QChar(0x00A0));
+        for (const char* locale : {"ru_RU", "en_US"}) {
+            const QString l = QString::fromLatin1(locale);
+            QTest::addRow("%s, decimals", locale)
+                << l << "450.50"
+                << "1.5"
+                << "450,50"
+                << "1,5"
+                << "1" + nb + "604,91"; // 47,5 × 450,5 ÷ 20 × 1,5 = 1604,90625
+            QTest::addRow("%s, grouped", locale)
+                << l << "4800"
+                << "10.013"
+                << "4" + nb + "800,00"
+                << "10,013"
+                << "114" + nb + "148,20"; // 47,5 × 4800 ÷ 20 × 10,013
+            QTest::addRow("%s, formula", locale) << l << "=1+1"
+                                                 << "-3"
+                                                 << "\"'=1+1\""
+                                                 << "-3"
+                                                 << "0,00";
+            QTest::addRow("%s, text", locale) << l << "12abc"
+                                              << ""
+                                              << "12abc"
+                                              << ""
+                                              << "28,50";
+        }
+    }
+    void csvMoneyBoxesAreNumbers() {
+        QFETCH(QString, locale);
+        QFETCH(QString, cen);
+        QFETCH(QString, ku);
+        QFETCH(QString, priceField);
+        QFETCH(QString, rateField);
+        QFETCH(QString, costField);
+        FrmMain m{QLocale(locale)};
+        m.open();
+        typePlan(m);
+        m.cen.userEdit(cen, int(cen.size()));
+        m.ku.userEdit(ku, int(ku.size()));
+        // A day of -1 tablets is a number, and no formula (a day more keeps the total).
+        m.t[6]->userEdit("-1", 2);
+        m.t[13]->userEdit("3", 1);
+        QCOMPARE(m.tabe.caption(), m.num(47.5));
+        const QString text = QString::fromUtf8(csvOf(sheetOf(m)).mid(3));
+        QVERIFY2(text.contains("\r\n\"Цена упаковки, у.е\";" + priceField + "\r\n"),
+                 qPrintable(text));
+        QVERIFY2(text.contains("\r\nКурс у.е;" + rateField + "\r\n"), qPrintable(text));
+        QVERIFY2(text.contains("\r\nСтоимость курса;" + costField + "\r\n"), qPrintable(text));
+        QVERIFY2(text.contains("\r\n7;;воскресенье;1;-1\r\n"), qPrintable(text));
+        QVERIFY2(text.contains("\r\nКол-во таб в упак.;20\r\n"), qPrintable(text));
+    }
+
+    // The cost of the packs shows in every export exactly when the window's status line shows
+    // one: not without a price, nor with a price below 0.1, which the course cost ignores too.
+    void packsCostFollowsTheWindow_data() {
+        QTest::addColumn<QString>("cen");
+        QTest::addColumn<QString>("shown"); // the CSV's field, "" for none
+        QTest::newRow("a price") << "80"
+                                 << "7" + QString(QChar(0x00A0)) + "200,00"; // 3 packs × 80 × 30
+        QTest::newRow("the least price") << "0.1"
+                                         << "9,00";
+        QTest::newRow("below 0.1") << "0.012"
+                                   << "";
+        QTest::newRow("no price") << ""
+                                  << "";
+        QTest::newRow("no number") << "abc"
+                                   << "";
+    }
+    void packsCostFollowsTheWindow() {
+        QFETCH(QString, cen);
+        QFETCH(QString, shown);
+        typePlan(*main_);
+        main_->cen.userEdit(cen, int(cen.size()));
+        QCOMPARE(main_->course().packsText().contains("за упаковки"), !shown.isEmpty());
+        const Sheet sheet = sheetOf(*main_);
+        bool strict = false;
+        const QList<QStringList> rows = readCsv(QString::fromUtf8(csvOf(sheet).mid(3)), &strict);
+        QCOMPARE(rows.value(39), (QStringList{"Стоимость упаковок", shown}));
+
+        const QString path = tmp_->filePath("plan.pdf");
+        QVERIFY(exportTo(Kind::Pdf, sheet, path));
+        const Run text =
+            run("pdftotext", {"-layout", path, "-"}, QProcessEnvironment::systemEnvironment());
+        QCOMPARE(text.status, 0);
+        // The right column ends its line.
+        const QRegularExpression row("Стоимость упаковок([^\\n]*)\\n");
+        const QString figure =
+            row.match(text.out).captured(1).replace(QChar(0x00A0), u' ').trimmed();
+        QCOMPARE(figure,
+                 shown.isEmpty() ? QString("—") : QString(shown).replace(QChar(0x00A0), u' '));
+    }
+
+    // ---- The workbook ----
+
+    // The workbook read back: the days as numbers, the dates as date cells, the sums and the
+    // money as formulas holding the window's results, money with two decimals, and a column
+    // chart of the 56 days.
+    void xlsxReadsBackAsThePlan_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<bool>("dated");
+        QTest::newRow("ru, dated") << "ru_RU" << true;
+        QTest::newRow("en, undated") << "en_US" << false;
+    }
+    void xlsxReadsBackAsThePlan() {
+        QFETCH(QString, locale);
+        QFETCH(bool, dated);
+        const QString py = python();
+        QVERIFY2(!py.isEmpty(), "python3 is missing: bash tools/deps.sh test");
+        FrmMain m{QLocale(locale)};
+        m.open();
+        typePlan(m);
+        m.cen.userEdit("450.5", 5);
+        if (dated) m.course().setStart(QDate(2027, 1, 6));
+        const QString path = tmp_->filePath("plan.xlsx");
+        const Result<> written = exportTo(Kind::Xlsx, sheetOf(m), path);
+        QVERIFY2(written, qPrintable(written.reason()));
+
+        const Run read = run(py, {"-c", readXlsx, path}, QProcessEnvironment::systemEnvironment());
+        QVERIFY2(read.status == 0, qPrintable(read.err + "\nbash tools/deps.sh test"));
+        const QJsonObject book = QJsonDocument::fromJson(read.out.toUtf8()).object();
+        QCOMPARE(book["title"].toString(), "План курса");
+        const QJsonObject cells = book["cells"].toObject();
+        auto at = [&cells](const char* name) { return cells[name].toObject(); };
+
+        QCOMPARE(at("A1")["value"].toString(), "День");
+        QCOMPARE(at("E1")["value"].toString(), "Таб.");
+        for (int i = 0; i < 56; ++i) {
+            const QByteArray row = QByteArray::number(i + 2);
+            const QJsonObject day = at("A" + row), date = at("B" + row), tablets = at("E" + row);
+            QCOMPARE(day["type"].toString(), "n");
+            QCOMPARE(day["value"].toInt(), i + 1);
+            if (dated) {
+                QVERIFY(date["date"].toBool());
+                QCOMPARE(date["value"].toString(),
+                         QDate(2027, 1, 4).addDays(i).toString(Qt::ISODate) + "T00:00:00");
+            } else {
+                QCOMPARE(date["value"], QJsonValue());
+            }
+            QCOMPARE(at("D" + row)["value"].toInt(), i / 7 + 1);
+            QCOMPARE(tablets["type"].toString(), "n");
+            QCOMPARE(tablets["value"].toDouble(), m.value(i));
+        }
+        QCOMPARE(at("E23")["value"].toDouble(), 0.5);
+        QCOMPARE(at("C8")["value"].toString(), "воскресенье");
+
+        // The sums and the money: formulas, with the window's results.
+        const struct {
+            const char* cell;
+            const char* formula;
+            double result;
+        } figures[] = {
+            {"H2", "=SUM(E2:E8)", 12},
+            {"H5", "=SUM(E23:E29)", 0.5},
+            {"H9", "=SUM(E51:E57)", 0},
+            {"H10", "=SUM(E2:E57)", 47.5},
+            {"H15", "", 32098.125}, // 47,5 × 450,5 ÷ 20 × 30
+            {"H16", "", 3},
+            {"H17", "=H16*N(H13)-H10", 12.5},
+            {"H18", "", 40545}, // 3 × 450,5 × 30
+        };
+        for (const auto& f : figures) {
+            const QJsonObject c = at(f.cell);
+            QCOMPARE(c["type"].toString(), "f");
+            QVERIFY2(c["value"].toString().startsWith('='), f.cell);
+            if (*f.formula) QCOMPARE(c["value"].toString(), f.formula);
+            QCOMPARE(c["result"].toDouble(), f.result);
+        }
+        QVERIFY(at("H15")["value"].toString().contains("H10*(N(H12)/N(H13))"));
+        QVERIFY(at("H16")["value"].toString().contains("ROUNDUP(H10/N(H13),0)"));
+        // The price and the rate are numbers from their boxes; the money has two decimals.
+        QCOMPARE(at("H12")["type"].toString(), "n");
+        QCOMPARE(at("H12")["value"].toDouble(), 450.5);
+        QCOMPARE(at("H14")["value"].toDouble(), 30.0);
+        for (const char* money : {"H12", "H15", "H18"})
+            QCOMPARE(at(money)["format"].toString(), "#,##0.00");
+        QCOMPARE(at("G18")["value"].toString(), "Стоимость упаковок");
+        QCOMPARE(at("H1")["value"].toString(), "Собственная схема");
+
+        const QJsonArray charts = book["charts"].toArray();
+        QCOMPARE(charts.size(), 1);
+        const QJsonObject chart = charts[0].toObject();
+        QCOMPARE(chart["type"].toString(), "barChart");
+        QCOMPARE(chart["direction"].toString(), "col");
+        QCOMPARE(chart["values"].toArray(), QJsonArray{"'План курса'!$E$2:$E$57"});
+        QCOMPARE(chart["categories"].toArray(), QJsonArray{"'План курса'!$A$2:$A$57"});
+    }
+
+    // A price below 0.1 has no cost of packs, as the window shows none; a box with text keeps it.
+    void xlsxFollowsTheWindowsRules() {
+        const QString py = python();
+        QVERIFY2(!py.isEmpty(), "python3 is missing: bash tools/deps.sh test");
+        typePlan(*main_);
+        main_->cen.userEdit("0.05", 4);
+        main_->ku.userEdit("abc", 3);
+        const QString path = tmp_->filePath("plan.xlsx");
+        QVERIFY(exportTo(Kind::Xlsx, sheetOf(*main_), path));
+        const Run read = run(py, {"-c", readXlsx, path}, QProcessEnvironment::systemEnvironment());
+        QVERIFY2(read.status == 0, qPrintable(read.err));
+        const QJsonObject cells =
+            QJsonDocument::fromJson(read.out.toUtf8()).object()["cells"].toObject();
+        QCOMPARE(cells["H18"].toObject()["result"].toString(), "");
+        QCOMPARE(cells["H15"].toObject()["result"].toDouble(), 0.0);
+        QCOMPARE(cells["H14"].toObject()["type"].toString(), "s");
+        QCOMPARE(cells["H14"].toObject()["value"].toString(), "abc");
+        QCOMPARE(cells["H12"].toObject()["value"].toDouble(), 0.05);
     }
 
     // ---- The calendar ----
@@ -312,6 +608,10 @@ private slots:
         const std::optional<QByteArray> bytes = icsOf(sheetOf(*main_), options);
         QVERIFY(bytes);
         QVERIFY(bytes->contains("DTSTART;VALUE=DATE:20270104\r\n"));
+        // A calendar to import, which passes the strict check.
+        QVERIFY(!bytes->contains("METHOD:"));
+        const QString errors = itipErrors(*bytes);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors));
         const auto events = parseIcs(*bytes);
         QVERIFY(events);
         // Every day but the empty Sunday of week 1, and the half tablet of day 22.
@@ -342,6 +642,102 @@ private slots:
         for (const Event& e : *again)
             uidsAgain << e.uid;
         QCOMPARE(uidsAgain, uids);
+    }
+
+    // The events are named by the plan's id and the day: a moved start date keeps their UIDs,
+    // and another plan that starts the same Monday has its own.
+    void calendarUidsFollowThePlan() {
+        typePlan(*main_);
+        main_->course().setStart(QDate(2027, 1, 6));
+        auto uidsOf = [](const FrmMain& m) {
+            QMap<int, QString> uids;
+            const Sheet sheet = sheetOf(m);
+            const QList<Event> events = parseIcs(*icsOf(sheet, {})).value_or(QList<Event>());
+            for (const Event& e : events)
+                uids[int(sheet.startMonday->daysTo(e.date))] = e.uid;
+            return uids;
+        };
+        const QMap<int, QString> before = uidsOf(*main_);
+        QCOMPARE(before.size(), 21);
+        QVERIFY(before.value(0).contains(main_->planId()));
+        main_->course().setStart(QDate(2027, 3, 1));
+        QCOMPARE(uidsOf(*main_), before);
+
+        FrmMain other{QLocale("ru_RU")};
+        other.open();
+        typePlan(other);
+        other.course().setStart(QDate(2027, 3, 1));
+        QVERIFY(other.planId() != main_->planId());
+        const QList<QString> mine = before.values(), theirs = uidsOf(other).values();
+        QVERIFY(!QSet<QString>(mine.begin(), mine.end())
+                     .intersects(QSet<QString>(theirs.begin(), theirs.end())));
+
+        // The id goes with the plan into its scheme file and its recovery file.
+        const QString file = tmp_->filePath("plan.met");
+        QVERIFY(main_->savef(file));
+        FrmMain reader{QLocale("ru_RU")};
+        reader.open();
+        QVERIFY(reader.openScheme(file));
+        QCOMPARE(uidsOf(reader), before);
+        FrmMain recovered{QLocale("ru_RU")};
+        recovered.open();
+        const QJsonObject content = Keeper(*main_).recoveryContent();
+        QVERIFY(Keeper(recovered).restore(content));
+        QCOMPARE(recovered.planId(), main_->planId());
+        QCOMPARE(uidsOf(recovered), before);
+        // A recovery file whose id is no id leaves the plan its own.
+        QJsonObject damaged = content;
+        QJsonObject extras = damaged["extras"].toObject();
+        extras["planId"] = "<not an id>";
+        damaged["extras"] = extras;
+        QVERIFY(Keeper(other).restore(damaged));
+        QVERIFY(other.planId() != main_->planId());
+        QVERIFY(!other.planId().contains('<'));
+    }
+
+    // A date iCalendar cannot hold is refused with its reason, never written as zeros; the
+    // last day it holds is written as a day without an end. The window starts no course that
+    // late: the sheet is given the Monday by hand.
+    void calendarPastItsYearsIsRefused_data() {
+        QTest::addColumn<QDate>("monday");
+        QTest::addColumn<int>("lastDay");    // the plan's last day, from 21
+        QTest::addColumn<QString>("reason"); // "" when written
+        QTest::newRow("ends in 3000") << QDate(3000, 12, 1) << 21 << "";
+        QTest::newRow("ends on its last day") << QDate(3000, 12, 8) << 23 << "";
+        QTest::newRow("ends in 3001")
+            << QDate(3000, 12, 15) << 21
+            << "Календарь не записан: в iCalendar нет дат после 3000 года, а курс кончается "
+               "5.01.3001.";
+        QTest::newRow("the week into 3001")
+            << QDate(3000, 12, 29) << 21
+            << "Календарь не записан: в iCalendar нет дат после 3000 года, а курс кончается "
+               "19.01.3001.";
+    }
+    void calendarPastItsYearsIsRefused() {
+        QFETCH(QDate, monday);
+        QFETCH(int, lastDay);
+        QFETCH(QString, reason);
+        typePlan(*main_);
+        if (lastDay > 21) main_->t[size_t(lastDay)]->userEdit("1", 1);
+        Sheet sheet = sheetOf(*main_);
+        sheet.startMonday = monday;
+        const QString path = tmp_->filePath("plan.ics");
+        const Result<> written = exportTo(Kind::Ics, sheet, path);
+        if (!reason.isEmpty()) {
+            QCOMPARE(written.reason(), reason);
+            QVERIFY(!icsOf(sheet, {}));
+            QVERIFY(!QFile::exists(path));
+            return;
+        }
+        QVERIFY2(written, qPrintable(written.reason()));
+        const QByteArray bytes = readAll(path);
+        QVERIFY(!bytes.contains("00000000"));
+        QVERIFY2(itipErrors(bytes).isEmpty(), qPrintable(itipErrors(bytes)));
+        const auto events = parseIcs(bytes);
+        QVERIFY(events);
+        QCOMPARE(events->size(), lastDay == 21 ? 21 : 22);
+        QCOMPARE(events->last().date, sheet.date(lastDay));
+        QVERIFY(events->last().date.year() == 3000);
     }
 
     void undatedCalendarIsRefused() {
@@ -385,10 +781,19 @@ private slots:
         for (const QString& s :
              {QString("Таблион — план курса"), QString("Собственная схема"),
               QString("Курс: 4.01.2027 – 25.01.2027"), QString("Всего: 47,5 таб."),
-              QString("Стоимость курса"), main_->epstab.caption(), QString("Упаковок купить"),
-              QString("Стоимость упаковок"), QString("0,5"), QString("11.01–17.01"),
-              QString("Напечатано"), QString("Таблион, версия")})
+              QString("Стоимость курса"), QString("Упаковок купить"), QString("Стоимость упаковок"),
+              QString("0,5"), QString("11.01–17.01"), QString("Напечатано"),
+              QString("Таблион, версия")})
             QVERIFY2(text.out.contains(s), qPrintable(s + "\n" + text.out));
+        // The money with two decimals, grouped; the window's own text is "7125".
+        QCOMPARE(main_->epstab.caption(), "7125");
+        QVERIFY2(text.out.contains(QRegularExpression("Стоимость курса\\s+7[ \\x{00A0}]125,00\\s")),
+                 qPrintable(text.out));
+        QVERIFY2(text.out.contains(QRegularExpression("Цена упаковки, у.е\\s+100,00\\s")),
+                 qPrintable(text.out));
+        QVERIFY2(
+            text.out.contains(QRegularExpression("Стоимость упаковок\\s+9[ \\x{00A0}]000,00\\s")),
+            qPrintable(text.out));
         // The week sums and the days' counts, in the rows of the grid.
         QVERIFY(text.out.contains(QRegularExpression("12\\s+14\\s+21\\s+0,5\\s+0\\s+0\\s+0\\s+0")));
         QVERIFY(text.out.contains(QRegularExpression("Пн\\s+1\\s+2\\s+3\\s+\\.5\\s")));
@@ -467,10 +872,13 @@ private slots:
                          qPrintable(a.text + " / " + b.text));
             }
         }
-        // The name and the cost are there whole.
+        // The name and the money are there whole.
         QVERIFY(all.contains(QString(scheme).remove(' ')));
-        QVERIFY(all.contains(main_->epstab.caption()));
-        QVERIFY(all.contains(main_->course().costText()));
+        const Sheet sheet = sheetOf(*main_);
+        all.remove(QChar(0x00A0));
+        QVERIFY2(all.contains(sheet.money(sheet.costValue).remove(QChar(0x00A0))),
+                 qPrintable(sheet.money(sheet.costValue)));
+        QVERIFY(all.contains(sheet.money(sheet.packsCostValue).remove(QChar(0x00A0))));
     }
 
     // ---- Failures ----
@@ -645,6 +1053,9 @@ private slots:
             << QStringList{"--export", "ics", "%1/dated.met", "%1/out.ics", "--remind", "7:45"} << 0
             << ""
             << "out.ics";
+        QTest::newRow("xlsx") << QStringList{"--export", "xlsx", "%1/dated.met", "%1/out.xlsx"} << 0
+                              << ""
+                              << "out.xlsx";
         QTest::newRow("no scheme")
             << QStringList{"--export", "pdf", "%1/none.met", "%1/out.pdf"} << 1
             << "tablion: Схема не открыта: файла «none.met» нет в этой папке."
@@ -667,22 +1078,22 @@ private slots:
                                   << "";
         QTest::newRow("reminder for a PDF")
             << QStringList{"--export", "pdf", "%1/dated.met", "%1/out.pdf", "--remind", "7:00"} << 1
-            << "tablion: использование: tablion --export pdf|csv|ics СХЕМА.met ФАЙЛ [--remind "
+            << "tablion: использование: tablion --export pdf|csv|ics|xlsx СХЕМА.met ФАЙЛ [--remind "
                "ЧЧ:ММ]"
             << "";
         QTest::newRow("reminder without an export")
             << QStringList{"--remind", "7:00", "%1/dated.met"} << 1
-            << "tablion: использование: tablion --export pdf|csv|ics СХЕМА.met ФАЙЛ [--remind "
+            << "tablion: использование: tablion --export pdf|csv|ics|xlsx СХЕМА.met ФАЙЛ [--remind "
                "ЧЧ:ММ]"
             << "";
         QTest::newRow("no output named")
             << QStringList{"--export", "csv", "%1/dated.met"} << 1
-            << "tablion: использование: tablion --export pdf|csv|ics СХЕМА.met ФАЙЛ [--remind "
+            << "tablion: использование: tablion --export pdf|csv|ics|xlsx СХЕМА.met ФАЙЛ [--remind "
                "ЧЧ:ММ]"
             << "";
         QTest::newRow("unknown kind")
             << QStringList{"--export", "doc", "%1/plain.met", "%1/out.doc"} << 1
-            << "tablion: использование: tablion --export pdf|csv|ics СХЕМА.met ФАЙЛ [--remind "
+            << "tablion: использование: tablion --export pdf|csv|ics|xlsx СХЕМА.met ФАЙЛ [--remind "
                "ЧЧ:ММ]"
             << "";
     }
@@ -724,6 +1135,8 @@ private slots:
             QCOMPARE(events->at(2).summary, "Таблион: 3 таб.");
             QCOMPARE(events->at(2).triggerSeconds, 7 * 3600 + 45 * 60);
         }
+        if (written == u"out.xlsx")
+            QVERIFY(readAll(tmp_->filePath(written)).startsWith("PK\x03\x04"));
     }
 
     void scenarioCommandsWriteTheFiles() {
@@ -776,9 +1189,10 @@ private slots:
         QStringList texts;
         for (const QAction* a : window.menu("f")->actions())
             texts << (a->isSeparator() ? QString("-") : a->text());
-        QCOMPARE(texts, (QStringList{"Открыть схему", "Сохранить схему", "-", "Печать…",
-                                     "Экспорт в PDF…", "Экспорт в таблицу (CSV)…",
-                                     "Экспорт в календарь (iCalendar)…", "-", "Выход"}));
+        QCOMPARE(texts,
+                 (QStringList{"Открыть схему", "Сохранить схему", "-", "Печать…", "Экспорт в PDF…",
+                              "Экспорт в таблицу (CSV)…", "Экспорт в календарь (iCalendar)…",
+                              "Экспорт в Excel (XLSX)…", "-", "Выход"}));
         QAction* csv = window.menu("f")->findChild<QAction*>("exportCsv");
         QVERIFY(csv);
 
@@ -830,6 +1244,20 @@ private slots:
         QCOMPARE(filter, "Таблица CSV (*.csv)");
         const QByteArray written = readAll(tmp_->filePath("schemes/выгрузка.csv"));
         QVERIFY2(written.contains("1;;понедельник;1;3\r\n2;;вторник;1;2\r\n"), written.constData());
+
+        // The workbook goes the same way, with its own suffix and filter.
+        QTimer::singleShot(0, &window, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            selected = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+            filter = dialog->selectedNameFilter();
+            dialog->selectFile(tmp_->filePath("schemes/выгрузка"));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        window.menu("f")->findChild<QAction*>("exportXlsx")->trigger();
+        QCOMPARE(selected, "курс.xlsx");
+        QCOMPARE(filter, "Книга Excel (*.xlsx)");
+        QVERIFY(readAll(tmp_->filePath("schemes/выгрузка.xlsx")).startsWith("PK\x03\x04"));
     }
 
     // A failure from the menu names the file as typed, not as markup.

@@ -80,11 +80,15 @@ private slots:
     void arrowsSelectTheNextOption();
     void controlsAtDesignedPlaces_data();
     void controlsAtDesignedPlaces();
+    void everyControlShowsWhole();
+    void windowsKeepTheirColoursUnderADarkTheme();
     void weekHeadersNameTheirWeek();
     void captionsFitTheirControls_data();
     void captionsFitTheirControls();
     void numberTooWideTakesTheNarrowFace();
     void numberPaintsAsALabel();
+    void numberWithAFractionShowsWhole_data();
+    void numberWithAFractionShowsWhole();
     void numberTooWideEvenNarrowIsCutWithATooltip_data();
     void numberTooWideEvenNarrowIsCutWithATooltip();
     void costTooLargeShowsADash();
@@ -352,6 +356,7 @@ void MainWindowTest::menuTree_data() {
                                          "Экспорт в PDF…",
                                          "Экспорт в таблицу (CSV)…",
                                          "Экспорт в календарь (iCalendar)…",
+                                         "Экспорт в Excel (XLSX)…",
                                          "-",
                                          "Выход"};
     QTest::newRow("Дополнительно")
@@ -375,12 +380,11 @@ void MainWindowTest::menuTree() {
     QVERIFY(open());
     const QList<QAction*> actions =
         menu.isEmpty() ? window->menuBar()->actions() : window->menu(menu)->actions();
-    // The file commands, printing, the end and the help have the desktop's usual keys; nothing
-    // else.
+    // The file commands, printing and the end have the desktop's usual keys; nothing else (F1
+    // is the help's, which is no menu item).
     const QMap<QString, QKeySequence> keys{{"op", QKeySequence(Qt::CTRL | Qt::Key_O)},
                                            {"sv", QKeySequence(Qt::CTRL | Qt::Key_S)},
                                            {"ex", QKeySequence(Qt::CTRL | Qt::Key_Q)},
-                                           {"abo", QKeySequence(Qt::Key_F1)},
                                            {"print", QKeySequence(Qt::CTRL | Qt::Key_P)}};
     QStringList texts;
     for (QAction* a : actions) {
@@ -836,7 +840,7 @@ void MainWindowTest::shortcutsRunTheirCommands_data() {
     QTest::newRow("Ctrl+O") << QKeySequence(Qt::CTRL | Qt::Key_O) << "open";
     QTest::newRow("Ctrl+S") << QKeySequence(Qt::CTRL | Qt::Key_S) << "save";
     QTest::newRow("Ctrl+Q") << QKeySequence(Qt::CTRL | Qt::Key_Q) << "end";
-    QTest::newRow("F1") << QKeySequence(Qt::Key_F1) << "about";
+    QTest::newRow("F1") << QKeySequence(Qt::Key_F1) << "help";
 }
 
 void MainWindowTest::shortcutsRunTheirCommands() {
@@ -850,9 +854,12 @@ void MainWindowTest::shortcutsRunTheirCommands() {
     if (opens == "end") {
         QVERIFY(!state().loaded());
         QVERIFY(!window->isVisible());
-    } else if (opens == "about") {
-        QVERIFY(state().frmabout());
-        QVERIFY(window->aboutWindow());
+    } else if (opens == "help") {
+        // The help is a window of its own beside the main window, which stays usable.
+        QVERIFY(window->helpWindow());
+        QVERIFY(window->helpWindow()->isVisible());
+        QVERIFY(!state().frmabout());
+        QVERIFY(state().enabled());
     } else {
         QVERIFY(state().frmsv());
         QVERIFY(window->svDialog());
@@ -914,7 +921,7 @@ void MainWindowTest::keyClosesTheSplash() {
 void MainWindowTest::windowHasAFixedSize() {
     QVERIFY(open());
     const QSize size = window->size();
-    QCOMPARE(window->centralWidget()->size(), QSize(522, 342));
+    QCOMPARE(window->centralWidget()->size(), QSize(529, 342));
     QCOMPARE(window->minimumSize(), size);
     QCOMPARE(window->maximumSize(), size);
     QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
@@ -922,7 +929,7 @@ void MainWindowTest::windowHasAFixedSize() {
     QCOMPARE(window->size(), size);
     window->resize(size - QSize(80, 60));
     QCOMPARE(window->size(), size);
-    QCOMPARE(window->centralWidget()->size(), QSize(522, 342));
+    QCOMPARE(window->centralWidget()->size(), QSize(529, 342));
 }
 
 void MainWindowTest::arrowsSelectTheNextOption() {
@@ -980,11 +987,70 @@ void MainWindowTest::controlsAtDesignedPlaces() {
     QVERIFY(widget || caption);
     auto place = [&] { return widget ? widget->geometry() : caption->rect; };
     QCOMPARE(place(), look::twipRect(twips.x(), twips.y(), twips.width(), twips.height()));
-    QCOMPARE(window->centralWidget()->size(), QSize(522, 342));
+    QCOMPARE(window->centralWidget()->size(), QSize(529, 342));
     QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
     // Asking for another size moves nothing.
     window->resize(window->width() + 80, window->height() + 60);
     QCOMPARE(place(), look::twipRect(twips.x(), twips.y(), twips.width(), twips.height()));
+}
+
+// Every control and caption ends clear of the client area's right edge: the chart's box and the
+// scheme panel, which reach the designed area's right edge, are inside the grown one.
+void MainWindowTest::everyControlShowsWhole() {
+    QVERIFY(open());
+    state().txff.setCaption("схема.met");
+    state().txff.setVisible(true);
+    QWidget* surface = window->centralWidget();
+    const int edge = surface->width() - 4;
+    for (const QWidget* w : surface->findChildren<const QWidget*>(Qt::FindDirectChildrenOnly))
+        QVERIFY2(w->geometry().right() < edge, qPrintable(QString("%1 at %2 of %3")
+                                                              .arg(w->objectName())
+                                                              .arg(w->geometry().right())
+                                                              .arg(surface->width())));
+    for (const MainWindow::Caption& c : window->captions())
+        QVERIFY2(c.rect.right() < edge, qPrintable(c.name));
+    // The panel's frame ends inside: the last column is the face's own colour, top to bottom.
+    const QImage picture = surface->grab().toImage();
+    const QColor face = surface->palette().color(QPalette::Window);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = picture.width() - 4; x < picture.width(); ++x)
+            QVERIFY2(picture.pixelColor(x, y) == face, qPrintable(QString("%1,%2").arg(x).arg(y)));
+}
+
+// A dark desktop theme darkens Qt's own dialogs, not the program's windows: each shows as it does
+// in the light one.
+void MainWindowTest::windowsKeepTheirColoursUnderADarkTheme() {
+    QVERIFY(open());
+    state().opg.userClick();
+    state().ch3.userClick();
+    state().cen.userEdit("12.5", 4);
+    state().ktab.userEdit("20", 2);
+    auto pictures = [this] {
+        QList<QImage> all{window->grab().toImage()};
+        clickMenu(state().abo);
+        all << window->aboutWindow()->grab().toImage();
+        state().frmabout()->userClick();
+        QTest::keyClick(window.get(), Qt::Key_F1);
+        all << window->helpWindow()->grab().toImage();
+        window->helpWindow()->close();
+        return all;
+    };
+    const QList<QImage> light = pictures();
+    const QPalette before = QApplication::palette();
+    QPalette dark(QColor(0x35, 0x35, 0x35), QColor(0x20, 0x20, 0x20));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    dark.setColor(QPalette::Base, QColor(0x19, 0x19, 0x19));
+    QApplication::setPalette(dark);
+    const QList<QImage> darkened = pictures();
+    // A picture to look at: TABLION_SHOT_DIR=folder.
+    if (const QString folder = qEnvironmentVariable("TABLION_SHOT_DIR"); !folder.isEmpty())
+        darkened.first().save(QDir(folder).filePath("dark-theme.png"));
+    QApplication::setPalette(before);
+    QCOMPARE(darkened.size(), light.size());
+    for (qsizetype k = 0; k < light.size(); ++k)
+        QVERIFY2(darkened[k] == light[k], qPrintable(QString("window %1").arg(k)));
 }
 
 void MainWindowTest::weekHeadersNameTheirWeek() {
@@ -1085,6 +1151,49 @@ void MainWindowTest::numberTooWideTakesTheNarrowFace() {
     QCOMPARE(total->text(), QString("7"));
     QVERIFY(!total->narrow());
     QCOMPARE(total->font(), regular);
+}
+
+void MainWindowTest::numberWithAFractionShowsWhole_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QStringList>("days"); // typed into the first days, the rest are empty
+    QTest::addColumn<QString>("number");
+    QTest::newRow("week of 10,5") << "e(0)" << QStringList{"9", "1", ".5"} << "10,5";
+    QTest::newRow("week of 594,9")
+        << "e(0)" << QStringList{"99", "99", "99", "99", "99", "99", ".9"} << "594,9";
+    QTest::newRow("week of 99") << "e(0)" << QStringList{"90", "9"} << "99";
+    QStringList full(56, "99");
+    QTest::newRow("total of four digits") << "tabe" << full << "5544";
+    full[55] = ".5";
+    QTest::newRow("total of four digits and a half") << "tabe" << full << "5445,5";
+}
+
+// A week sum or the total too wide for its box shows every digit, narrowed, at its designed
+// height; the total keeps clear of the caption "Таб." that starts inside its box.
+void MainWindowTest::numberWithAFractionShowsWhole() {
+    QFETCH(QString, label);
+    QFETCH(QStringList, days);
+    QFETCH(QString, number);
+    QVERIFY(open());
+    auto* shown = view<NumberLabel>(*state().control(label));
+    QVERIFY(shown);
+    const int designedSize = shown->font().pixelSize();
+    for (int i = 0; i < days.size(); ++i)
+        state().t[i]->setText(days[i]);
+    QCOMPARE(static_cast<Label*>(state().control(label))->caption(), number);
+    QCOMPARE(shown->text(), number);
+    QCOMPARE(shown->font().pixelSize(), designedSize);
+    QVERIFY(shown->toolTip().isEmpty() || shown->toolTip() != number);
+    const QRect ink = shown->fontMetrics().boundingRect(number);
+    const int width = std::max(ink.right() + 1, shown->fontMetrics().horizontalAdvance(number));
+    QVERIFY2(width <= shown->contentsRect().width(), qPrintable(QString::number(width)));
+    if (label == "tabe") {
+        const MainWindow::Caption* unit = window->caption("lt");
+        QVERIFY(unit);
+        const int gap =
+            window->centralWidget()->mapFromGlobal(shown->mapToGlobal(QPoint(0, 0))).x() + width;
+        QVERIFY2(gap + 2 <= unit->rect.left(),
+                 qPrintable(QString("%1 against %2").arg(gap).arg(unit->rect.left())));
+    }
 }
 
 // A number label lays its text out once and keeps it: what it paints is still what a plain label

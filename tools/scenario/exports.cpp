@@ -20,7 +20,7 @@ void addExportCommands(ScenarioRunner& runner, FrmMain& main) {
         const std::optional<exporting::Kind> kind = exporting::kindOf(rest.left(sp));
         QString path = sp < 0 ? QString() : rest.mid(sp + 1);
         if (!kind || path.isEmpty())
-            return QStringLiteral("'export' needs pdf, csv or ics and a path");
+            return QStringLiteral("'export' needs pdf, csv, ics or xlsx and a path");
         exporting::Options options;
         static const QRegularExpression time(QStringLiteral(" (\\d{1,2}:\\d\\d)$"));
         if (const QRegularExpressionMatch m = time.match(path); m.hasMatch()) {

@@ -48,7 +48,8 @@
 //
 // The runner tablion-scenario adds the exports (tools/scenario/exports.cpp); the file chooser is the
 // only step they leave out:
-//   export pdf|csv|ics PATH [HH:MM]   writes the plan to PATH as the menu's export does, with a
+//   export pdf|csv|ics|xlsx PATH [HH:MM]
+//                                     writes the plan to PATH as the menu's export does, with a
 //                                     reminder at HH:MM for a calendar
 //   print PATH                        prints the plan into the PDF file PATH through the printing
 //                                     code path

@@ -3,6 +3,7 @@
 #include "desktop/recent.h"
 #include "files/names.h"
 #include "windows/forms.h"
+#include "windows/ui/look.h"
 #include "windows/ui/mainwindow.h"
 
 #include <QAction>
@@ -90,7 +91,7 @@ void fillRecent(MainWindow& window, QMenu* recent) {
     for (int i = 0; i < schemes.size(); ++i) {
         const QString path = schemes.at(i);
         QAction* action = recent->addAction(menuText(i + 1, path, recent->fontMetrics()));
-        action->setToolTip(files::letters(path));
+        action->setToolTip(look::plainToolTip(files::letters(path)));
         action->setData(path);
         QObject::connect(action, &QAction::triggered, &window, [&window, path] {
             const QString error = openRecent(window.state(), path);

@@ -88,6 +88,8 @@ void ExportCommands::addTo(QMenu* menu, QAction* before) {
     add("exportCsv", QStringLiteral("Экспорт в таблицу (CSV)…"), [this] { exportFile(Kind::Csv); });
     add("exportIcs", QStringLiteral("Экспорт в календарь (iCalendar)…"),
         [this] { exportFile(Kind::Ics); });
+    add("exportXlsx", QStringLiteral("Экспорт в Excel (XLSX)…"),
+        [this] { exportFile(Kind::Xlsx); });
     menu->insertSeparator(before)->setObjectName("exportSeparator");
 }
 
@@ -184,8 +186,9 @@ void ExportCommands::exportFile(Kind kind) {
         if (!askReminder(&options.remind)) return;
     }
 
-    static const char* const titles[3] = {"Экспорт в PDF", "Экспорт в таблицу (CSV)",
-                                          "Экспорт в календарь (iCalendar)"};
+    static const char* const titles[4] = {"Экспорт в PDF", "Экспорт в таблицу (CSV)",
+                                          "Экспорт в календарь (iCalendar)",
+                                          "Экспорт в Excel (XLSX)"};
     QFileDialog dialog(window_, QString::fromUtf8(titles[int(kind)]));
     dialog.setObjectName("exportDialog");
     dialog.setAcceptMode(QFileDialog::AcceptSave);

@@ -1,5 +1,6 @@
 // The "Файл" menu's commands that take the plan out of the program: "Печать…", "Экспорт в
-// PDF…", "Экспорт в таблицу (CSV)…" and "Экспорт в календарь (iCalendar)…".
+// PDF…", "Экспорт в таблицу (CSV)…", "Экспорт в календарь (iCalendar)…" and "Экспорт в Excel
+// (XLSX)…".
 //
 // Printing goes through QPrintPreviewDialog and printSheet, the one printing path (the scenario
 // runner prints to a PDF file through it too); the exports pick a name with QFileDialog and write
@@ -37,7 +38,7 @@ class ExportCommands : public QObject {
 public:
     explicit ExportCommands(MainWindow& window);
 
-    // Puts the four commands and a separator into the menu before the given item.
+    // Puts the five commands and a separator into the menu before the given item.
     void addTo(QMenu* menu, QAction* before);
 
     void print();

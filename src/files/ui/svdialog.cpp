@@ -6,6 +6,7 @@
 
 #include "files/frmsv.h"
 #include "files/names.h"
+#include "windows/ui/accessible.h"
 #include "windows/ui/formwindow.h"
 #include "windows/ui/look.h"
 #include "windows/ui/mainwindow.h"
@@ -210,6 +211,7 @@ void SvDialog::build() {
     message_->hide();
 
     lfa_->setBuddy(svfile_); // a screen reader says which box the caption belongs to
+    accessible::nameByWhatItIs(drv_); // "Диск", not the drive it shows
     for (QWidget* w : std::initializer_list<QWidget*>{drv_, dir_, file_, svfile_})
         if (const Control* c = frmsv()->control(w->objectName()); c && !c->accessibleName.isEmpty())
             w->setAccessibleName(c->accessibleName);
@@ -239,7 +241,7 @@ void SvDialog::syncDrives() {
             // The box is narrow: a folder standing for a drive shows by its name.
             const QString name = drive == u"/" ? drive : QFileInfo(drive).fileName();
             drv_->addItem(icon, name, drive);
-            drv_->setItemData(drv_->count() - 1, drive, Qt::ToolTipRole);
+            drv_->setItemData(drv_->count() - 1, look::plainToolTip(drive), Qt::ToolTipRole);
         }
     }
     const int index = drives.indexOf(frmsv()->drv.drive());
@@ -257,7 +259,7 @@ void SvDialog::syncDir() {
         item->setText(0, path == u"/" ? path : files::letters(files::lastPart(path)));
         item->setIcon(0, open);
         item->setData(0, Qt::UserRole, path);
-        item->setToolTip(0, files::letters(path));
+        item->setToolTip(0, look::plainToolTip(files::letters(path)));
         current = item;
     }
     for (const QString& name : frmsv()->dir.subfolders()) {

@@ -61,6 +61,7 @@ protected:
         this->setObjectName(form.name());
         this->setWindowTitle(form.caption());
         this->setWindowIcon(look::icon());
+        look::keepDesignColours(this);
     }
 
     SubForm* form() const { return form_; } // nullptr once detached

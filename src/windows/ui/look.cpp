@@ -5,12 +5,14 @@
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QScreen>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QTranslator>
 #include <QWidget>
 #include <QWindow>
 
 #include <cmath>
+#include <memory>
 
 namespace tablion::look {
 
@@ -54,7 +56,28 @@ QColor toQColor(Colour colour, const QPalette& palette) {
 }
 
 QColor toQColor(Colour colour) {
-    return toQColor(colour, QApplication::palette());
+    return toQColor(colour, designPalette());
+}
+
+const QPalette& designPalette() {
+    static const QPalette palette = [] {
+        QPalette fusion;
+        if (const std::unique_ptr<QStyle> style{QStyleFactory::create(QStringLiteral("Fusion"))})
+            fusion = style->standardPalette();
+        // Every role of every group is set, so that none is taken from the application's.
+        QPalette all;
+        for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            for (int role = 0; role < QPalette::NColorRoles; ++role)
+                all.setBrush(group, QPalette::ColorRole(role),
+                             fusion.brush(group, QPalette::ColorRole(role)));
+        return all;
+    }();
+    return palette;
+}
+
+void keepDesignColours(QWidget* window) {
+    if (window->palette() == designPalette() && window->testAttribute(Qt::WA_SetPalette)) return;
+    window->setPalette(designPalette());
 }
 
 QFont font(double points, bool bold) {
@@ -72,6 +95,12 @@ QFont font(double points, bool bold) {
 QString withoutMnemonic(const QString& text) {
     QString s = text;
     return s.replace(u'&', QLatin1String("&&"));
+}
+
+QString plainToolTip(const QString& text) {
+    if (!text.contains(u'<') && !text.contains(u'&')) return text;
+    return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() +
+           QStringLiteral("</p>");
 }
 
 QFont narrowFont(const QFont& font) {

@@ -31,7 +31,7 @@ QPoint twipPoint(int x, int y);
 // The palette role that shows system colour 0x800000nn; nullopt for an explicit colour.
 std::optional<QPalette::ColorRole> systemRole(Colour colour);
 QColor toQColor(Colour colour, const QPalette& palette);
-QColor toQColor(Colour colour); // against the application's palette
+QColor toQColor(Colour colour); // against the design's palette
 
 // The window's face: "PT Sans", falling back to any sans-serif face.
 QFont font(double points, bool bold);
@@ -42,6 +42,17 @@ QFont narrowFont(const QFont& font);
 // A text for a button's caption that shows every "&" as itself, not as a shortcut mark: for
 // captions that show a name from disk or from the user.
 QString withoutMnemonic(const QString& text);
+// A tooltip that shows the text as it is: a tooltip that looks like markup is rendered as rich
+// text, so a name from disk holding "<" or "&" is escaped first; any other text stays as it is.
+QString plainToolTip(const QString& text);
+
+// The design's own colours: the light palette of the Fusion style, against which the windows
+// were drawn. The system colours of the design (systemRole) are read from it.
+const QPalette& designPalette();
+// Keeps a window of the program, and every widget in it, in the design's colours whatever the
+// application's palette: a dark desktop theme leaves the program's windows as they were drawn
+// (Qt's own dialogs, tooltips and the like follow the theme).
+void keepDesignColours(QWidget* window);
 
 // Background (filled) and text colour of a widget.
 void setBackground(QWidget* widget, Colour colour);

@@ -1,5 +1,6 @@
 // The main window's controls at their designed places, its decoration (headers, day names, the
 // written sum and the money captions, painted with the lines on the client area) and its menus.
+#include "windows/ui/accesskeys.h"
 #include "windows/ui/chartwidget.h"
 #include "windows/ui/look.h"
 #include "windows/ui/mainwindow.h"
@@ -129,6 +130,12 @@ void place(QWidget* widget, QRect rect) {
 // The client area carries the face and text colours most of its controls show (the day cells'
 // bold face and green text); a control sets its own only where it differs, the rest inherit.
 constexpr Colour cellText = 0x00008000;
+
+// A computed number too wide for its box even in the narrow face is condensed down to this share
+// of the narrow face's width before it is cut short; the total keeps this many pixels before the
+// caption after it.
+constexpr double leastCondensed = 0.6;
+constexpr int clearOfUnit = 3;
 constexpr Colour plainText = 0x00000000;
 
 void setFace(QWidget* widget, double points, bool bold) {
@@ -283,11 +290,17 @@ void MainWindow::buildControls(QWidget* surface) {
             makeNumber(surface, s.e[k]->name(), s.e[k]->caption(),
                        twipRect(720 + 480 * k, 3960, 375, 375), 12, 0x00C00000, Qt::AlignHCenter);
         look::setBackground(sum, 0x00FFC0C0);
+        // A sum with a fraction ("594,5") is condensed rather than cut.
+        sum->setLeastCondensed(leastCondensed);
         bind(*s.e[k], sum);
     }
     NumberLabel* tabe = makeNumber(surface, "tabe", s.tabe.caption(),
                                    twipRect(4800, 3900, 735, 495), 18, 0x00008000, Qt::AlignLeft);
     tabe->setToolTip(QStringLiteral("Общее кол-во таб на курс"));
+    // The caption "Таб." starts inside the total's box: the total keeps clear of it.
+    if (const Caption* unit = caption("lt"))
+        tabe->setRoom(unit->rect.left() - tabe->x() - clearOfUnit);
+    tabe->setLeastCondensed(leastCondensed);
     bind(s.tabe, tabe);
 
     // The scheme panel.
@@ -420,6 +433,9 @@ void MainWindow::buildMenus() {
     abo->setObjectName("abo");
     abo->setShortcut(QKeySequence(s.abo.shortcut, QKeySequence::PortableText));
     bind(s.abo, abo);
+
+    // Every menu and item, also those the other parts of the window add later, gets its key.
+    accessKeys::install(bar);
 }
 
 void MainWindow::buildFocusOrder() {

@@ -29,7 +29,10 @@ namespace tablion {
 
 namespace {
 
-constexpr int clientWidth = 7830; // twips
+// The designed client area is 7830 twips wide, while the chart's box and the scheme panel's
+// frame reach to its very edge (7815 and 7800): the area is grown to the right, and only there,
+// so that they end clear of the window's edge. Nothing in it moves.
+constexpr int clientWidth = 7935; // twips
 constexpr int clientHeight = 5130;
 
 // The properties a user's action on a control changes; the others (visibility, colours) may be
@@ -66,6 +69,7 @@ struct Counting {
 MainWindow::MainWindow(const QLocale& locale) : state_(locale) {
     accessible::install();
     setObjectName("frmmain");
+    look::keepDesignColours(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
@@ -80,6 +84,7 @@ MainWindow::MainWindow(const QLocale& locale) : state_(locale) {
     addAboutWindow();
     addSvDialog();
     addExportCommands();
+    addHelpWindow();
 
     tim_ = new QTimer(this);
     tim_->setInterval(state_.tim.interval());
@@ -101,6 +106,7 @@ MainWindow::~MainWindow() {
     // top-level window of its own.
     for (Secondary& entry : secondaries_)
         delete entry.window.data();
+    delete helpWindow_.data();
 }
 
 void MainWindow::start() {
@@ -428,6 +434,8 @@ void MainWindow::addBinding(std::unique_ptr<Binding> binding) {
     if (QWidget* widget = binding->widget()) {
         if (const QString& name = binding->control().accessibleName; !name.isEmpty())
             widget->setAccessibleName(name);
+        if (const QString& about = binding->control().accessibleDescription; !about.isEmpty())
+            widget->setAccessibleDescription(about);
         if (binding->control().focusable())
             widget->installEventFilter(this);
         else
@@ -602,6 +610,7 @@ void MainWindow::subFormLoaded(Form& form) {
 }
 
 void MainWindow::endProgram() {
+    if (helpWindow_) helpWindow_->close();
     if (!inCloseEvent_) close();
     QCoreApplication::quit();
 }

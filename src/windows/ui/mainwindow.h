@@ -91,6 +91,7 @@ public:
     SplashWindow* splashWindow() const; // splashwindow.cpp
     AboutWindow* aboutWindow() const;   // aboutwindow.cpp
     QWidget* svDialog() const;          // files/ui/svdialog.cpp
+    QWidget* helpWindow() const;        // helpwindow.cpp: F1's guide, once it has been opened
     // The status line, today's frame, the dated tooltips and the start date's dialog.
     CourseView* courseView() const { return courseView_; }
 
@@ -170,6 +171,7 @@ private:
     void addSvDialog();     // files/ui/svdialog.cpp
     void addCourseView();   // course/ui/courseview.cpp: its menu item, status line and dialog
     void addExportCommands(); // export/ui/exportcommands.cpp: print and export in "Файл"
+    void addHelpWindow();     // windows/ui/helpwindow.cpp: F1 opens the guide
     void endProgram();
     void afterFirstPaint();
 
@@ -198,6 +200,7 @@ private:
 
     std::vector<Secondary> secondaries_;
     CourseView* courseView_ = nullptr;
+    QPointer<QWidget> helpWindow_;
 };
 
 } // namespace tablion

@@ -36,6 +36,51 @@ QString NumberLabel::elided(const QFontMetrics& metrics, const QString& text, in
     return head + tail;
 }
 
+void NumberLabel::setRoom(int room) {
+    if (room_ == room) return;
+    room_ = room;
+    if (numberSet_) {
+        numberSet_ = false;
+        setNumber(number_);
+    }
+}
+
+void NumberLabel::setLeastCondensed(double share) {
+    if (leastCondensed_ == share) return;
+    leastCondensed_ = share;
+    if (numberSet_) {
+        numberSet_ = false;
+        setNumber(number_);
+    }
+}
+
+int NumberLabel::room() const {
+    const int box = contentsRect().width();
+    return room_ > 0 ? std::min(room_, box) : box;
+}
+
+std::optional<QFont> NumberLabel::condensed(const QString& text, int slimWidth, int room) const {
+    if (leastCondensed_ >= 1.0 || slimWidth <= 0) return std::nullopt;
+    // A face's width is its advance at the stretch of 100; the font engine condenses a face that
+    // has no condensed cut of its own by scaling its glyphs across.
+    // Scaled glyphs have fractional advances: the text is measured whole, to its last pixel.
+    auto measure = [&text](const QFont& f) {
+        const QFontMetrics metrics(f);
+        return std::max(metrics.horizontalAdvance(text), metrics.boundingRect(text).right() + 1);
+    };
+    QFont face(*narrowFont_);
+    face.setStretch(100);
+    const int full = measure(face);
+    if (full <= 0) return std::nullopt;
+    for (int stretch = 100 * room / full; stretch >= 1; --stretch) {
+        face.setStretch(stretch);
+        const int width = measure(face);
+        if (width < leastCondensed_ * slimWidth) return std::nullopt;
+        if (width <= room) return face;
+    }
+    return std::nullopt;
+}
+
 void NumberLabel::setNumberToolTip(const QString& tip) {
     if (tip.isEmpty()) {
         if (designedToolTip_) setToolTip(*std::exchange(designedToolTip_, std::nullopt));
@@ -48,11 +93,12 @@ void NumberLabel::setNumberToolTip(const QString& tip) {
 void NumberLabel::setNumber(const QString& text) {
     if (numberSet_ && text == number_) return;
     numberSet_ = true;
-    number_ = text;
-    const int room = contentsRect().width();
+    const QString before = std::exchange(number_, text);
+    const int room = this->room();
     const int wide = advance(regularMetrics_, text);
     int shownWidth = wide;
     bool narrow = false;
+    std::optional<QFont> squeezed;
     if (wide > room) {
         if (!narrowFont_) {
             narrowFont_ = look::narrowFont(regular_);
@@ -62,10 +108,15 @@ void NumberLabel::setNumber(const QString& text) {
         const int slim = advance(*narrowMetrics_, text);
         narrow = slim < wide;
         shownWidth = std::min(slim, wide);
+        if (narrow && slim > room) {
+            squeezed = condensed(text, slim, room);
+            if (squeezed) shownWidth = room;
+        }
     }
-    if (narrow != narrow_) {
+    const QFont& face = squeezed ? *squeezed : narrow ? *narrowFont_ : regular_;
+    if (narrow != narrow_ || font() != face) {
         narrow_ = narrow;
-        setFont(narrow ? *narrowFont_ : regular_);
+        setFont(face);
     }
     if (shownWidth > room) {
         setText(elided(narrow ? *narrowMetrics_ : regularMetrics_, text, room));
@@ -75,8 +126,11 @@ void NumberLabel::setNumber(const QString& text) {
         setNumberToolTip(text == u"—" ? QStringLiteral("Число слишком велико, чтобы его показать")
                                        : QString());
     }
-    QAccessibleValueChangeEvent event(this, text);
-    QAccessible::updateAccessibility(&event);
+    // A screen reader hears of the new number through its value and its text.
+    QAccessibleValueChangeEvent valueChanged(this, text);
+    QAccessible::updateAccessibility(&valueChanged);
+    QAccessibleTextUpdateEvent textChanged(this, 0, before, text);
+    QAccessible::updateAccessibility(&textChanged);
 }
 
 void NumberLabel::paintEvent(QPaintEvent*) {

@@ -1,8 +1,10 @@
 // A caption that shows a number the program computed (a week sum, the course total, the cost).
 // Its box has the designed size whatever the number, so a number too wide for the box in the
 // window's face is drawn in the narrow face of the same size instead, rather than running over
-// its neighbour. The text is laid out once for each number and font and kept (a QStaticText),
-// so a paint only draws its glyphs. Used by MainWindow.
+// its neighbour; where a label allows it, a number too wide even for that is drawn in the narrow
+// face condensed as far as it must be, down to a least width, keeping its height. The text is laid
+// out once for each number and font and kept (a QStaticText), so a paint only draws its glyphs.
+// Used by MainWindow.
 #pragma once
 
 #include <QFontMetrics>
@@ -24,6 +26,12 @@ public:
     // and shown whole in the tooltip; "—", a number too large to have digits, says so there.
     void setNumber(const QString& text);
     const QString& number() const { return number_; }
+    // The width from the box's leading edge the number may take, where less than the box (a
+    // caption after it overlaps the box's end); the box's own width when 0 or not set.
+    void setRoom(int room);
+    // How far the narrow face may be condensed for a number that is too wide in it: the least
+    // share of its width it may be drawn at (1, the default: not at all).
+    void setLeastCondensed(double share);
     bool narrow() const { return narrow_; }
 
 protected:
@@ -31,6 +39,10 @@ protected:
 
 private:
     static int advance(const QFontMetrics& metrics, const QString& text);
+    int room() const;
+    // The narrow face condensed so that the text fits the room; nullopt when it would have to
+    // be condensed below the least share.
+    std::optional<QFont> condensed(const QString& text, int slimWidth, int room) const;
     static QString elided(const QFontMetrics& metrics, const QString& text, int width);
     void setNumberToolTip(const QString& tip);
 
@@ -40,6 +52,8 @@ private:
     std::optional<QFont> narrowFont_;
     std::optional<QFontMetrics> narrowMetrics_;
     bool narrow_ = false; // the narrow face is the one set
+    int room_ = 0;
+    double leastCondensed_ = 1.0;
     QStaticText shaped_; // the text laid out in shapedFont_
     QFont shapedFont_;
     QString number_;

@@ -1,0 +1,29 @@
+// The plan as an Excel workbook (XLSX), written with libxlsxwriter: one sheet "План курса" with a
+// row for each of the 56 days (its number, its date as a date cell when the plan is dated, the
+// weekday, the week and the tablets as a number), beside them the week sums, the total and the
+// money, where every figure the program computes is a formula the spreadsheet computes again
+// (with the program's result kept as its value), and a native column chart of the 56 days.
+#pragma once
+
+#include "export/sheet.h"
+
+#include <QByteArray>
+
+#include <optional>
+
+namespace tablion::exporting {
+
+// The rows and columns of the sheet, from 0, for whoever reads it back.
+namespace xlsx {
+inline constexpr int firstDayRow = 1; // row 0 holds the headers
+inline constexpr int dayColumn = 0, dateColumn = 1, weekdayColumn = 2, weekColumn = 3,
+                     tabletsColumn = 4;
+inline constexpr int labelColumn = 6, valueColumn = 7;
+inline constexpr int schemeRow = 0, firstWeekRow = 1, totalRow = 9, priceRow = 11, packSizeRow = 12,
+                     rateRow = 13, costRow = 14, packsRow = 15, leftoverRow = 16, packsCostRow = 17;
+} // namespace xlsx
+
+// The bytes of the workbook; nothing when libxlsxwriter could not write it.
+std::optional<QByteArray> xlsxOf(const Sheet& sheet);
+
+} // namespace tablion::exporting
