@@ -3,7 +3,8 @@
 // "recipe=s1 u1 k3 p4 h14 d1 m3 e0 f1 w1111111" and CR LF: each field a letter and a whole
 // number (S, U, K, P, H, D, M, E, F as the builder names them), the weekdays Monday first as
 // 1 (taken) or 0. A recipe whose step-down is off has no d, m and e. The line comes after the
-// first line and the start line; a reader that knows nothing of it opens the cells as they are.
+// first line and the lines of a dated plan (its start, its id); a reader that knows nothing of it
+// opens the cells as they are.
 // builder/builder.cpp writes and reads it through the scheme file's further lines; the fuzzer
 // (fuzz/) and the tests call these alone.
 #pragma once
