@@ -25,13 +25,15 @@ void registerFeatureState(History& history) {
                           main.course().update();
                       }});
     // The plan's id, which its calendar's events are named by; a value that is no id is left
-    // out, and the plan keeps the one it has.
+    // out, and the plan keeps the one it has. A file without an id gets a new one each time it
+    // is read: the id alone never makes the plan modified.
     history.addExtra({"planId", [&main] { return QJsonValue(main.planId()); },
                       [&main](const QJsonValue& v) {
                           const QString id = v.toString();
                           if (QUuid::fromString(id).toString(QUuid::WithoutBraces) == id)
                               main.setPlanId(id);
-                      }});
+                      },
+                      false});
 }
 
 } // namespace tablion

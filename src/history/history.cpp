@@ -10,7 +10,8 @@
 
 namespace tablion {
 
-History::History(FrmMain& main, int limit) : main_(main), shape_(main), limit_(std::max(limit, 1)) {
+History::History(FrmMain& main, int limit)
+    : main_(main), shape_(main), limit_(std::max(limit, unlimited)) {
     // Where a snapshot holds each control is where the shape lists it.
     std::vector<int> cells(56, -1), money;
     const std::vector<FormShape::Entry>& entries = shape_.entries();
@@ -52,11 +53,8 @@ History* History::of(const Form& form) {
 void History::addExtra(ExtraState extra) {
     extras_.push_back(std::move(extra));
     const bool wasClean = !modified();
-    current_ = snapshot();
-    for (Step& s : undo_)
-        s.before.extras.push_back(current_.extras.back());
-    for (Step& s : redo_)
-        s.before.extras.push_back(current_.extras.back());
+    // The new state has the same value in every state of the stacks: no step holds it.
+    current_.extras.push_back(extras_.back().get());
     if (wasClean) clean_ = content(current_);
 }
 
@@ -65,9 +63,10 @@ QStringList History::content(const Snapshot& shot) const {
     out.reserve(qsizetype(content_.size() + shot.extras.size()));
     for (int k : content_)
         out << (k >= 0 && size_t(k) < shot.controls.size() ? shot.controls[k].text : QString());
-    for (const QJsonValue& v : shot.extras)
-        out << QString::fromUtf8(
-            QJsonDocument(QJsonObject{{"v", v}}).toJson(QJsonDocument::Compact));
+    for (size_t e = 0; e < shot.extras.size(); ++e)
+        if (e >= extras_.size() || extras_[e].content)
+            out << QString::fromUtf8(
+                QJsonDocument(QJsonObject{{"v", shot.extras[e]}}).toJson(QJsonDocument::Compact));
     return out;
 }
 
@@ -100,10 +99,16 @@ void History::travel(std::deque<Step>& from, std::deque<Step>& to) {
     // Whatever changed since the last step (nothing a user did) stays with the state it is in.
     Step step = std::move(from.back());
     from.pop_back();
-    to.push_back({step.name, snapshot(), step.mergeKey, step.id});
-    restoreSnapshot(main_, extras_, step.before);
-    current_ = std::move(step.before);
+    Snapshot target = apply(step.other, current_);
+    Snapshot present = snapshot();
+    if (!to.empty()) to.back().other = diff(present, apply(to.back().other, current_));
+    to.push_back({step.name, diff(target, present), step.mergeKey, step.id});
+    restoreSnapshot(main_, extras_, target);
+    current_ = std::move(target);
     mergeable_ = false;
+    // The focus stays where it was (or where hiding passed it on to, quietly): the state written
+    // back was not entered through it.
+    unentered_ = main_.focus();
     changed();
 }
 
@@ -139,7 +144,7 @@ bool History::modified() const {
 }
 
 void History::markClean(bool opened) {
-    current_ = snapshot();
+    setCurrent(snapshot());
     clean_ = content(current_);
     cleanByOpen_ = opened;
     mergeable_ = false;
@@ -156,10 +161,63 @@ void History::markUnknown() {
 size_t History::bytes() const {
     size_t n = sizeof(History) + current_.bytes();
     for (const Step& s : undo_)
-        n += sizeof(Step) + s.before.bytes();
+        n += sizeof(Step) + s.other.bytes() + size_t(s.name.capacity()) * sizeof(QChar);
     for (const Step& s : redo_)
-        n += sizeof(Step) + s.before.bytes();
+        n += sizeof(Step) + s.other.bytes() + size_t(s.name.capacity()) * sizeof(QChar);
     return n;
+}
+
+void History::setCurrent(Snapshot now) {
+    if (now == current_) return;
+    if (!undo_.empty()) undo_.back().other = diff(now, apply(undo_.back().other, current_));
+    if (!redo_.empty()) redo_.back().other = diff(now, apply(redo_.back().other, current_));
+    current_ = std::move(now);
+}
+
+// ---- The steps' deltas ----
+
+size_t History::Delta::bytes() const {
+    size_t n = sizeof(Delta) + controls.capacity() * sizeof(Entry) +
+               extras.capacity() * sizeof(std::pair<int, QJsonValue>);
+    for (const Entry& e : controls)
+        n += size_t(e.state.tag.capacity() + e.state.text.capacity()) * sizeof(QChar) +
+             e.bars.capacity() * sizeof(std::pair<int, Picture::LineStack>);
+    return n;
+}
+
+History::Delta History::diff(const Snapshot& from, const Snapshot& to) {
+    Delta d;
+    for (size_t k = 0; k < to.controls.size(); ++k) {
+        const ControlState& a = from.controls[k];
+        const ControlState& b = to.controls[k];
+        if (a == b) continue;
+        Delta::Entry e{int(k), b, {}, int(b.drawing.size())};
+        e.state.drawing.clear();
+        e.state.drawing.shrink_to_fit();
+        for (size_t i = 0; i < b.drawing.size(); ++i)
+            if (i >= a.drawing.size() || !(a.drawing[i] == b.drawing[i]))
+                e.bars.emplace_back(int(i), b.drawing[i]);
+        d.controls.push_back(std::move(e));
+    }
+    for (size_t k = 0; k < to.extras.size(); ++k)
+        if (k >= from.extras.size() || from.extras[k] != to.extras[k])
+            d.extras.emplace_back(int(k), to.extras[k]);
+    return d;
+}
+
+Snapshot History::apply(const Delta& delta, Snapshot base) {
+    for (const Delta::Entry& e : delta.controls) {
+        ControlState& c = base.controls[size_t(e.index)];
+        std::vector<Picture::LineStack> drawing = std::move(c.drawing);
+        drawing.resize(size_t(e.barCount));
+        for (const auto& [i, bar] : e.bars)
+            drawing[size_t(i)] = bar;
+        c = e.state;
+        c.drawing = std::move(drawing);
+    }
+    for (const auto& [k, v] : delta.extras)
+        if (size_t(k) < base.extras.size()) base.extras[size_t(k)] = v;
+    return base;
 }
 
 void History::changed() {
@@ -214,17 +272,31 @@ void History::userActionStarts(Form& form, Control* control, UserAction action) 
     // What changed since the last step without a user's action (the start-up values) is where
     // this one starts.
     if (Snapshot now = snapshot(); !(now == current_)) {
-        current_ = std::move(now);
+        setCurrent(std::move(now));
         mergeable_ = false;
     }
+    enterUnentered(form, control);
     startName_ = nameOf(form, control, action);
     startKey_.clear();
     if (control && &form == &main_ && (action == UserAction::Edit || action == UserAction::Scroll))
         startKey_ = control->name();
 }
 
+void History::enterUnentered(Form& form, Control* control) {
+    // The focus moved on since, and ran the focus-in of where it went.
+    if (main_.focus() != unentered_) unentered_ = nullptr;
+    Control* focused = unentered_;
+    if (!focused || &form != &main_ || control != focused) return;
+    unentered_ = nullptr;
+    if (!main_.loaded() || !main_.enabled() || !focused->visible() || !focused->enabled()) return;
+    // A user who reached this state by hand entered the control first: its focus-in runs now,
+    // as part of this action (entering a cell of a generated plan makes it the own).
+    if (focused->onGotFocus) focused->onGotFocus();
+}
+
 void History::userActionEnded(Form& form, Control* control, UserAction) {
     if (--acting_ > 0) return;
+    if (main_.focus() != unentered_) unentered_ = nullptr;
     const bool fileDone =
         (main_.isFrmSv(form) && control == &static_cast<FrmSv&>(form).Save && !main_.frmsv()) ||
         std::exchange(cleanAfterAction_, false);
@@ -239,13 +311,14 @@ void History::record(const QString& name, const QString& mergeKey, bool notify) 
     Snapshot now = snapshot();
     if (now == current_) return;
     if (mergeable_ && !mergeKey.isEmpty() && !undo_.empty() && undo_.back().mergeKey == mergeKey) {
-        current_ = std::move(now);
+        // The step keeps the state before it, and ends where the action did.
+        setCurrent(std::move(now));
         if (notify) changed();
         return;
     }
     redo_.clear();
-    undo_.push_back({name, std::move(current_), mergeKey, nextId_++});
-    while (int(undo_.size()) > limit_)
+    undo_.push_back({name, diff(now, current_), mergeKey, nextId_++});
+    while (limit_ != unlimited && int(undo_.size()) > limit_)
         undo_.pop_front();
     current_ = std::move(now);
     mergeable_ = !mergeKey.isEmpty();

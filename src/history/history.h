@@ -7,8 +7,9 @@
 // user's action (an open from elsewhere, a recovery) runs it through step() to be one step too.
 //
 // undo() writes the state before the last step back without running a handler; redo() the state
-// after it. The stack keeps the latest `limit` steps, so its memory is bounded by limit + 1
-// snapshots of the window (bytes() tells).
+// after it. Every step of a session is kept (unless a limit is given): a step holds only what
+// differs between the states on either side of it, a bar of the chart as the bar, so a step
+// of one cell is a few hundred bytes (bytes() tells; 100,000 steps take about 50 MB).
 //
 // The plan is modified when its content (the day cells, the money boxes and the registered extra
 // state) differs from its clean content: the empty plan of start-up, the file last opened or
@@ -31,7 +32,8 @@ void registerFeatureState(History& history);
 
 class History : public UserActionHook {
 public:
-    static constexpr int defaultLimit = 200;
+    static constexpr int unlimited = 0;
+    static constexpr int defaultLimit = unlimited; // every step of the session
 
     explicit History(FrmMain& main, int limit = defaultLimit);
     ~History() override;
@@ -62,7 +64,7 @@ public:
     quint64 redoId() const { return redo_.empty() ? 0 : redo_.back().id; }
     int undoCount() const { return int(undo_.size()); }
     int redoCount() const { return int(redo_.size()); }
-    int limit() const { return limit_; }
+    int limit() const { return limit_; } // the steps kept at most; unlimited: all
 
     // Runs code that changes the plan as one named step; inside a user's action it is part of
     // that action's step.
@@ -100,9 +102,27 @@ public:
     void userActionEnded(Form& form, Control* control, UserAction action) override;
 
 private:
+    // What turns one whole state into another: the controls and extras that differ, each as it
+    // is in the other state; a chart as the bars that differ.
+    struct Delta {
+        struct Entry {
+            int index;
+            ControlState state; // its drawing empty: the bars are in bars
+            std::vector<std::pair<int, Picture::LineStack>> bars;
+            int barCount = 0;
+        };
+        std::vector<Entry> controls;
+        std::vector<std::pair<int, QJsonValue>> extras;
+        size_t bytes() const;
+    };
+    // The delta that turns from into to, and the state it makes of base.
+    static Delta diff(const Snapshot& from, const Snapshot& to);
+    static Snapshot apply(const Delta& delta, Snapshot base);
+
     struct Step {
         QString name;
-        Snapshot before;
+        Delta other;      // on the undo stack: the state before the step, from the one after it;
+                          // on the redo stack: the state after it, from the one before
         QString mergeKey; // empty: never merges
         quint64 id = 0;
     };
@@ -111,14 +131,20 @@ private:
     // Writes back the state the top step of from holds and moves the step onto to, holding the
     // state it leaves: an undo goes from undo_ to redo_, a redo the other way.
     void travel(std::deque<Step>& from, std::deque<Step>& to);
+    // Before a user's action on the control that kept the focus through an undo or a redo: its
+    // focus-in, which that state never saw, runs first, in the same step.
+    void enterUnentered(Form& form, Control* control);
     void changed();
+    // The state after the last step becomes now (changes made outside a user's action): the
+    // steps on either side of it are told.
+    void setCurrent(Snapshot now);
 
     FrmMain& main_;
     FormShape shape_;
     int limit_;
     std::vector<ExtraState> extras_;
     std::deque<Step> undo_;
-    std::deque<Step> redo_; // each with the state after it as "before"
+    std::deque<Step> redo_;
     Snapshot current_;
     std::optional<QStringList> clean_;
     bool mergeable_ = false; // the top step may take the next action of its merge key
@@ -130,6 +156,9 @@ private:
     bool openedInAction_ = false;   // and it was read
     bool cleanByOpen_ = false;
     std::vector<int> content_; // where the cells and money boxes are in a snapshot
+    // The control the focus stayed in when the last undo or redo wrote a state back; null once
+    // the next user's action has begun.
+    Control* unentered_ = nullptr;
 };
 
 } // namespace tablion

@@ -1,6 +1,8 @@
 #include "history/keeper.h"
 
 #include "files/frmsv.h"
+#include "files/metline.h"
+#include "files/names.h"
 #include "plan/frmmain.h"
 
 #include <QDateTime>
@@ -18,6 +20,7 @@ const QString format = QStringLiteral("tablion-recovery");
 const QString Keeper::saveQuestion = QStringLiteral("Сохранить изменения в схеме?");
 const QString Keeper::recoveryQuestion =
     QStringLiteral("Программа была закрыта без сохранения. Восстановить схему?");
+const QString Keeper::ok = QStringLiteral("ОК");
 
 Keeper::Keeper(FrmMain& main, const QString& stateFolder) : main_(main), history_(main) {
     if (!stateFolder.isEmpty()) recovery_ = std::make_unique<Recovery>(stateFolder);
@@ -70,6 +73,10 @@ QString Keeper::title() const {
 // ---- Questions ----
 
 void Keeper::ask(Question question, std::function<void(int)> then) {
+    if (pending_) {
+        queued_.emplace_back(std::move(question), std::move(then));
+        return;
+    }
     pending_ = std::move(question);
     then_ = std::move(then);
     if (onQuestion) onQuestion(*pending_);
@@ -83,7 +90,32 @@ bool Keeper::answer(const QString& button) {
     const auto then = std::move(then_);
     then_ = nullptr;
     if (then) then(index);
+    // A program that has ended asks nothing more.
+    if (!main_.loaded()) queued_.clear();
+    if (!pending_ && !queued_.empty()) {
+        auto [question, next] = std::move(queued_.front());
+        queued_.pop_front();
+        ask(std::move(question), std::move(next));
+    }
     return true;
+}
+
+void Keeper::tell(const QString& text) {
+    if (text.isEmpty() || told_.contains(text)) return;
+    told_ << text;
+    ask({text, {ok}, true}, nullptr);
+}
+
+void Keeper::tellProtection() {
+    if (!checked_ || !recovery_ || !main_.loaded()) return;
+    if (const QString& problem = recovery_->problem(); !problem.isEmpty())
+        tell(QStringLiteral("Несохранённую работу сейчас нельзя уберечь от сбоя: %1. Сохраните "
+                            "схему, чтобы не потерять её.")
+                 .arg(problem));
+    for (const QString& odd : recovery_->oddFiles())
+        tell(QStringLiteral("«%1» — не обычный файл, и программа оставила его как есть: ничего "
+                            "не потеряно.")
+                 .arg(files::shown(odd)));
 }
 
 bool Keeper::requestExit() {
@@ -165,8 +197,11 @@ void Keeper::changed() {
 
 void Keeper::flush() {
     writeTimer_.stop();
-    if (recovery_ && !unasked_ && history_.modified() && recovery_->write(recoveryContent()))
+    if (!recovery_ || unasked_ || !history_.modified()) return;
+    if (recovery_->write(recoveryContent()))
         keepDropped_ = false; // the file holds the plan shown now
+    else
+        tellProtection();
 }
 
 QJsonObject Keeper::recoveryContent() const {
@@ -192,7 +227,12 @@ QJsonObject Keeper::recoveryContent() const {
 
 bool Keeper::checkRecovery() {
     // A program that has ended asks nothing: the file waits for the next start.
-    if (!main_.loaded() || !recovery_ || !recovery_->exists() || pending_) return false;
+    if (!main_.loaded()) return false;
+    checked_ = true;
+    if (!recovery_ || !recovery_->exists() || pending_) {
+        tellProtection();
+        return false;
+    }
     const std::optional<QJsonObject> content = recovery_->read();
     auto valid = [](const QJsonObject& o) {
         if (o.value("format").toString() != format || !o.value("t").isArray() ||
@@ -208,6 +248,7 @@ bool Keeper::checkRecovery() {
         recovery_->moveAside();
         unasked_ = false;
         changed();
+        tellProtection();
         return false;
     }
     const QJsonObject plan = *content;
@@ -218,6 +259,7 @@ bool Keeper::checkRecovery() {
         else
             changed(); // the plan shown is what is kept: the file goes unless it is modified
     });
+    tellProtection();
     return true;
 }
 
@@ -245,13 +287,22 @@ bool Keeper::restore(const QJsonObject& content) {
                 main_.txff.setVisible(true);
                 main_.txff.select();
             } else {
+                // A plan that had no file takes none: the file shown before is not its own.
+                main_.setSchemePath(QString());
+                main_.txff.deselect();
+                main_.txff.setCaption(QString());
+                main_.txff.setVisible(false);
                 main_.opn.select();
             }
-            for (int i = 0; i < 56; ++i)
-                main_.t[i]->setText(days[i].toString());
-            main_.cen.setText(content.value("cen").toString());
-            main_.ktab.setText(content.value("ktab").toString());
-            main_.ku.setText(content.value("ku").toString());
+            // Each text is taken as a scheme file's field is: cut to its box, and a day kept
+            // only as a number.
+            for (int i = 0; i < 56; ++i) {
+                TextBox& cell = *main_.t[i];
+                cell.setText(
+                    met::dayText(met::cut(days[i].toString(), cell.maxLength()), main_.locale()));
+            }
+            for (TextBox* box : {&main_.cen, &main_.ktab, &main_.ku})
+                box->setText(met::cut(content.value(box->name()).toString(), box->maxLength()));
             const QJsonObject extras = content.value("extras").toObject();
             for (const ExtraState& extra : history_.extras())
                 if (extras.contains(extra.name)) extra.set(extras.value(extra.name));

@@ -10,10 +10,15 @@
 //     a timer, never on the keystroke's own path; an unmodified plan has no recovery file, but
 //     for unsaved work an open dropped, which the file keeps until a save or a clean exit.
 //   - checkRecovery, at start after the splash, asks about a file a program that died left;
-//     until it has asked, that file is neither written over nor removed.
+//     until it has asked, that file is neither written over nor removed. The cells of the file
+//     are taken as a scheme file's are: cut to their boxes, a day kept only as a number.
+//   - When unsaved work cannot be kept (the state folder is a file, cannot be written, or the
+//     disk is full), a notice says so and why, once; one more says that a file in the folder
+//     that is not a plain one was left as it is. Both come after the recovery question.
 //
 // Questions are asked through onQuestion (the window shows a message box later, the scenario
-// runner waits for an "answer" command) and stay pending until answer() is called.
+// runner waits for an "answer" command) and stay pending until answer() is called; one asked
+// while another waits comes after it.
 #pragma once
 
 #include "history/history.h"
@@ -22,6 +27,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <deque>
 #include <memory>
 #include <optional>
 
@@ -30,12 +36,14 @@ namespace tablion {
 struct Question {
     QString text;
     QStringList buttons; // the first is the default, the last the answer Escape gives
+    bool notice = false; // a message to read, with "ОК" alone
 };
 
 class Keeper : public QObject {
 public:
     static const QString saveQuestion; // "Сохранить изменения в схеме?"
     static const QString recoveryQuestion; // "Программа была закрыта без сохранения. ..."
+    static const QString ok; // "ОК", the button of a notice
 
     // Without a state folder there is no recovery file.
     explicit Keeper(FrmMain& main, const QString& stateFolder = {});
@@ -78,11 +86,16 @@ public:
     // The program ends cleanly: no recovery file is left behind.
     void cleanExit();
 
+    // Says text in a notice, unless it was said before.
+    void tell(const QString& text);
+
     // Heard after every change of what the window shows of this: the title and the stacks.
     std::vector<std::function<void()>> onChanged;
 
 private:
     void ask(Question question, std::function<void(int)> then);
+    // The notices about the recovery file that are due.
+    void tellProtection();
     void changed();
     void save();
     void end();
@@ -94,6 +107,9 @@ private:
     QTimer writeTimer_;
     std::optional<Question> pending_;
     std::function<void(int)> then_;
+    std::deque<std::pair<Question, std::function<void(int)>>> queued_; // after the pending one
+    QStringList told_;                                                 // the notices given
+    bool checked_ = false; // checkRecovery has run: notices may come
     bool exitAfterSave_ = false;
     // The recovery file holds unsaved work an open dropped (the plan shown is the file's).
     bool keepDropped_ = false;

@@ -1,61 +1,134 @@
 #include "history/recovery.h"
 
+#include "files/metfile.h"
+#include "files/names.h"
 #include "files/safewrite.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QLockFile>
+#include <QStorageInfo>
+
+#include <vector>
 
 namespace tablion {
 
 namespace {
+
 constexpr int slotCount = 64;
-constexpr qint64 maxSize = 1 << 20; // a plan is a few kilobytes; a larger file is not ours
+
+// What stands at a slot's name: nothing, a plain file (a regular file, not a link: what this
+// program writes there), or something else, which is never read, written over or moved.
+enum class SlotFile { None, Plain, Odd };
+
+SlotFile slotFile(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) return SlotFile::None;
+    return info.isFile() && !info.isSymLink() ? SlotFile::Plain : SlotFile::Odd;
+}
+
+// Why a write of the file failed, in the words of the notice that says the plan is not kept.
+QString writeProblem(const files::WriteFailure& f) {
+    using files::FailureKind;
+    switch (f.kind) {
+    case FailureKind::NotRegular:
+        return QStringLiteral("«%1» — не обычный файл").arg(files::shown(f.path));
+    case FailureKind::Folder:
+        return QStringLiteral("«%1» — это папка").arg(files::shown(f.path));
+    case FailureKind::ReadOnly:
+        return QStringLiteral("файл «%1» только для чтения").arg(files::shown(f.path));
+    case FailureKind::FolderTakesNoFile:
+        return QStringLiteral("в папку «%1» нельзя записать").arg(files::shown(f.folder));
+    case FailureKind::NameTooLong:
+        return QStringLiteral("имя «%1» слишком длинное для этой файловой системы")
+            .arg(files::shown(f.path));
+    case FailureKind::FolderMissing:
+        return QStringLiteral("папки «%1» нет").arg(files::shown(f.folder));
+    case FailureKind::NotAFolder:
+        return QStringLiteral("«%1» — не папка").arg(files::shown(f.folder));
+    case FailureKind::BrokeOff:
+        break;
+    }
+    // A write that broke off: a full disk is the common cause, and it can be seen.
+    const QStorageInfo disk(f.folder);
+    if (disk.isValid() && disk.bytesAvailable() < 64 * 1024)
+        return QStringLiteral("на диске с папкой «%1» нет места").arg(files::shown(f.folder));
+    return QStringLiteral("файл «%1» не удалось записать до конца").arg(files::shown(f.path));
+}
+
 } // namespace
 
 Recovery::Recovery(const QString& folder) : folder_(folder) {
-    if (folder_.isEmpty() || !QDir().mkpath(folder_)) return;
+    if (folder_.isEmpty()) return;
+    if (!QDir().mkpath(folder_)) {
+        const QFileInfo info(folder_);
+        problem_ = info.exists() && !info.isDir()
+                       ? QStringLiteral("«%1» — это файл, а не папка").arg(files::shown(folder_))
+                       : QStringLiteral("папку «%1» нельзя создать").arg(files::shown(folder_));
+        return;
+    }
     const QDir dir(folder_);
+    auto name = [&](int n) { return dir.filePath(QStringLiteral("recovery-%1.json").arg(n)); };
+    auto lockName = [&](int n) { return dir.filePath(QStringLiteral("recovery-%1.lock").arg(n)); };
     auto take = [&](int n) {
-        auto lock =
-            std::make_unique<QLockFile>(dir.filePath(QStringLiteral("recovery-%1.lock").arg(n)));
+        auto lock = std::make_unique<QLockFile>(lockName(n));
         // A lock is stale only when the program that holds it is gone, however old it is.
         lock->setStaleLockTime(0);
         if (!lock->tryLock(0)) return false;
         lock_ = std::move(lock);
-        path_ = dir.filePath(QStringLiteral("recovery-%1.json").arg(n));
+        path_ = name(n);
         return true;
     };
-    // A slot whose program died with a plan in it first, so that no plan waits for long.
+    // A slot whose program died with a plan in it first, so that no plan waits for long. A slot
+    // with anything else at its name is left as it is.
+    std::vector<SlotFile> files;
+    for (int n = 1; n <= slotCount; ++n) {
+        files.push_back(slotFile(name(n)));
+        if (files.back() == SlotFile::Odd) odd_ << name(n);
+        // The lock is read to see whether its program is gone: a lock that is not a plain
+        // file closes its slot too.
+        if (slotFile(lockName(n)) == SlotFile::Odd) {
+            odd_ << lockName(n);
+            files.back() = SlotFile::Odd;
+        }
+    }
     for (int n = 1; n <= slotCount; ++n)
-        if (QFile::exists(dir.filePath(QStringLiteral("recovery-%1.json").arg(n))) && take(n))
-            return;
+        if (files[n - 1] == SlotFile::Plain && take(n)) return;
     for (int n = 1; n <= slotCount; ++n)
-        if (take(n)) return;
+        if (files[n - 1] == SlotFile::None && take(n)) return;
+    problem_ = QFileInfo(folder_).isWritable()
+                   ? QStringLiteral("в папке «%1» нет свободного места для файла")
+                         .arg(files::shown(folder_))
+                   : QStringLiteral("в папку «%1» нельзя записать").arg(files::shown(folder_));
 }
 
 Recovery::~Recovery() = default;
 
 bool Recovery::exists() const {
-    return !path_.isEmpty() && QFile::exists(path_);
+    return !path_.isEmpty() && slotFile(path_) == SlotFile::Plain;
 }
 
 bool Recovery::write(const QJsonObject& content) {
     if (path_.isEmpty()) return false;
     // The same write as a scheme file's, so that a full disk or a file-size limit keeps the old
-    // file whole (and the program running); a failure here has no one to tell.
-    return files::writeFile(path_, QJsonDocument(content).toJson(QJsonDocument::Indented),
-                            [](const files::WriteFailure&) { return QString(); })
-        .ok();
+    // file whole (and the program running).
+    const Result<> written = files::writeFile(
+        path_, QJsonDocument(content).toJson(QJsonDocument::Indented), writeProblem);
+    problem_ = written.ok() ? QString() : written.reason();
+    return written.ok();
 }
 
 std::optional<QJsonObject> Recovery::read() const {
-    QFile file(path_);
-    if (path_.isEmpty() || !file.open(QIODevice::ReadOnly) || file.size() > maxSize) return {};
+    // Read as a scheme file is: without waiting, a regular file only, a bounded size (a plan is
+    // a few kilobytes; a larger file is not one).
+    if (path_.isEmpty()) return {};
+    const Result<QByteArray> bytes = met::readFile(path_);
+    if (!bytes) return {};
     QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(file.read(maxSize), &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(*bytes, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject()) return {};
     return doc.object();
 }
@@ -69,7 +142,7 @@ QString Recovery::moveAside() {
 }
 
 void Recovery::remove() {
-    if (!path_.isEmpty()) QFile::remove(path_);
+    if (exists()) QFile::remove(path_);
 }
 
 } // namespace tablion

@@ -4,13 +4,16 @@
 // Every running program takes a slot of its own in the folder, recovery-N.json held by the lock
 // recovery-N.lock, so two programs at once never write each other's file; a program that died
 // leaves its lock stale and the next one to start takes the slot over, with the file in it (a
-// slot with a file before an empty one). The file is replaced atomically (files::writeFile). One
-// that cannot be read is renamed aside, never read again and never deleted. Keeper decides when
-// to write; this class only keeps the file.
+// slot with a file before an empty one). The file is replaced atomically (files::writeFile) and
+// read as a scheme file is (met::readFile: never waiting, regular files only, bounded). One that
+// cannot be read is renamed aside, never read again and never deleted; a slot where something
+// other than a plain file stands (a pipe, a device, a link) is left as it is, and not taken.
+// Keeper decides when to write; this class only keeps the file, and says when it cannot.
 #pragma once
 
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -39,9 +42,16 @@ public:
     QString moveAside();
     void remove();
 
+    // Why no plan can be kept now, or empty: no slot could be taken, or the last write failed.
+    const QString& problem() const { return problem_; }
+    // The slots' names where something other than a plain file stands, as found at the start.
+    const QStringList& oddFiles() const { return odd_; }
+
 private:
     QString folder_;
     QString path_;
+    QString problem_;
+    QStringList odd_;
     std::unique_ptr<QLockFile> lock_;
 };
 

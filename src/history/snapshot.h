@@ -24,6 +24,9 @@ struct ExtraState {
     QString name;
     std::function<QJsonValue()> get;
     std::function<void(const QJsonValue&)> set; // writes without raising an event
+    // Whether it is content of the plan, which its file holds: false for what the program
+    // gives a plan by itself, which undo brings back but which makes no plan modified.
+    bool content = true;
 };
 
 struct ControlState {

@@ -6,6 +6,7 @@
 #include "history/history.h"
 #include "plan/frmmain.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <malloc.h>
@@ -17,48 +18,96 @@ class HistoryTest : public QObject {
 
 private slots:
     void keepsTheLatestStepsWithinItsMemory();
+    void keepsEveryStepOfASession();
     void undoRunsNoHandler();
     void undoRedrawsTheChartOnce();
     void extraStateIsPartOfThePlan();
     void undoBringsTheCourseStatusBack();
     void codeRunsAsOneStep();
     void noUndoWhileAnotherWindowIsOpen();
+    void theIdAFileIsGivenMakesNoPlanModified();
 };
 
 void HistoryTest::keepsTheLatestStepsWithinItsMemory() {
     FrmMain main(QLocale(QLocale::Russian, QLocale::Russia));
     main.open();
     const size_t heapBefore = mallinfo2().uordblks;
-    History history(main);
-    QCOMPARE(history.limit(), History::defaultLimit);
-    QVERIFY(History::defaultLimit >= 100);
+    constexpr int limit = 200;
+    History history(main, limit);
+    QCOMPARE(history.limit(), limit);
     // A full own plan, cost and all, then more steps than the history keeps, each in another
     // cell so that none merges.
     main.cen.userEdit("123,45", 6);
     main.ktab.userEdit("100", 3);
     main.ku.userEdit("31,5", 4);
-    const int steps = 3 * History::defaultLimit;
+    const int steps = 3 * limit;
     Snapshot oldest, last; // the states the history can go back to and forward to
     for (int n = 0; n < steps; ++n) {
         main.t[n % 56]->userEdit(QString::number(n % 97), 2);
-        if (n == steps - History::defaultLimit - 1) oldest = history.snapshot();
+        if (n == steps - limit - 1) oldest = history.snapshot();
     }
     last = history.snapshot();
-    QCOMPARE(history.undoCount(), History::defaultLimit);
+    QCOMPARE(history.undoCount(), limit);
     const size_t heap = mallinfo2().uordblks - heapBefore;
     qInfo("history of %d steps: %zu bytes counted, %zu bytes of heap", history.undoCount(),
           history.bytes(), heap);
     // Bounded: a few megabytes at most, whatever the steps were.
     QVERIFY(history.bytes() < 8u << 20);
 
-    for (int k = 0; k < History::defaultLimit; ++k)
+    for (int k = 0; k < limit; ++k)
         QVERIFY(history.undo());
     QVERIFY(!history.undo());
     QVERIFY(history.snapshot() == oldest);
-    for (int k = 0; k < History::defaultLimit; ++k)
+    for (int k = 0; k < limit; ++k)
         QVERIFY(history.redo());
     QVERIFY(history.snapshot() == last);
     QVERIFY(!history.redo());
+}
+
+void HistoryTest::keepsEveryStepOfASession() {
+    FrmMain main(QLocale(QLocale::Russian, QLocale::Russia));
+    main.open();
+    const size_t heapBefore = mallinfo2().uordblks;
+    History history(main);
+    QCOMPARE(history.limit(), History::unlimited);
+    const Snapshot first = history.snapshot();
+    // 100,000 edits, each a step of its own (but for the few clicks that change nothing): a cell,
+    // a price or a scheme, none merging.
+    constexpr int steps = 100000;
+    Snapshot middle;
+    int middleCount = 0;
+    for (int n = 0; n < steps; ++n) {
+        if (n % 1000 == 999)
+            (n % 2000 == 999 ? main.opg : main.opn).userClick();
+        else if (n % 7 == 6)
+            main.cen.userEdit(QString::number(n % 1000), 3);
+        else
+            main.t[n % 56]->userEdit(QString::number((n / 56) % 97 + 1), 2);
+        if (n == steps / 2) {
+            middle = history.snapshot();
+            middleCount = history.undoCount();
+        }
+    }
+    const Snapshot last = history.snapshot();
+    const int kept = history.undoCount();
+    QVERIFY2(kept > steps - steps / 100, qPrintable(QString::number(kept)));
+    QCOMPARE(history.redoCount(), 0);
+    const size_t heap = mallinfo2().uordblks - heapBefore;
+    qInfo("history of %d steps: %zu bytes counted, %zu bytes of heap", history.undoCount(),
+          history.bytes(), heap);
+    QVERIFY(heap < 100u << 20);
+
+    // Back to the start, by way of the middle, and forward again.
+    while (history.undoCount() > middleCount)
+        QVERIFY(history.undo());
+    QVERIFY(history.snapshot() == middle);
+    while (history.undo()) {
+    }
+    QVERIFY(history.snapshot() == first);
+    QCOMPARE(history.redoCount(), kept);
+    while (history.redo()) {
+    }
+    QVERIFY(history.snapshot() == last);
 }
 
 void HistoryTest::undoRunsNoHandler() {
@@ -216,6 +265,28 @@ void HistoryTest::noUndoWhileAnotherWindowIsOpen() {
     main.loadFrmSv().canc.userClick();
     QVERIFY(history.undo());
     QCOMPARE(main.t[0]->text(), QString());
+}
+
+void HistoryTest::theIdAFileIsGivenMakesNoPlanModified() {
+    QTemporaryDir tmp;
+    const QString file = tmp.filePath("undated.met");
+    FrmMain main;
+    main.open();
+    History history(main);
+    main.t[0]->userEdit("5", 1);
+    QVERIFY(main.savef(file));
+    // An undated plan's file holds no id: each open gives the plan a new one.
+    QVERIFY(main.openScheme(file));
+    const QString first = main.planId();
+    QVERIFY(main.openScheme(file));
+    QVERIFY(main.planId() != first);
+    QVERIFY(!history.modified());
+    // The first open brought back: the plan is still what the file holds, its id as it was.
+    QVERIFY(history.undo());
+    QCOMPARE(main.planId(), first);
+    QVERIFY(!history.modified());
+    QVERIFY(history.redo());
+    QVERIFY(!history.modified());
 }
 
 QTEST_GUILESS_MAIN(HistoryTest)

@@ -2,8 +2,11 @@
 // lost, found again after the program was killed, one per running program, and a damaged one
 // kept aside. The programs killed here are tablion-scenario runs on the same core.
 #include "files/frmsv.h"
+#include "files/names.h"
 #include "history/keeper.h"
 #include "plan/frmmain.h"
+
+#include "support/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +14,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace tablion;
 
@@ -71,6 +81,12 @@ private slots:
     void goneWhenNothingWouldBeLost_data();
     void goneWhenNothingWouldBeLost();
     void saveThatFailsKeepsTheProgram();
+    void aFileThatIsNotPlainIsLeftAlone_data();
+    void aFileThatIsNotPlainIsLeftAlone();
+    void recoveredTextsAreTakenAsASchemesAre_data();
+    void recoveredTextsAreTakenAsASchemesAre();
+    void lostProtectionIsSaidOnce_data();
+    void lostProtectionIsSaidOnce();
 
 private:
     QTemporaryDir runnersTemp_;
@@ -267,6 +283,187 @@ void RecoveryTest::saveThatFailsKeepsTheProgram() {
     QVERIFY(main.loaded());
     keeper.flush();
     QVERIFY(keeper.recovery()->exists());
+}
+
+void RecoveryTest::aFileThatIsNotPlainIsLeftAlone_data() {
+    QTest::addColumn<QString>("what");
+    QTest::newRow("a pipe") << "pipe";
+    QTest::newRow("a link to a pipe") << "link";
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("a pipe for the lock") << "lock";
+}
+
+void RecoveryTest::aFileThatIsNotPlainIsLeftAlone() {
+    QFETCH(QString, what);
+    QTemporaryDir state, elsewhere;
+    const QString path = QDir(state.path()).filePath(what == u"lock" ? "recovery-1.lock"
+                                                                      : "recovery-1.json");
+    const QString pipe = what == u"link" ? elsewhere.filePath("pipe") : path;
+    if (what == u"folder") {
+        QVERIFY(QDir().mkpath(path));
+    } else {
+        QVERIFY(::mkfifo(test::native(pipe).constData(), 0600) == 0);
+        if (what == u"link") QVERIFY(QFile::link(pipe, path));
+    }
+    const mode_t mode = test::statOf(path, false).st_mode;
+
+    // A read that waited for a writer to come would be let go after a while, and find bytes
+    // that are not a plan.
+    std::atomic<bool> stop = false;
+    std::thread writer([&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (!stop && std::chrono::steady_clock::now() < until) {
+            const int fd = ::open(test::native(pipe).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                [[maybe_unused]] const ssize_t n = ::write(fd, "not a plan", 10);
+                ::close(fd);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+
+    FrmMain main;
+    main.open();
+    QElapsedTimer clock;
+    clock.start();
+    Keeper keeper(main, state.path());
+    const bool asked = keeper.checkRecovery();
+    const qint64 took = clock.elapsed();
+    stop = true;
+    writer.join();
+    QVERIFY2(took < 1000, qPrintable(QStringLiteral("%1 ms").arg(took)));
+    QVERIFY(!asked);
+    // Left as it was, not renamed aside, and its slot not taken.
+    QCOMPARE(test::statOf(path, false).st_mode, mode);
+    QVERIFY(
+        QDir(state.path()).entryList({"*.damaged-*"}, QDir::AllEntries | QDir::System).isEmpty());
+    QCOMPARE(QFileInfo(keeper.recovery()->path()).fileName(), QString("recovery-2.json"));
+    // The user hears that nothing was lost.
+    QVERIFY(keeper.pending());
+    QVERIFY(keeper.pending()->notice);
+    QVERIFY2(keeper.pending()->text.contains(files::shown(path)),
+             qPrintable(keeper.pending()->text));
+    QVERIFY(keeper.pending()->text.contains("ничего не потеряно"));
+    QVERIFY(keeper.answer(Keeper::ok));
+    QVERIFY(!keeper.pending());
+    // The plan is kept in the slot taken.
+    main.t[0]->userEdit("4", 1);
+    keeper.flush();
+    QVERIFY(keeper.recovery()->exists());
+    QCOMPARE(test::statOf(path, false).st_mode, mode);
+}
+
+void RecoveryTest::recoveredTextsAreTakenAsASchemesAre_data() {
+    QTest::addColumn<QString>("day");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("dayKept");
+    QTest::addColumn<QString>("priceKept");
+    QTest::addColumn<QString>("total");
+    QTest::newRow("as typed") << "7"
+                              << "12.5"
+                              << "7"
+                              << "12.5"
+                              << "10";
+    QTest::newRow("1,000 digits") << QString(1000, u'9') << QString(1000, u'1') << "99"
+                                  << "111111"
+                                  << "102";
+    QTest::newRow("not a number") << "ab"
+                                  << "x"
+                                  << ""
+                                  << "x"
+                                  << "3";
+    QTest::newRow("zero") << "0"
+                          << ""
+                          << ""
+                          << ""
+                          << "3";
+}
+
+void RecoveryTest::recoveredTextsAreTakenAsASchemesAre() {
+    QFETCH(QString, day);
+    QFETCH(QString, price);
+    QFETCH(QString, dayKept);
+    QFETCH(QString, priceKept);
+    QFETCH(QString, total);
+    QTemporaryDir state;
+    QJsonObject plan;
+    {
+        FrmMain main;
+        main.open();
+        main.t[0]->userEdit("3", 1);
+        plan = Keeper(main).recoveryContent();
+    }
+    QJsonArray days = plan.value("t").toArray();
+    days[5] = day;
+    plan["t"] = days;
+    plan["cen"] = price;
+    QVERIFY(test::writeAll(QDir(state.path()).filePath("recovery-1.json"),
+                           QJsonDocument(plan).toJson()));
+
+    FrmMain main(QLocale::c());
+    main.open();
+    Keeper keeper(main, state.path());
+    QVERIFY(keeper.checkRecovery());
+    QVERIFY(keeper.answer("Восстановить"));
+    QCOMPARE(main.t[5]->text(), dayKept);
+    QCOMPARE(main.cen.text(), priceKept);
+    QCOMPARE(main.t[0]->text(), QString("3"));
+    QCOMPARE(main.tabe.caption(), total);
+}
+
+void RecoveryTest::lostProtectionIsSaidOnce_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("the state folder is a file") << "file"
+                                                << "— это файл, а не папка";
+    QTest::newRow("the state folder is read-only") << "read-only"
+                                                   << "нельзя записать";
+    QTest::newRow("a write breaks off") << "limit"
+                                        << "не удалось записать до конца";
+}
+
+void RecoveryTest::lostProtectionIsSaidOnce() {
+    QFETCH(QString, how);
+    QFETCH(QString, why);
+    if (how == u"read-only" && ::geteuid() == 0) QSKIP("the superuser writes into any folder");
+    QTemporaryDir tmp;
+    const QString folder = tmp.filePath("state");
+    if (how == u"file") QVERIFY(test::writeAll(folder, "a file"));
+    if (how == u"read-only") {
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    }
+    FrmMain main;
+    main.open();
+    Keeper keeper(main, folder);
+    const QString before = keeper.pending() ? keeper.pending()->text : QString();
+    QVERIFY2(before.isEmpty(), qPrintable(before)); // not before the start is over
+    QVERIFY(!keeper.checkRecovery());
+    main.t[0]->userEdit("4", 1);
+    if (how == u"limit") {
+        QVERIFY(!keeper.pending());
+        test::WriteLimit limit(10);
+        QVERIFY(limit.ok());
+        keeper.flush();
+    }
+    QVERIFY(keeper.pending());
+    const Question said = *keeper.pending();
+    QVERIFY(said.notice);
+    QVERIFY2(said.text.startsWith("Несохранённую работу сейчас нельзя уберечь от сбоя: "),
+             qPrintable(said.text));
+    QVERIFY2(said.text.contains(why), qPrintable(said.text));
+    QVERIFY(keeper.answer(Keeper::ok));
+    // Once: the next write that fails says nothing more.
+    main.t[1]->userEdit("5", 1);
+    {
+        test::WriteLimit limit(10);
+        keeper.flush();
+    }
+    QVERIFY(!keeper.pending());
+    QVERIFY(main.loaded());
+    if (how == u"read-only")
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 QTEST_GUILESS_MAIN(RecoveryTest)

@@ -5,10 +5,15 @@
 // bars and the focus, ticking timers, and saving and opening scheme files in a temporary folder.
 // The plan's history takes part: undo and redo are actions too, every question the program asks
 // is answered at random, and after every undo (and redo) the state must equal the one the soak
-// itself saw before (and after) the step.
-// After each action the state must still hold together. The seed is fixed unless
-// TABLION_SOAK_SEED gives one (.ci/run passes a random one and prints it); a failure prints the
-// seed, and the same run comes again with
+// itself saw before (and after) the step, one it has been in, and a redo right after it must
+// come back to where the undo started.
+// After each action the state must still hold together: the week sums, the total, the chart, the
+// cost and the packs agree with the cells (tests/support/plancheck.h). Keys go either to any box,
+// as a script sends them, or, as in the window, only to the box with the focus, entered first;
+// keys sent past the focus into a generated plan are not followed by its sums (the window never
+// sends them), so the sums are checked against the cells only on the keys of the window.
+// The seed is fixed unless TABLION_SOAK_SEED gives one (.ci/run passes a random one and prints
+// it); a failure prints the seed, and the same run comes again with
 //   TABLION_SOAK_SEED=<seed> [TABLION_SOAK_ACTIONS=<n>] soak_test
 // The scheme builder takes part like every other window. Random recipes go through its generator and its file line, on the same
 // seed: each is refused with a reason, or makes a course within 0 and its peak in the 56 days.
@@ -23,6 +28,8 @@
 #include "plan/frmmain.h"
 #include "plan/numbertext.h"
 #include "windows/forms.h"
+
+#include "support/plancheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,13 +46,17 @@ using namespace tablion;
 
 namespace {
 
+// The states before and after the latest steps the soak keeps to check undo and redo against.
+constexpr size_t keptStates = 400;
+
 const QString alphabet = QStringLiteral("0123456789012345678901234567890123456789"
                                         ".,+-eEdD  \t#\"xyzЖжёЁщ%&H;:/\\");
 
 class Soak {
 public:
-    Soak(quint64 seed, const QString& folder, const QLocale& locale)
-        : random_(seed), folder_(folder), locale_(locale) {
+    // windowKeys: keys reach only the box with the focus, as in the window.
+    Soak(quint64 seed, const QString& folder, const QLocale& locale, bool windowKeys = false)
+        : random_(seed), folder_(folder), locale_(locale), windowKeys_(windowKeys) {
         restart();
     }
 
@@ -86,10 +97,18 @@ public:
                 Snapshot now = history.snapshot();
                 if (!history.undo()) return "undo (nothing)";
                 ++undos;
-                after_[id] = std::move(now);
+                const Snapshot undone = history.snapshot();
                 if (const auto it = before_.find(id); it != before_.end() &&
-                                                      !(history.snapshot() == it->second))
+                                                      !(undone == it->second))
                     problem_ = "the state after undo is not the one before the step";
+                if (!seen_.contains(undone))
+                    problem_ = "the state after undo is none the plan has been in";
+                // Undo then redo comes back, and the undo again goes where it went.
+                if (!history.redo() || !(history.snapshot() == now))
+                    problem_ = "a redo right after the undo does not come back";
+                else if (!history.undo() || !(history.snapshot() == undone))
+                    problem_ = "the undo again does not go where it went";
+                after_[id] = std::move(now);
                 return "undo";
             }
             const quint64 id = history.redoId();
@@ -122,6 +141,11 @@ public:
             return "focus " + c->name();
         }
         if (auto* box = dynamic_cast<TextBox*>(c)) {
+            if (windowKeys_ && form->focus() != box) {
+                follow([&] { box->userFocus(); });
+                // Entering the box passed the focus on: the keys go elsewhere.
+                if (form->focus() != box) return "focus " + box->name() + " (passed on)";
+            }
             if (kind < 60) {
                 QString text = box->text();
                 const int n = 1 + random_.bounded(4);
@@ -181,11 +205,14 @@ public:
     }
 
     // What must hold after every action; an empty text when it does.
-    QString check() const {
+    QString check() {
         if (!problem_.isEmpty()) return problem_;
         const FrmMain& m = *main_;
         if (!m.loaded())
             return {};
+        if (windowKeys_)
+            if (const QString wrong = test::derivedFromCells(m, locale_); !wrong.isEmpty())
+                return wrong;
         // The week sums and the total are written together by every recalculation.
         double weeks = 0;
         for (const auto& label : m.e)
@@ -257,12 +284,14 @@ public:
         History& history = keeper_->history();
         const quint64 id = history.undoId();
         Snapshot before = history.snapshot();
+        // The state before every action is one the plan has been in.
+        seen_.add(before);
         action();
         if (keeper_ && history.undoId() != id && history.undoId() != 0 &&
             !before_.count(history.undoId()))
             before_[history.undoId()] = std::move(before);
-        while (before_.size() > 2 * size_t(History::defaultLimit)) before_.erase(before_.begin());
-        while (after_.size() > 2 * size_t(History::defaultLimit)) after_.erase(after_.begin());
+        while (before_.size() > keptStates) before_.erase(before_.begin());
+        while (after_.size() > keptStates) after_.erase(after_.begin());
     }
 
 private:
@@ -278,6 +307,8 @@ private:
         // The first tick of the main window's timer comes 10 ms after start, before any user
         // can reach a menu: the splash is always the first window over the main one.
         main_->tim.tick();
+        seen_.clear();
+        seen_.add(keeper_->history().snapshot());
     }
 
     // The dialog always works in the soak's own folder.
@@ -290,6 +321,8 @@ private:
     QRandomGenerator random_;
     QString folder_;
     QLocale locale_;
+    bool windowKeys_;
+    test::StatesSeen seen_;
     std::unique_ptr<FrmMain> main_;
     std::unique_ptr<Keeper> keeper_; // made after the state, gone before it
     std::unique_ptr<builder::Builder> builder_; // made after the keeper, gone before it
@@ -329,12 +362,15 @@ private slots:
 
     void randomUse_data() {
         QTest::addColumn<QString>("locale");
-        QTest::newRow("ru_RU") << "ru_RU";
-        QTest::newRow("en_US") << "en_US";
+        QTest::addColumn<bool>("windowKeys");
+        QTest::newRow("ru_RU") << "ru_RU" << false;
+        QTest::newRow("en_US") << "en_US" << false;
+        QTest::newRow("ru_RU, keys as in the window") << "ru_RU" << true;
     }
 
     void randomUse() {
         QFETCH(QString, locale);
+        QFETCH(bool, windowKeys);
         bool ok = false;
         quint64 seed = qEnvironmentVariable("TABLION_SOAK_SEED").toULongLong(&ok);
         if (!ok)
@@ -351,10 +387,11 @@ private slots:
         const QString folder = QDir(home.path()).filePath("schemes");
         QVERIFY(QDir().mkpath(folder));
 
-        Soak soak(seed, folder, QLocale(locale));
+        Soak soak(seed, folder, QLocale(locale), windowKeys);
         QString last;
         for (int n = 0; n < actions; ++n) {
             last = soak.step();
+            if (qEnvironmentVariableIsSet("TRACE") && n > qEnvironmentVariableIntValue("TRACE")) qInfo("%d %s", n, qPrintable(last));
             const QString problem = soak.check();
             if (!problem.isEmpty())
                 QFAIL(qPrintable(QStringLiteral("seed %1, action %2 (%3): %4")

@@ -4,6 +4,7 @@
 #include "desktop/recent.h"
 #include "desktop/ui/integration.h"
 #include "files/frmsv.h"
+#include "files/names.h"
 #include "history/ui/keeperwindow.h"
 #include "windows/forms.h"
 #include "windows/ui/mainwindow.h"
@@ -58,6 +59,9 @@ private slots:
     void anOpenFromTheDesktopIsOneStep();
     void recoveryIsOfferedAtStart();
     void aRecoveryFileOutlivesAnEndBeforeItsQuestion();
+    void aRecoveredPlanWithoutAFileIsNotSavedOverTheOneShown();
+    void lostProtectionIsSaidOnceTheSplashHasGone();
+    void aKeyAfterAnUndoIsTakenAsByHand();
 
 private:
     void open(const QString& stateFolder) {
@@ -361,6 +365,87 @@ void KeeperWindowTest::aRecoveryFileOutlivesAnEndBeforeItsQuestion() {
     QTest::qWait(20);
     QVERIFY(asked.isEmpty());
     QVERIFY(QFile::exists(QDir(folder).filePath("recovery-1.json")));
+}
+
+void KeeperWindowTest::aRecoveredPlanWithoutAFileIsNotSavedOverTheOneShown() {
+    const QString folder = tmp.filePath("unnamed");
+    QVERIFY(dieAfterTyping(folder));
+    const QString scheme = QDir(tmp.path()).canonicalPath() + "/A.met";
+    const QByteArray held = "1#2#3#\r\n";
+    {
+        QFile f(scheme);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(held);
+    }
+    // Started with a scheme on the command line: it opens as the splash goes, then the
+    // question comes.
+    open(folder);
+    desktop::integrate(*window);
+    desktop::openAfterSplash(*window, scheme);
+    answer = "Восстановить";
+    asked.clear();
+    state().tim.tick();
+    state().tim.tick();
+    state().unloadFrmStart();
+    QTRY_COMPARE(cell(4)->text(), QString("9"));
+    QTRY_COMPARE(asked.size(), 1);
+    QCOMPARE(cell(0)->text(), QString());
+    QVERIFY(state().opn.selected());
+    QVERIFY(state().schemePath().isEmpty());
+    QCOMPARE(window->windowTitle(), state().caption() + "[*]");
+    QVERIFY(window->isWindowModified());
+
+    // "Сохранить" on the way out asks for a name; the scheme shown before is as it was.
+    answer = "Сохранить";
+    window->actionOf(state().ex)->trigger();
+    QTRY_VERIFY(state().frmsv());
+    QCOMPARE(asked.last(), Keeper::saveQuestion);
+    QVERIFY(state().loaded());
+    QFile f(scheme);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), held);
+}
+
+void KeeperWindowTest::lostProtectionIsSaidOnceTheSplashHasGone() {
+    const QString folder = tmp.filePath("a file");
+    {
+        QFile f(folder);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    open(folder);
+    asked.clear();
+    state().tim.tick();
+    state().tim.tick();
+    QTest::qWait(20);
+    QVERIFY(asked.isEmpty());
+    state().unloadFrmStart();
+    QTRY_COMPARE(asked.size(), 1);
+    QCOMPARE(asked.first(),
+             QStringLiteral("Несохранённую работу сейчас нельзя уберечь от сбоя: «%1» — это файл, "
+                            "а не папка. Сохраните схему, чтобы не потерять её.")
+                 .arg(files::shown(folder)));
+    QVERIFY(state().loaded());
+}
+
+void KeeperWindowTest::aKeyAfterAnUndoIsTakenAsByHand() {
+    open(tmp.filePath("state"));
+    QTest::mouseClick(window->widgetOf(state().opg), Qt::LeftButton);
+    QCOMPARE(state().tabe.caption(), QString("56"));
+    // Into a cell: the slide becomes the own plan; the undo brings the slide back while the
+    // focus stays in the cell.
+    cell(32)->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(state().opn.selected());
+    cell(32)->setFocus(Qt::MouseFocusReason);
+    QTRY_COMPARE(state().focus(), state().t[32].get());
+    keeper->undoAction()->trigger();
+    QVERIFY(state().opg.selected());
+    QCOMPARE(state().focus(), state().t[32].get());
+    QTest::keyClicks(cell(32), "9");
+    QVERIFY(state().opn.selected());
+    QCOMPARE(state().t[32]->text(), QString("9"));
+    QCOMPARE(cell(32)->text(), QString("9"));
+    QCOMPARE(state().e[4]->caption(), QString("9"));
+    QCOMPARE(state().tabe.caption(), QString("65"));
 }
 
 QTEST_MAIN(KeeperWindowTest)

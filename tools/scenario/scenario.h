@@ -20,7 +20,8 @@
 //   redo                brings the last step taken back again
 //   answer BUTTON       answers the question the program asks with one of its buttons
 //                       ("Сохранить", "Не сохранять", "Отмена", "Восстановить", ...); "click
-//                       ex" and "close frmmain" over a modified plan ask before the program ends
+//                       ex" and "close frmmain" over a modified plan ask before the program ends;
+//                       a notice (the recovery file cannot be kept, a file left alone) takes "ОК"
 //   state PATH          keeps the recovery file in the state folder PATH instead of the run's
 //                       own fresh one, and asks about a recovery file found there, as at start
 //   wait MS             lets MS milliseconds pass with the event loop running (the recovery

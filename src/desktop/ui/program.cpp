@@ -1,5 +1,6 @@
 #include "desktop/ui/program.h"
 
+#include "desktop/settingsfile.h"
 #include "desktop/ui/integration.h"
 #include "files/names.h"
 #include "windows/ui/look.h"
@@ -90,6 +91,7 @@ int runProgram(int argc, char** argv, std::vector<Extension> extensions,
     QCoreApplication::setOrganizationName(QStringLiteral("Tablion"));
     QCoreApplication::setApplicationName(look::applicationName);
     QCoreApplication::setApplicationVersion(QStringLiteral(TABLION_VERSION));
+    guardSettings(); // before the first setting is read
 
     look::setUpApplication();
     MainWindow window;

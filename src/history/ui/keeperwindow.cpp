@@ -1,5 +1,6 @@
 #include "history/ui/keeperwindow.h"
 
+#include "desktop/settingsfile.h"
 #include "windows/ui/mainwindow.h"
 
 #include <QAction>
@@ -110,6 +111,8 @@ void KeeperWindow::checkRecovery() {
     if (recoveryAsked_) return;
     recoveryAsked_ = true;
     keeper_.checkRecovery();
+    // A settings file the program could not use is said with the notices of the start.
+    keeper_.tell(desktop::settingsNotice());
 }
 
 // ---- Questions ----
@@ -127,8 +130,8 @@ void KeeperWindow::showPending() {
 }
 
 int KeeperWindow::askInBox(const Question& question) {
-    QMessageBox box(QMessageBox::Question, window_.state().caption(), question.text,
-                    QMessageBox::NoButton, &window_);
+    QMessageBox box(question.notice ? QMessageBox::Warning : QMessageBox::Question,
+                    window_.state().caption(), question.text, QMessageBox::NoButton, &window_);
     std::vector<QPushButton*> buttons;
     for (int k = 0; k < question.buttons.size(); ++k) {
         const auto role = k == 0                             ? QMessageBox::AcceptRole
