@@ -1,5 +1,6 @@
 // Таблион: a planner and cost calculator for a course of tablets.
 #include "builder/ui/builderwindow.h"
+#include "desktop/ui/integration.h"
 #include "desktop/ui/program.h"
 #include "export/commandline.h"
 #include "history/ui/keeperwindow.h"
@@ -8,7 +9,12 @@
 
 int main(int argc, char** argv) {
     // Features with options of their own add an Extension each here, and those that join the
-    // main window a WindowPart.
+    // running program's window a WindowPart, in the order they join it.
+    const tablion::desktop::WindowPart desktop = [](tablion::MainWindow& window) {
+        // Drops, the recent schemes, the settings' folder.
+        tablion::desktop::integrate(window);
+        return std::unique_ptr<QObject>();
+    };
     const tablion::desktop::WindowPart keeper = [](tablion::MainWindow& window) {
         // Undo, the question before unsaved work is dropped, the recovery file.
         return std::unique_ptr<QObject>(std::make_unique<tablion::KeeperWindow>(window));
@@ -18,5 +24,5 @@ int main(int argc, char** argv) {
         return std::unique_ptr<QObject>(std::make_unique<tablion::builder::BuilderWindow>(window));
     };
     return tablion::desktop::runProgram(argc, argv, {tablion::exporting::commandLineExtension()},
-                                        {keeper, builder});
+                                        {desktop, keeper, builder});
 }

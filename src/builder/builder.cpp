@@ -3,8 +3,8 @@
 #include "builder/frmkon.h"
 #include "builder/recipeline.h"
 #include "history/history.h"
-#include "history/snapshot.h"
 #include "plan/frmmain.h"
+#include "plan/plan.h"
 
 #include <QJsonValue>
 
@@ -90,27 +90,20 @@ bool Builder::planHasTablets() const {
 bool Builder::apply(const Recipe& recipe) {
     const Result<Course> course = generate(recipe);
     if (!course) return false;
-    {
-        // The own scheme, as when a cell of a generated plan is typed into, but quietly: the
-        // other schemes' handlers would clear cells of their own or recalculate on the way.
-        QuietForm quiet(main_);
-        if (!main_.opn.selected()) {
-            main_.cancelAllMarks();
-            main_.hideSlidePresets();
-            for (CheckBox* box : main_.presets())
-                box->setChecked(false);
-            main_.hideWaveControls();
-            main_.opn.select();
-        }
-        main_.setKeepPlan(false);
-        main_.setLiveRecalc(true);
-        for (int i = 0; i < dayCount; ++i) {
-            const int amount = course->amounts[size_t(i)];
-            main_.t[size_t(i)]->setText(amount > 0 ? QString::number(amount) : QString());
-        }
+    // The own scheme, as when a cell of a generated plan is typed into, shown quietly (the other
+    // schemes' handlers would clear cells of their own on the way) and recalculated once: sums,
+    // chart, cost, and the course's status.
+    Plan plan = main_.plan();
+    plan.scheme = SchemeKind::Own;
+    plan.slidePreset = -1;
+    plan.wavePeak.clear();
+    plan.waveWeeks.clear();
+    for (int i = 0; i < dayCount; ++i) {
+        const int amount = course->amounts[size_t(i)];
+        plan.days[size_t(i)] = amount > 0 ? QString::number(amount) : QString();
     }
     recipe_ = recipe;
-    main_.calc(); // the one recalculation: sums, chart, cost, and the course's status
+    main_.showPlan(plan);
     return true;
 }
 

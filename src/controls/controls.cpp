@@ -48,6 +48,10 @@ void Control::userFocus() {
 
 void Control::userClick() {}
 
+bool Control::runs(const std::function<void()>& handler) const {
+    return handler && !form_.quiet();
+}
+
 // ---- TextBox ----
 
 TextBox::TextBox(Form& form, QString name, int maxLength, bool focusable)
@@ -59,9 +63,10 @@ void TextBox::setText(const QString& text) {
     text_ = text;
     caret_ = 0;
     notify(Prop::Text);
-    if (onChange)
+    if (runs(onChange))
         onChange();
 }
+
 
 void TextBox::setCaret(int caret) {
     caret = std::clamp(caret, 0, int(text_.size()));
@@ -90,8 +95,20 @@ void TextBox::userEdit(const QString& text, int caret) {
     text_ = cut;
     caret_ = std::clamp(caret, 0, int(text_.size()));
     notify(Prop::Text);
-    if (onChange)
+    if (runs(onChange))
         onChange();
+}
+
+void TextBox::saveValue(ControlValue& v) const {
+    v.text = text_;
+    v.caret = caret_;
+    v.back = back_;
+}
+
+void TextBox::restoreValue(const ControlValue& v) {
+    setText(v.text);
+    setCaret(v.caret);
+    setBackColour(v.back);
 }
 
 // ---- Label ----
@@ -105,6 +122,9 @@ void Label::setCaption(const QString& caption) {
     caption_ = caption;
     notify(Prop::Caption);
 }
+
+void Label::saveValue(ControlValue& v) const { v.text = caption_; }
+void Label::restoreValue(const ControlValue& v) { setCaption(v.text); }
 
 // ---- OptionButton ----
 
@@ -128,7 +148,7 @@ void OptionButton::select() {
     }
     selected_ = true;
     notify(Prop::Selected);
-    if (onClick)
+    if (runs(onClick))
         onClick();
 }
 
@@ -147,6 +167,17 @@ void OptionButton::userClick() {
     select();
 }
 
+void OptionButton::saveValue(ControlValue& v) const {
+    v.text = caption_;
+    v.on = selected_;
+}
+
+void OptionButton::restoreValue(const ControlValue& v) {
+    setCaption(v.text);
+    if (!v.on)
+        deselect();
+}
+
 // ---- CheckBox ----
 
 CheckBox::CheckBox(Form& form, QString name, QString caption)
@@ -157,7 +188,7 @@ void CheckBox::setChecked(bool checked) {
         return;
     checked_ = checked;
     notify(Prop::Checked);
-    if (onClick)
+    if (runs(onClick))
         onClick();
 }
 
@@ -171,6 +202,12 @@ void CheckBox::userClick() {
         setChecked(!checked_);
 }
 
+void CheckBox::saveValue(ControlValue& v) const {
+    v.text = caption_;
+    v.on = checked_;
+}
+void CheckBox::restoreValue(const ControlValue& v) { setChecked(v.on); }
+
 // ---- ScrollBar ----
 
 ScrollBar::ScrollBar(Form& form, QString name, int min, int max, int value)
@@ -182,7 +219,7 @@ void ScrollBar::setValue(int value) {
         return;
     value_ = value;
     notify(Prop::Value);
-    if (onChange)
+    if (runs(onChange))
         onChange();
 }
 
@@ -191,6 +228,9 @@ void ScrollBar::userScroll(int value) {
     if (acceptsInput())
         setValue(value);
 }
+
+void ScrollBar::saveValue(ControlValue& v) const { v.value = value_; }
+void ScrollBar::restoreValue(const ControlValue& v) { setValue(v.value); }
 
 // ---- Button ----
 
@@ -209,9 +249,12 @@ void Button::userClick() {
     if (!acceptsInput())
         return;
     userFocus();
-    if (acceptsInput() && onClick)
+    if (acceptsInput() && runs(onClick))
         onClick();
 }
+
+void Button::saveValue(ControlValue& v) const { v.text = caption_; }
+void Button::restoreValue(const ControlValue& v) { setCaption(v.text); }
 
 // ---- MenuItem ----
 
@@ -227,9 +270,15 @@ void MenuItem::setChecked(bool checked) {
 
 void MenuItem::userClick() {
     Form::UserActionScope user(form(), this, UserAction::Click);
-    if (acceptsInput() && onClick)
+    if (acceptsInput() && runs(onClick))
         onClick();
 }
+
+void MenuItem::saveValue(ControlValue& v) const {
+    v.text = caption_;
+    v.on = checked_;
+}
+void MenuItem::restoreValue(const ControlValue& v) { setChecked(v.on); }
 
 // ---- Picture ----
 
@@ -269,8 +318,19 @@ void Picture::drawLineStack(int x1, int x2, double yTop, double yBottom) {
 
 void Picture::userClick() {
     Form::UserActionScope user(form(), this, UserAction::Click);
-    if (acceptsInput() && onClick)
+    if (acceptsInput() && runs(onClick))
         onClick();
+}
+
+void Picture::saveValue(ControlValue& v) const { v.drawing = drawing_; }
+
+void Picture::restoreValue(const ControlValue& v) {
+    // The record is drawn again as one change (none when it comes out the same); a half line
+    // below the last one keeps each stack's count exact.
+    redraw([&] {
+        for (const LineStack& line : v.drawing)
+            drawLineStack(line.x1, line.x2, line.yTop, line.yTop + (line.count - 1) + 0.5);
+    });
 }
 
 // ---- Timer ----
@@ -298,25 +358,22 @@ void Form::setCaption(const QString& caption) {
     if (caption_ == caption)
         return;
     caption_ = caption;
-    if (observer_)
-        observer_->formChanged(*this, Prop::Caption);
+    notifyForm(*this, Prop::Caption);
 }
 
 void Form::setEnabled(bool enabled) {
     if (enabled_ == enabled)
         return;
     enabled_ = enabled;
-    if (observer_)
-        observer_->formChanged(*this, Prop::Enabled);
+    notifyForm(*this, Prop::Enabled);
 }
 
 void Form::setFocus(Control* control) {
     if (focus_ == control)
         return;
     focus_ = control;
-    if (observer_)
-        observer_->formChanged(*this, Prop::Focus);
-    if (control && control->onGotFocus)
+    notifyForm(*this, Prop::Focus);
+    if (control && control->onGotFocus && !quiet())
         control->onGotFocus();
 }
 
@@ -332,6 +389,29 @@ Control* Form::control(const QString& name) const {
 void Form::notifyControl(Control& control, Prop prop) {
     if (observer_)
         observer_->controlChanged(control, prop);
+    if (observers_.empty())
+        return;
+    // A copy: an observer may go while it hears.
+    const std::vector<Observer*> others = observers_;
+    for (Observer* o : others)
+        if (std::find(observers_.begin(), observers_.end(), o) != observers_.end())
+            o->controlChanged(control, prop);
+}
+
+void Form::notifyForm(Form& form, Prop prop) {
+    if (observer_)
+        observer_->formChanged(form, prop);
+    if (observers_.empty())
+        return;
+    const std::vector<Observer*> others = observers_;
+    for (Observer* o : others)
+        if (std::find(observers_.begin(), observers_.end(), o) != observers_.end())
+            o->formChanged(form, prop);
+}
+
+void Form::removeObserver(Observer* observer) {
+    observers_.erase(std::remove(observers_.begin(), observers_.end(), observer),
+                     observers_.end());
 }
 
 void Form::focusedControlHidden(Control& control) {
@@ -362,7 +442,10 @@ Form::UserActionScope::UserActionScope(Form& form, Control* control, UserAction 
 }
 
 Form::UserActionScope::~UserActionScope() {
-    if (--form_.userActions_ == 0 && form_.hook_)
+    if (--form_.userActions_ > 0)
+        return;
+    form_.userActionDone();
+    if (form_.hook_)
         form_.hook_->userActionEnded(form_, control_, action_);
 }
 

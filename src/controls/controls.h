@@ -53,6 +53,7 @@ enum class Prop {
 
 class Control;
 class Form;
+struct ControlValue;
 
 // The kind of a control, for code that walks a form's controls (the plan's history) and treats
 // each kind in its own way without casting to find it out.
@@ -119,9 +120,16 @@ public:
     // A user's click; each kind of control says what it does.
     virtual void userClick();
 
+    // The control's value as a picture of the whole form keeps it (the plan's history): each
+    // kind saves what it holds, and restores it through its own setters.
+    virtual void saveValue(ControlValue& value) const = 0;
+    virtual void restoreValue(const ControlValue& value) = 0;
+
 protected:
     void notify(Prop prop);
     bool acceptsInput() const;
+    // Whether handler runs: it is set, and the form is not quiet.
+    bool runs(const std::function<void()>& handler) const;
 
 private:
     Form& form_;
@@ -135,6 +143,8 @@ class TextBox : public Control {
 public:
     TextBox(Form& form, QString name, int maxLength, bool focusable = true);
     ControlKind kind() const override { return ControlKind::TextBox; }
+    void saveValue(ControlValue& value) const override;
+    void restoreValue(const ControlValue& value) override;
 
     const QString& text() const { return text_; }
     // A code change: the caret goes to the start, as after any assignment of the text.
@@ -163,6 +173,8 @@ class Label : public Control {
 public:
     Label(Form& form, QString name, QString caption = {});
     ControlKind kind() const override { return ControlKind::Label; }
+    void saveValue(ControlValue& value) const override;
+    void restoreValue(const ControlValue& value) override;
     const QString& caption() const { return caption_; }
     void setCaption(const QString& caption);
 
@@ -175,6 +187,10 @@ class OptionButton : public Control {
 public:
     OptionButton(Form& form, QString name, QString caption);
     ControlKind kind() const override { return ControlKind::Option; }
+    // Its caption, and deselected unless it was selected: the selected one is selected again
+    // by whoever restores the form, once every option is back.
+    void saveValue(ControlValue& value) const override;
+    void restoreValue(const ControlValue& value) override;
     const QString& caption() const { return caption_; }
     void setCaption(const QString& caption);
     bool selected() const { return selected_; }
@@ -198,6 +214,8 @@ class CheckBox : public Control {
 public:
     CheckBox(Form& form, QString name, QString caption);
     ControlKind kind() const override { return ControlKind::Check; }
+    void saveValue(ControlValue& value) const override;
+    void restoreValue(const ControlValue& value) override;
     const QString& caption() const { return caption_; }
     bool checked() const { return checked_; }
     void setChecked(bool checked); // Click runs when the value changes
@@ -214,6 +232,8 @@ class ScrollBar : public Control {
 public:
     ScrollBar(Form& form, QString name, int min, int max, int value);
     ControlKind kind() const override { return ControlKind::ScrollBar; }
+    void saveValue(ControlValue& value) const override;
+    void restoreValue(const ControlValue& value) override;
     int min() const { return min_; }
     int max() const { return max_; }
     int value() const { return value_; }
@@ -230,6 +250,8 @@ class Button : public Control {
 public:
     Button(Form& form, QString name, QString caption);
     ControlKind kind() const override { return ControlKind::Button; }
+    void saveValue(ControlValue& value) const override;
+    void restoreValue(const ControlValue& value) override;
     const QString& caption() const { return caption_; }
     void setCaption(const QString& caption);
     void userClick() override; // takes the focus, then Click
@@ -245,6 +267,8 @@ class MenuItem : public Control {
 public:
     MenuItem(Form& form, QString name, QString caption);
     ControlKind kind() const override { return ControlKind::MenuItem; }
+    void saveValue(ControlValue& value) const override;
+    void restoreValue(const ControlValue& value) override;
     const QString& caption() const { return caption_; }
     bool checked() const { return checked_; }
     void setChecked(bool checked);
@@ -275,6 +299,8 @@ public:
 
     Picture(Form& form, QString name, bool focusable);
     ControlKind kind() const override { return ControlKind::Picture; }
+    void saveValue(ControlValue& value) const override;
+    void restoreValue(const ControlValue& value) override;
     const std::vector<LineStack>& drawing() const { return drawing_; }
     bool blank() const { return drawing_.empty(); }
     void clear();
@@ -295,10 +321,26 @@ private:
     int redrawing_ = 0; // redraw is running: changes are reported at its end
 };
 
+// What a control of any kind holds as its value (see Control::saveValue): the text of a box or
+// the caption of a label, option, check box, button or menu item, and what else its kind keeps.
+struct ControlValue {
+    QString text;
+    Colour back = 0;
+    int caret = 0;
+    int value = 0;   // ScrollBar value
+    bool on = false; // selected or checked
+    std::vector<Picture::LineStack> drawing;
+
+    bool operator==(const ControlValue& other) const = default;
+};
+
 class Timer : public Control {
 public:
     Timer(Form& form, QString name, int intervalMs);
     ControlKind kind() const override { return ControlKind::Timer; }
+    // Nothing: its state is no part of the form's picture.
+    void saveValue(ControlValue&) const override {}
+    void restoreValue(const ControlValue&) override {}
     int interval() const { return interval_; }
     bool running() const { return running_; }
     void setRunning(bool running);
@@ -317,6 +359,9 @@ class ListControl : public Control {
 public:
     using Control::Control;
     ControlKind kind() const override { return ControlKind::List; }
+    // Nothing: its state is no part of the form's picture.
+    void saveValue(ControlValue&) const override {}
+    void restoreValue(const ControlValue&) override {}
     virtual QStringList items() const = 0;
     // The user picks an entry; false when the value cannot be picked in this list.
     virtual bool userPick(const QString& value) = 0;
@@ -338,8 +383,16 @@ public:
     void setEnabled(bool enabled);
     bool loaded() const { return loaded_; }
 
+    // The window that shows the form, told first of every change.
     Observer* observer() const { return observer_; }
     void setObserver(Observer* observer) { observer_ = observer; }
+    // Observers beside the window (a feature's part of it), told after it in the order they
+    // were added; each removes itself before it goes.
+    void addObserver(Observer* observer) { observers_.push_back(observer); }
+    void removeObserver(Observer* observer);
+    // Tells the window and the other observers that a property of form changed: this form's,
+    // or that of a secondary window it owns (its loading and unloading).
+    void notifyForm(Form& form, Prop prop);
     UserActionHook* userActionHook() const { return hook_; }
     void setUserActionHook(UserActionHook* hook) { hook_ = hook; }
 
@@ -363,6 +416,22 @@ public:
     void registerControl(Control* control);
     void notifyControl(Control& control, Prop prop);
     void focusedControlHidden(Control& control);
+    // Whether a user's action on this form is running (see UserActionScope).
+    bool inUserAction() const { return userActions_ > 0; }
+    // While a Quiet of the form lives, no control of it runs the handler of its own event
+    // (Change, Click, GotFocus); every setter still tells the observers, so the window mirrors
+    // what is written. The timers and the form's own click are not held back.
+    bool quiet() const { return quiet_ > 0; }
+    class Quiet {
+    public:
+        explicit Quiet(Form& form) : form_(form) { ++form_.quiet_; }
+        ~Quiet() { --form_.quiet_; }
+        Quiet(const Quiet&) = delete;
+        Quiet& operator=(const Quiet&) = delete;
+
+    private:
+        Form& form_;
+    };
     // Marks a user's action for the hook while it lives.
     class UserActionScope {
     public:
@@ -378,6 +447,9 @@ public:
     };
 
 protected:
+    // Runs when the outermost user's action on this form ends, before the hook hears of it: the
+    // place for work the action's nested steps have left to its end.
+    virtual void userActionDone() {}
     void setLoaded(bool loaded) { loaded_ = loaded; }
     void setTabOrder(std::vector<Control*> order) { tabOrder_ = std::move(order); }
 
@@ -387,8 +459,10 @@ private:
     bool enabled_ = true;
     bool loaded_ = false;
     Observer* observer_ = nullptr;
+    std::vector<Observer*> observers_;
     UserActionHook* hook_ = nullptr;
     int userActions_ = 0; // user's actions running, nested
+    int quiet_ = 0;       // Quiet scopes living
     Control* focus_ = nullptr;
     std::vector<Control*> controls_;
     std::vector<Control*> tabOrder_;

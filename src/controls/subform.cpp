@@ -6,7 +6,7 @@ void SubForm::load() {
     setLoaded(true);
     owner_.setEnabled(false);
     loading();
-    if (owner_.observer()) owner_.observer()->formChanged(*this, Prop::Loaded);
+    owner_.notifyForm(*this, Prop::Loaded);
 }
 
 void SubForm::unload() {
@@ -14,8 +14,8 @@ void SubForm::unload() {
     setLoaded(false);
     unloading();
     owner_.setEnabled(true);
-    if (observer()) observer()->formChanged(*this, Prop::Loaded);
-    if (owner_.observer()) owner_.observer()->formChanged(*this, Prop::Loaded);
+    notifyForm(*this, Prop::Loaded);
+    owner_.notifyForm(*this, Prop::Loaded);
 }
 
 } // namespace tablion

@@ -60,6 +60,15 @@ public:
         }
         return *get();
     }
+    // Loads the form make makes unless one is loaded; returns the loaded one.
+    template <class Make>
+    F& loadWith(Make&& make) {
+        if (!loaded()) {
+            form_ = make();
+            form_->load();
+        }
+        return *get();
+    }
     void unload() {
         if (SubForm* form = base()) form->unload();
     }

@@ -7,6 +7,8 @@
 // The start date's line in a scheme file belongs to the file format (files/metline.h).
 #pragma once
 
+#include "plan/plan.h"
+
 #include <QDate>
 #include <QLocale>
 #include <QString>
@@ -15,7 +17,7 @@
 
 namespace tablion::course {
 
-inline constexpr int dayCount = 56;
+using tablion::dayCount; // plan/plan.h
 
 // The first and last days a course may start on (plan/limits.h: startYear), and whether date
 // is one of the days between them.

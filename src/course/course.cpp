@@ -14,29 +14,21 @@ namespace tablion {
 Course::Course(FrmMain& main)
     : dnk(main, "dnk", QStringLiteral("Дата начала курса…")), main_(main), today_(clock_.today()) {
     dnk.onClick = [this] { loadFrmDate(); };
-    // The status follows every cell and money box, whatever their own handlers decide to do.
-    auto follow = [this](TextBox& box) {
-        box.onChange = [this, inner = std::move(box.onChange)] {
-            if (inner) inner();
-            update();
-        };
-    };
-    for (auto& cell : main_.t)
-        follow(*cell);
-    for (TextBox* box : {&main_.cen, &main_.ktab, &main_.ku})
-        follow(*box);
+    // The status follows the plan: its cells, money boxes and start date.
+    main_.addPlanListener([this] { planChanged(); });
     update();
 }
 
 Course::~Course() = default;
 
-void Course::setStart(const QDate& date) {
-    // A date outside the years a course may start in is no date.
-    const QDate monday = course::mayStart(date) ? course::mondayOf(date) : QDate();
-    if (monday == start_) return;
-    start_ = monday;
+void Course::setStart(const QDate& date) { main_.setStartDate(date); }
+
+void Course::planChanged() {
+    // A new start date changes the tips too, whatever the texts do.
+    const bool moved = main_.startDate() != start_;
+    start_ = main_.startDate();
     update();
-    changed();
+    if (moved) changed();
 }
 
 void Course::setToday(const QDate& date) {
@@ -66,10 +58,15 @@ bool Course::packsPaid() const {
 }
 
 void Course::update() {
+    // The plan, and its total as the window derives it.
+    const Plan plan = main_.plan();
+    std::array<double, dayCount> values;
+    for (int i = 0; i < dayCount; ++i)
+        values[size_t(i)] = leadingValue(plan.days[size_t(i)]);
     first_ = -1;
     last_ = -1;
     for (int i = 0; i < course::dayCount; ++i)
-        if (main_.value(i) != 0) {
+        if (values[size_t(i)] != 0) {
             if (first_ < 0) first_ = i;
             last_ = i;
         }
@@ -89,12 +86,12 @@ void Course::update() {
             todayText = course::courseOver;
         } else {
             const int i = todayCell();
-            todayText = course::todayText(today_, i + 1, main_.num(main_.value(i)));
+            todayText = course::todayText(today_, i + 1, main_.num(values[size_t(i)]));
         }
     }
 
-    packs_ = course::packsFor(main_.numOf(main_.tabe.caption()), leadingValue(main_.ktab.text()),
-                              leadingValue(main_.cen.text()), leadingValue(main_.ku.text()));
+    packs_ = course::packsFor(main_.numOf(main_.tabe.caption()), leadingValue(plan.perPack),
+                              leadingValue(plan.price), leadingValue(plan.rate));
     QString packsText;
     // Without a price there is nothing to pay for: the packs are counted all the same.
     if (packs_)
@@ -115,13 +112,13 @@ void Course::changed() {
 // ---- The dialog ----
 
 FrmDate* Course::frmdate() const {
-    return frmdate_.get();
+    return static_cast<FrmDate*>(main_.window(QStringLiteral("frmdate")));
 }
 FrmDate& Course::loadFrmDate() {
-    return frmdate_.load(main_, *this);
+    return *static_cast<FrmDate*>(main_.loadWindow(QStringLiteral("frmdate")));
 }
 void Course::unloadFrmDate() {
-    frmdate_.unload();
+    main_.unloadWindow(QStringLiteral("frmdate"));
 }
 
 QJsonObject Course::dump() const {
@@ -147,29 +144,17 @@ QJsonObject Course::dump() const {
 
 // ---- The main window's side ----
 
-void FrmMain::CourseDeleter::operator()(Course* course) const {
-    delete course;
-}
-void FrmMain::makeCourse() {
-    course_.reset(new Course(*this));
-}
-void FrmMain::courseTotals() {
-    course_->update();
-}
 Course& FrmMain::course() const {
-    return *course_;
-}
-QDate FrmMain::startDate() const {
-    return course_->start();
-}
-void FrmMain::setStartDate(const QDate& date) {
-    course_->setStart(date);
+    return *static_cast<Course*>(part(QStringLiteral("course")));
 }
 
-void FrmMain::dumpCourse(QJsonObject& o) const {
-    o["course"] = course_->dump();
-    const FrmDate* date = course_->frmdate();
-    o["frmdate"] = date ? date->dump() : Form::dumpUnloaded();
+void attachCourse(FrmMain& main) {
+    auto course = std::make_shared<Course>(main);
+    Course* dated = course.get();
+    main.attach(QStringLiteral("course"), std::move(course));
+    main.addWindow(QStringLiteral("frmdate"),
+                   [&main, dated] { return std::make_unique<FrmDate>(main, *dated); });
+    main.addDumpKeys([dated](QJsonObject& o) { o["course"] = dated->dump(); });
 }
 
 } // namespace tablion

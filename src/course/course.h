@@ -1,10 +1,10 @@
 // The dated course in the main window's state: the start date, today, the packs to buy and the
 // status texts. What it gives:
-//   FrmMain::course()           the one Course of a main window, made with it
+//   FrmMain::course()           the one Course of a main window, attached to it (attachCourse)
 //   Course::start / setStart    the Monday of week 1 (invalid: the plan has no dates); any date
 //                               given stands for the week that holds it (course/calendar.h);
-//                               FrmMain::startDate / setStartDate are the same for the layers
-//                               below (the scheme files keep it)
+//                               the plan keeps it (FrmMain::startDate / setStartDate, which the
+//                               scheme files use), the course follows
 //   Course::today / setToday    today, from one Clock a test can set; newDay() re-reads it
 //   Course::packs               packs to buy, tablets left over and the whole-pack cost
 //   Course::courseText, todayText, packsText
@@ -51,9 +51,10 @@ public:
 
     MenuItem dnk; // "Дата начала курса…", in "Дополнительно" after a separator
 
+    // The plan's start date (FrmMain::startDate), as the course last heard of it.
     const QDate& start() const { return start_; }
-    // Stores the Monday of its week; an invalid date, or one outside the years a course may
-    // start in (course::mayStart), clears it.
+    // The plan keeps the Monday of its week; an invalid date, or one outside the years a course
+    // may start in (course::mayStart), clears it.
     void setStart(const QDate& date);
 
     Clock& clock() { return clock_; }
@@ -94,6 +95,7 @@ public:
 
 private:
     void changed();
+    void planChanged();
 
     FrmMain& main_;
     QDate start_;
@@ -102,7 +104,10 @@ private:
     int first_ = 0, last_ = course::dayCount - 1;
     std::optional<course::Packs> packs_;
     QString courseText_, todayText_, packsText_;
-    FormSlot<FrmDate> frmdate_;
 };
+
+// Makes the course of main and attaches it: it follows the plan from then on, and main's dump
+// holds it under "course"; its dialog is main's window "frmdate".
+void attachCourse(FrmMain& main);
 
 } // namespace tablion

@@ -80,7 +80,7 @@ desktop::Extension commandLineExtension() {
                               QStringLiteral("с «--export ics»: напоминание о каждом дне курса "
                                              "в это время"),
                               QStringLiteral("ЧЧ:ММ"));
-    extension.usage << QStringLiteral("--export pdf|csv|ics|xlsx СХЕМА.met ФАЙЛ [--remind ЧЧ:ММ]");
+    extension.usage << QStringLiteral("--export %1 СХЕМА.met ФАЙЛ [--remind ЧЧ:ММ]").arg(formatWords());
     extension.run = [](const QCommandLineParser& parser, int&, char** argv) -> std::optional<int> {
         if (!parser.isSet(exportName) && !parser.isSet(remindName)) return std::nullopt;
 
@@ -119,8 +119,9 @@ desktop::Extension commandLineExtension() {
             remind = time;
         }
         if (!kind || files.size() != 2 || (remind && *kind != Kind::Ics)) {
-            err << QStringLiteral("tablion: использование: tablion --export pdf|csv|ics|xlsx "
-                                  "СХЕМА.met ФАЙЛ [--remind ЧЧ:ММ]")
+            err << QStringLiteral("tablion: использование: tablion --export %1 СХЕМА.met ФАЙЛ "
+                                  "[--remind ЧЧ:ММ]")
+                       .arg(formatWords())
                 << '\n';
             return 1;
         }

@@ -160,9 +160,9 @@ double paintMoney(Page& p, const Sheet& s, double top) {
     // The price is money when the box holds a number, and shows as typed otherwise.
     const std::optional<double> price = boxNumber(s.price);
     std::vector<std::pair<QString, QString>> left = {
-        {"Цена упаковки, у.е", price ? s.money(*price) : shown(s.price)},
-        {"Кол-во таб в упак.", shown(s.packSize)},
-        {"Курс у.е", shown(s.rate)},
+        {moneyCaption::price.toString(), price ? s.money(*price) : shown(s.price)},
+        {moneyCaption::perPack.toString(), shown(s.packSize)},
+        {moneyCaption::rate.toString(), shown(s.rate)},
         {"Стоимость курса", s.money(s.costValue)},
     };
     std::vector<std::pair<QString, QString>> right;

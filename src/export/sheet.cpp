@@ -61,14 +61,12 @@ QString weekdayShort(int weekday) {
 Sheet sheetOf(const FrmMain& main) {
     Sheet s;
     s.locale = main.locale();
-    if (main.txff.selected())
-        s.schemeName = main.txff.caption();
-    else if (main.opg.selected())
-        s.schemeName = QStringLiteral("Горка");
-    else if (main.opv.selected())
-        s.schemeName = QStringLiteral("Волна");
-    else
-        s.schemeName = QStringLiteral("Собственная схема");
+    // What the user planned, and what the window derives from it beside.
+    const Plan plan = main.plan();
+    // The scheme by its name on the page (the file scheme by the file's); a plan of no scheme
+    // yet is the user's own.
+    const FrmMain::Scheme& scheme = main.scheme(plan.scheme);
+    s.schemeName = scheme.pageName.isEmpty() ? scheme.option->caption() : scheme.pageName;
     // A plan the builder made, not typed over since: its own scheme is named after the builder.
     if (const builder::Builder* built = builder::Builder::of(main); built && built->matches()) {
         s.recipe = builder::words(*built->recipe());
@@ -76,10 +74,9 @@ Sheet sheetOf(const FrmMain& main) {
     }
 
     for (int i = 0; i < dayCount; ++i) {
-        const TextBox& cell = *main.t[size_t(i)];
-        s.cells[size_t(i)] = cell.text();
-        s.values[size_t(i)] = main.value(i);
-        s.colours[size_t(i)] = cell.backColour();
+        s.cells[size_t(i)] = plan.days[size_t(i)];
+        s.values[size_t(i)] = leadingValue(plan.days[size_t(i)]);
+        s.colours[size_t(i)] = main.t[size_t(i)]->backColour();
     }
     // The sums as numbers, added up in whole tenths from the cells as the window adds them, so
     // that they do not depend on how a sum's text is set to fit its box.
@@ -94,18 +91,18 @@ Sheet sheetOf(const FrmMain& main) {
     }
     s.total = main.tabe.caption();
     s.totalValue = double(total) / 10;
-    s.price = main.cen.text();
-    s.packSize = main.ktab.text();
-    s.rate = main.ku.text();
+    s.price = plan.price;
+    s.packSize = plan.perPack;
+    s.rate = plan.rate;
     s.cost = main.epstab.caption();
     bool costShown = false;
     s.costValue = numberOf(s.cost, main.locale(), &costShown);
     if (!costShown) s.costValue = std::numeric_limits<double>::infinity();
 
-    s.planId = main.planId();
+    s.planId = plan.id;
     const Course& dated = main.course();
-    if (dated.start().isValid()) {
-        s.startMonday = dated.start();
+    if (plan.start.isValid()) {
+        s.startMonday = plan.start;
         s.courseDates = dated.courseText();
     }
     if (const std::optional<course::Packs>& packs = dated.packs()) {

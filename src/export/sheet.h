@@ -9,6 +9,7 @@
 #pragma once
 
 #include "controls/controls.h"
+#include "plan/plan.h"
 
 #include <QDate>
 #include <QLocale>
@@ -23,7 +24,7 @@ class FrmMain;
 
 namespace exporting {
 
-inline constexpr int dayCount = 56;
+using tablion::dayCount; // plan/plan.h
 inline constexpr int weekCount = 8;
 
 struct Sheet {

@@ -18,39 +18,30 @@
 namespace tablion::exporting {
 
 std::optional<Kind> kindOf(const QString& name) {
-    if (name == u"pdf") return Kind::Pdf;
-    if (name == u"csv") return Kind::Csv;
-    if (name == u"ics") return Kind::Ics;
-    if (name == u"xlsx") return Kind::Xlsx;
+    for (const Format& f : formats())
+        if (name == f.word) return f.kind;
     return std::nullopt;
 }
 
 QString suffixOf(Kind kind) {
-    switch (kind) {
-    case Kind::Pdf:
-        return QStringLiteral("pdf");
-    case Kind::Csv:
-        return QStringLiteral("csv");
-    case Kind::Xlsx:
-        return QStringLiteral("xlsx");
-    case Kind::Ics:
-        break;
-    }
-    return QStringLiteral("ics");
+    return format(kind).word.toString();
 }
 
 QString filterOf(Kind kind) {
-    switch (kind) {
-    case Kind::Pdf:
-        return QStringLiteral("Документ PDF (*.pdf)");
-    case Kind::Csv:
-        return QStringLiteral("Таблица CSV (*.csv)");
-    case Kind::Xlsx:
-        return QStringLiteral("Книга Excel (*.xlsx)");
-    case Kind::Ics:
-        break;
-    }
-    return QStringLiteral("Календарь iCalendar (*.ics)");
+    return format(kind).filter.toString();
+}
+
+const Format& format(Kind kind) {
+    for (const Format& f : formats())
+        if (f.kind == kind) return f;
+    return formats().front();
+}
+
+QString formatWords() {
+    QStringList words;
+    for (const Format& f : formats())
+        words << f.word.toString();
+    return words.join(u'|');
 }
 
 // ---- The spreadsheet ----
@@ -114,9 +105,9 @@ QByteArray csvOf(const Sheet& s) {
     for (int w = 0; w < weekCount; ++w)
         row({text(QStringLiteral("%1-я неделя").arg(w + 1)), number(s.weekValues[size_t(w)])});
     row({text("Всего таб."), number(s.totalValue)});
-    row({text("Цена упаковки, у.е"), box(s.price, true)});
-    row({text("Кол-во таб в упак."), box(s.packSize, false)});
-    row({text("Курс у.е"), box(s.rate, false)});
+    row({text(moneyCaption::price.toString()), box(s.price, true)});
+    row({text(moneyCaption::perPack.toString()), box(s.packSize, false)});
+    row({text(moneyCaption::rate.toString()), box(s.rate, false)});
     row({text("Стоимость курса"), money(s.costValue)});
     if (!s.packs.isEmpty()) {
         row({text("Упаковок купить"), number(s.packCount)});
@@ -294,29 +285,31 @@ Result<> writeFile(const QString& path, const QByteArray& bytes) {
     return files::writeFile(path, bytes, failureText);
 }
 
+const std::vector<Format>& formats() {
+    static const std::vector<Format> rows = {
+        {Kind::Pdf, u"pdf", u"Документ PDF (*.pdf)", u"Экспорт в PDF", u"exportPdf",
+         [](const Sheet& s, const Options& o) -> std::optional<QByteArray> { return pdfOf(s, o); },
+         u"документ PDF не удалось составить"},
+        {Kind::Csv, u"csv", u"Таблица CSV (*.csv)", u"Экспорт в таблицу (CSV)", u"exportCsv",
+         [](const Sheet& s, const Options&) -> std::optional<QByteArray> { return csvOf(s); },
+         u"таблицу не удалось составить"},
+        {Kind::Ics, u"ics", u"Календарь iCalendar (*.ics)", u"Экспорт в календарь (iCalendar)",
+         u"exportIcs", icsOf, u"календарь не удалось составить"},
+        {Kind::Xlsx, u"xlsx", u"Книга Excel (*.xlsx)", u"Экспорт в Excel (XLSX)", u"exportXlsx",
+         [](const Sheet& s, const Options&) { return xlsxOf(s); },
+         u"книгу Excel не удалось составить"},
+    };
+    return rows;
+}
+
 Result<> exportTo(Kind kind, const Sheet& s, const QString& path, const Options& options) {
     if (Result<> can = refusal(kind, s); !can) return can;
-    QByteArray bytes;
-    switch (kind) {
-    case Kind::Pdf:
-        bytes = pdfOf(s, options);
-        break;
-    case Kind::Csv:
-        bytes = csvOf(s);
-        break;
-    case Kind::Ics:
-        bytes = *icsOf(s, options);
-        break;
-    case Kind::Xlsx:
-        if (const std::optional<QByteArray> book = xlsxOf(s))
-            bytes = *book;
-        else
-            return Result<>::failure(QStringLiteral("Файл «%1» не записан: книгу Excel не удалось "
-                                                    "составить.")
-                                         .arg(QFileInfo(path).fileName()));
-        break;
-    }
-    return writeFile(path, bytes);
+    const Format& f = format(kind);
+    const std::optional<QByteArray> bytes = f.bytes(s, options);
+    if (!bytes)
+        return Result<>::failure(QStringLiteral("Файл «%1» не записан: %2.")
+                                     .arg(QFileInfo(path).fileName(), f.unmade.toString()));
+    return writeFile(path, *bytes);
 }
 
 } // namespace tablion::exporting

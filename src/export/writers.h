@@ -19,21 +19,39 @@
 #include <QTime>
 
 #include <optional>
+#include <vector>
 
 namespace tablion::exporting {
 
 enum class Kind { Pdf, Csv, Ics, Xlsx };
 
-// "pdf", "csv", "ics", "xlsx" and back; nullopt for anything else.
-std::optional<Kind> kindOf(const QString& name);
-QString suffixOf(Kind kind);
-// The file dialog's filter: "PDF (*.pdf)".
-QString filterOf(Kind kind);
-
 struct Options {
     std::optional<QTime> remind;                  // the calendar's reminder time of the day
     QDateTime now = QDateTime::currentDateTime(); // the date of printing and DTSTAMP
 };
+
+// The formats, one row each, in the order of the «Файл» menu: a new format is one row here.
+struct Format {
+    Kind kind;
+    QStringView word;      // the file's suffix and the command line's word: "pdf"
+    QStringView filter;    // the file dialog's filter: "Документ PDF (*.pdf)"
+    QStringView command;   // the menu command, without its "…", and the file dialog's title
+    QStringView action;    // the menu action's object name
+    // The bytes of a plan that may be exported (refusal says none); nothing when they could
+    // not be made, for the reason unmade gives.
+    std::optional<QByteArray> (*bytes)(const Sheet& sheet, const Options& options);
+    QStringView unmade;
+};
+const std::vector<Format>& formats();
+const Format& format(Kind kind);
+// The words of the formats for a usage line: "pdf|csv|ics|xlsx".
+QString formatWords();
+
+// "pdf", "csv", "ics", "xlsx" and back; nullopt for anything else.
+std::optional<Kind> kindOf(const QString& name);
+QString suffixOf(Kind kind);
+// The file dialog's filter: "Документ PDF (*.pdf)".
+QString filterOf(Kind kind);
 
 // The spreadsheet's numbers are in one convention whatever the program's language, the one its
 // ";" belongs to: a decimal comma, money with two decimals, grouped as Russian groups it.

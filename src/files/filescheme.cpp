@@ -20,9 +20,9 @@ namespace {
 // The name of a field as the main window labels it.
 QString fieldName(int field) {
     if (field < met::dayCount) return QStringLiteral("%1-й День").arg(field + 1);
-    if (field == met::dayCount) return QStringLiteral("Цена упаковки");
-    if (field == met::dayCount + 1) return QStringLiteral("Кол-во таб в упак.");
-    return QStringLiteral("Курс у.е");
+    if (field == met::dayCount) return moneyCaption::priceName.toString();
+    if (field == met::dayCount + 1) return moneyCaption::perPack.toString();
+    return moneyCaption::rate.toString();
 }
 
 QString flawText(const met::Flaw& flaw) {
@@ -117,22 +117,20 @@ void FrmMain::txff_Click() {
     RecalcPause pause(*this);
     epstab.setCaption("0");
     cancelAllMarks();
-    hideSlidePresets();
-    for (CheckBox* box : presets())
-        box->setChecked(false);
-    hideWaveControls();
+    leaveOtherSchemes(SchemeKind::File);
     opf();
     calc();
 }
 
 Result<> FrmMain::savef(const QString& path) {
+    const Plan shown = plan();
     met::Plan plan;
-    plan.days.reserve(met::dayCount);
-    for (const auto& cell : t)
-        plan.days << cell->text();
-    plan.cen = cen.text();
-    plan.ktab = ktab.text();
-    plan.ku = ku.text();
+    plan.days.reserve(dayCount);
+    for (const QString& day : shown.days)
+        plan.days << day;
+    plan.cen = shown.price;
+    plan.ktab = shown.perPack;
+    plan.ku = shown.rate;
 
     if (const std::optional<met::Flaw> flaw = met::findFlaw(plan, locale()))
         return Result<>::failure(flawText(*flaw));
@@ -141,7 +139,7 @@ Result<> FrmMain::savef(const QString& path) {
     QByteArray bytes = encoded.take();
     // A dated plan keeps its Monday of week 1 in a second line and its id in a third; the first
     // stays as it is.
-    if (startDate().isValid()) bytes += met::startLine(startDate()) + met::idLine(planId());
+    if (shown.start.isValid()) bytes += met::startLine(shown.start) + met::idLine(shown.id);
     for (const FileLines& lines : fileLines)
         if (lines.write) bytes += lines.write();
     if (Result<> written = met::writeFile(path, bytes); !written) return written;
@@ -165,21 +163,22 @@ void FrmMain::opf() {
     if (bytes.isEmpty()) return;
     const met::Fields fields = met::split(met::firstField(met::decode(bytes)));
 
+    // The file's fields over the plan shown: a short line leaves the days after it as they are.
+    Plan read = plan();
     for (size_t k = 0; k < fields.days.size(); ++k) {
-        TextBox& cell = *t[k];
-        const QString text = met::cut(fields.days[k], cell.maxLength());
-        cell.setText(text);
         // What the cell keeps of its cut text is what it keeps of the whole field.
-        const QString kept = met::dayText(text, locale());
-        if (kept != cell.text()) cell.setText(kept);
+        read.days[k] = met::dayText(met::cut(fields.days[k], t[k]->maxLength()), locale());
     }
-    if (fields.cen) cen.setText(met::cut(*fields.cen, cen.maxLength()));
-    if (fields.ktab) ktab.setText(met::cut(*fields.ktab, ktab.maxLength()));
-    ku.setText(met::cut(fields.ku, ku.maxLength()));
+    if (fields.cen) read.price = met::cut(*fields.cen, cen.maxLength());
+    if (fields.ktab) read.perPack = met::cut(*fields.ktab, ktab.maxLength());
+    read.rate = met::cut(fields.ku, ku.maxLength());
     // The start date of the second line; a file without one (or with a damaged one) is undated.
-    setStartDate(met::readStart(bytes));
+    read.start = met::readStart(bytes);
     // A file without an id (an undated plan, an older file) is a plan of its own.
-    setPlanId(met::readId(bytes));
+    read.id = met::readId(bytes);
+    // Written as the window stands, its handlers running: the money boxes take a comma for a
+    // point as when it is typed.
+    writePlan(read);
     for (const FileLines& lines : fileLines)
         if (lines.read) lines.read(bytes);
 }

@@ -209,10 +209,14 @@ bool FileList::userPick(const QString& value) {
 
 // ---- Loading the dialog ----
 
-FrmSv* FrmMain::frmsv() const { return frmsv_.get(); }
+FrmSv* FrmMain::frmsv() const { return static_cast<FrmSv*>(window(QStringLiteral("frmsv"))); }
 QString FrmMain::frmsvTag() const { return frmsv() ? frmsv()->tag : QStringLiteral("0"); }
-FrmSv& FrmMain::loadFrmSv() { return frmsv_.load(*this); }
-void FrmMain::unloadFrmSv() { frmsv_.unload(); }
+FrmSv& FrmMain::loadFrmSv() { return *static_cast<FrmSv*>(loadWindow(QStringLiteral("frmsv"))); }
+void FrmMain::unloadFrmSv() { unloadWindow(QStringLiteral("frmsv")); }
+
+void addSvDialogState(FrmMain& main) {
+    main.addWindow(QStringLiteral("frmsv"), [&main] { return std::make_unique<FrmSv>(main); });
+}
 
 FrmSv::FrmSv(FrmMain& main) : SubForm(main, "frmsv"), main_(main) {
     tag = "0";

@@ -2,7 +2,8 @@
 //
 // Its tag says which command runs ("1" open, otherwise save). The user picks a drive (drv), a
 // folder (dir) and a scheme file (File), or types a name (svfile), and confirms with Save. FrmMain
-// loads it (loadFrmSv, defined in frmsv.cpp) and unloads it; while it is loaded the main window is
+// loads it (loadFrmSv, defined in frmsv.cpp) from its windows, where addSvDialogState registers
+// it, and unloads it; while it is loaded the main window is
 // disabled. A save or open that fails leaves the dialog open with the reason in message. The
 // handlers that touch the plan (Save) live with the file scheme in files/filescheme.cpp;
 // files/ui/svdialog.* shows it.
@@ -126,5 +127,8 @@ private:
     FrmMain& main_;
     QString shownDrive_; // the drive whose folder dir shows
 };
+
+// Registers the scheme file dialog with main.
+void addSvDialogState(FrmMain& main);
 
 } // namespace tablion

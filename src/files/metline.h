@@ -11,6 +11,7 @@
 
 #include "controls/result.h"
 #include "plan/limits.h"
+#include "plan/plan.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -23,7 +24,7 @@
 
 namespace tablion::met {
 
-inline constexpr int dayCount = 56;
+using tablion::dayCount; // plan/plan.h
 inline constexpr int fieldCount = dayCount + 3;
 // Fields are cut to the maximum length of the box they go to.
 inline constexpr int dayLength = maxLength::day;

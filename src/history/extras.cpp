@@ -4,7 +4,6 @@
 // recovery file) registers it here; History calls this once, when it is made. A feature's dialog,
 // a secondary window of frmmain, reports its buttons to the history like every other window: a
 // change made through it is one step, named after the dialog's caption ("Дата начала курса").
-#include "course/course.h"
 #include "history/history.h"
 #include "plan/frmmain.h"
 
@@ -15,14 +14,12 @@ namespace tablion {
 
 void registerFeatureState(History& history) {
     FrmMain& main = history.main();
-    // The dated course's start date: "YYYY-MM-DD", or "" for a plan without dates. Setting it
-    // runs no user's event. It is set after the controls, whose quiet restore told the course
-    // nothing: its texts follow the cells and money boxes here, whether the date changed or not.
+    // The plan's start date: "YYYY-MM-DD", or "" for a plan without dates. Setting it runs no
+    // user's event.
     history.addExtra({"startDate",
                       [&main] { return QJsonValue(main.startDate().toString(Qt::ISODate)); },
                       [&main](const QJsonValue& v) {
                           main.setStartDate(QDate::fromString(v.toString(), Qt::ISODate));
-                          main.course().update();
                       }});
     // The plan's id, which its calendar's events are named by; a value that is no id is left
     // out, and the plan keeps the one it has. A file without an id gets a new one each time it

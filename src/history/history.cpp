@@ -13,11 +13,11 @@ namespace tablion {
 History::History(FrmMain& main, int limit)
     : main_(main), shape_(main), limit_(std::max(limit, unlimited)) {
     // Where a snapshot holds each control is where the shape lists it.
-    std::vector<int> cells(56, -1), money;
+    std::vector<int> cells(dayCount, -1), money;
     const std::vector<FormShape::Entry>& entries = shape_.entries();
     for (int k = 0; k < int(entries.size()); ++k) {
         const Control* c = entries[k].control;
-        for (int i = 0; i < 56; ++i)
+        for (int i = 0; i < dayCount; ++i)
             if (c == main_.t[i].get()) cells[i] = k;
         if (c == &main_.cen || c == &main_.ktab || c == &main_.ku) money.push_back(k);
     }
@@ -26,6 +26,7 @@ History::History(FrmMain& main, int limit)
     current_ = snapshot();
     clean_ = content(current_);
     main_.setUserActionHook(this);
+    main_.addObserver(this);
     // An open from elsewhere (the command line, a drop, a recent scheme) is a step of its own.
     main_.fileOpened = [this](const QString& name, const std::function<void()>& change) {
         for (const auto& f : beforeOpen)
@@ -43,6 +44,7 @@ History::History(FrmMain& main, int limit)
 
 History::~History() {
     if (main_.userActionHook() == this) main_.setUserActionHook(nullptr);
+    main_.removeObserver(this);
     main_.fileOpened = nullptr;
 }
 
@@ -242,9 +244,9 @@ QString History::nameOf(Form& form, Control* control, UserAction action) const {
         return main_.opn.caption();
     }
     const FrmMain& m = main_;
-    if (control == &m.cen) return QStringLiteral("Цена упаковки");
-    if (control == &m.ktab) return QStringLiteral("Кол-во таб в упак.");
-    if (control == &m.ku) return QStringLiteral("Курс у.е");
+    if (control == &m.cen) return moneyCaption::priceName.toString();
+    if (control == &m.ktab) return moneyCaption::perPack.toString();
+    if (control == &m.ku) return moneyCaption::rate.toString();
     if (control == &m.txtmax || control == &m.vsc1) return QStringLiteral("Таб на пике");
     if (control == &m.dlmax || control == &m.vs) return QStringLiteral("Длительность курса");
     if (control->kind() == ControlKind::TextBox) return QStringLiteral("Ввод");
@@ -271,15 +273,39 @@ void History::userActionStarts(Form& form, Control* control, UserAction action) 
     openedInAction_ = false;
     // What changed since the last step without a user's action (the start-up values) is where
     // this one starts.
-    if (Snapshot now = snapshot(); !(now == current_)) {
-        setCurrent(std::move(now));
-        mergeable_ = false;
+    if (changedSinceStep()) {
+        if (Snapshot now = snapshot(); !(now == current_)) {
+            setCurrent(std::move(now));
+            mergeable_ = false;
+        }
     }
+    changedOutside_ = false;
     enterUnentered(form, control);
     startName_ = nameOf(form, control, action);
     startKey_.clear();
     if (control && &form == &main_ && (action == UserAction::Edit || action == UserAction::Scroll))
         startKey_ = control->name();
+}
+
+void History::controlChanged(Control&, Prop) {
+    if (acting_ == 0) changedOutside_ = true;
+}
+
+void History::formChanged(Form&, Prop) {
+    if (acting_ == 0) changedOutside_ = true;
+}
+
+bool History::changedSinceStep() const {
+    if (changedOutside_) return true;
+    // A tag or an extra changes without telling anyone: those are compared one by one.
+    const std::vector<FormShape::Entry>& entries = shape_.entries();
+    if (entries.size() != current_.controls.size()) return true;
+    for (size_t k = 0; k < entries.size(); ++k)
+        if (entries[k].control->tag != current_.controls[k].tag) return true;
+    if (extras_.size() != current_.extras.size()) return true;
+    for (size_t e = 0; e < extras_.size(); ++e)
+        if (extras_[e].get() != current_.extras[e]) return true;
+    return false;
 }
 
 void History::enterUnentered(Form& form, Control* control) {

@@ -1,8 +1,8 @@
 // The history of the plan: undo and redo over whole-state snapshots of the main window.
 //
 // History listens to every user's action on frmmain and its other windows (UserActionHook). After
-// an action it takes a snapshot; when that differs from the state after the last step, the action
-// was a step: its name and the state before it go on the undo stack. Typing on in the same box, or
+// an action it takes a snapshot (one; before it only when something changed outside an action);
+// when that differs from the state after the last step, the action was a step: its name and the state before it go on the undo stack. Typing on in the same box, or
 // moving the same scroll bar on, merges into the step before. Code that changes the plan outside a
 // user's action (an open from elsewhere, a recovery) runs it through step() to be one step too.
 //
@@ -30,7 +30,7 @@ class History;
 // Registers the state of other features that belongs to the plan (history/extras.cpp).
 void registerFeatureState(History& history);
 
-class History : public UserActionHook {
+class History : public UserActionHook, public Observer {
 public:
     static constexpr int unlimited = 0;
     static constexpr int defaultLimit = unlimited; // every step of the session
@@ -86,7 +86,12 @@ public:
     void markUnknown(); // what the file holds is not known: modified until saved
     // The snapshot after the last step (what the state must equal after an undo or a redo).
     const Snapshot& current() const { return current_; }
-    Snapshot snapshot() const { return takeSnapshot(shape_, extras_); }
+    Snapshot snapshot() const {
+        ++snapshots_;
+        return takeSnapshot(shape_, extras_);
+    }
+    // How many snapshots this history has taken: one per user's action, at its end.
+    quint64 snapshotsTaken() const { return snapshots_; }
     // Bytes the stacks hold, texts counted whole in every snapshot.
     size_t bytes() const;
 
@@ -100,6 +105,9 @@ public:
 
     void userActionStarts(Form& form, Control* control, UserAction action) override;
     void userActionEnded(Form& form, Control* control, UserAction action) override;
+    // Hears the changes made outside a user's action, which the next step starts from.
+    void controlChanged(Control& control, Prop prop) override;
+    void formChanged(Form& form, Prop prop) override;
 
 private:
     // What turns one whole state into another: the controls and extras that differ, each as it
@@ -127,6 +135,8 @@ private:
         quint64 id = 0;
     };
     QStringList content(const Snapshot& shot) const;
+    // Whether the state may differ from the snapshot after the last step.
+    bool changedSinceStep() const;
     void record(const QString& name, const QString& mergeKey, bool notify = true);
     // Writes back the state the top step of from holds and moves the step onto to, holding the
     // state it leaves: an undo goes from undo_ to redo_, a redo the other way.
@@ -156,6 +166,8 @@ private:
     bool openedInAction_ = false;   // and it was read
     bool cleanByOpen_ = false;
     std::vector<int> content_; // where the cells and money boxes are in a snapshot
+    bool changedOutside_ = false; // a control changed outside a user's action since the last step
+    mutable quint64 snapshots_ = 0;
     // The control the focus stayed in when the last undo or redo wrote a state back; null once
     // the next user's action has begun.
     Control* unentered_ = nullptr;

@@ -211,13 +211,14 @@ QJsonObject Keeper::recoveryContent() const {
     o["written"] = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
     o["file"] = main_.schemePath();
     o["fileCaption"] = main_.txff.caption();
+    const Plan plan = main_.plan();
     QJsonArray days;
-    for (const auto& cell : main_.t)
-        days.append(cell->text());
+    for (const QString& day : plan.days)
+        days.append(day);
     o["t"] = days;
-    o["cen"] = main_.cen.text();
-    o["ktab"] = main_.ktab.text();
-    o["ku"] = main_.ku.text();
+    o["cen"] = plan.price;
+    o["ktab"] = plan.perPack;
+    o["ku"] = plan.rate;
     QJsonObject extras;
     for (const ExtraState& extra : history_.extras())
         extras[extra.name] = extra.get();
@@ -236,7 +237,7 @@ bool Keeper::checkRecovery() {
     const std::optional<QJsonObject> content = recovery_->read();
     auto valid = [](const QJsonObject& o) {
         if (o.value("format").toString() != format || !o.value("t").isArray() ||
-            o.value("t").toArray().size() != 56)
+            o.value("t").toArray().size() != dayCount)
             return false;
         for (const QJsonValue& v : o.value("t").toArray())
             if (!v.isString()) return false;
@@ -265,49 +266,45 @@ bool Keeper::checkRecovery() {
 
 bool Keeper::restore(const QJsonObject& content) {
     const QJsonArray days = content.value("t").toArray();
-    if (days.size() != 56) return false;
+    if (days.size() != dayCount) return false;
     const QString file = content.value("file").toString();
+    // The plan comes back as the user's own (or the file's) scheme, as it was typed: nothing is
+    // generated or read again. Each text is taken as a scheme file's field is: cut to its box,
+    // and a day kept only as a number.
+    Plan plan;
+    for (int i = 0; i < dayCount; ++i)
+        plan.days[i] =
+            met::dayText(met::cut(days[i].toString(), main_.t[i]->maxLength()), main_.locale());
+    auto box = [&content](const TextBox& b) {
+        return met::cut(content.value(b.name()).toString(), b.maxLength());
+    };
+    plan.price = box(main_.cen);
+    plan.perPack = box(main_.ktab);
+    plan.rate = box(main_.ku);
+    // The date and the id stay unless the file's state says otherwise, below.
+    plan.start = main_.startDate();
+    plan.id = main_.planId();
+    plan.scheme = file.isEmpty() ? SchemeKind::Own : SchemeKind::File;
     history_.step(QStringLiteral("Восстановление"), [&] {
         {
-            // The plan comes back as the user's own (or the file's) scheme, as it was typed:
-            // nothing is generated or read again.
-            QuietForm quiet(main_);
-            main_.cancelAllMarks();
-            main_.hideWaveControls();
-            main_.hideSlidePresets();
-            for (CheckBox* box : main_.presets())
-                box->setChecked(false);
-            main_.setKeepPlan(false);
-            main_.setLiveRecalc(true);
-            main_.setPeakMarksShown(false);
+            Form::Quiet quiet(main_);
             if (!file.isEmpty()) {
                 main_.setSchemePath(file);
                 main_.txff.setCaption(
                     content.value("fileCaption").toString(QFileInfo(file).fileName()));
-                main_.txff.setVisible(true);
-                main_.txff.select();
             } else {
                 // A plan that had no file takes none: the file shown before is not its own.
                 main_.setSchemePath(QString());
                 main_.txff.deselect();
                 main_.txff.setCaption(QString());
                 main_.txff.setVisible(false);
-                main_.opn.select();
             }
-            // Each text is taken as a scheme file's field is: cut to its box, and a day kept
-            // only as a number.
-            for (int i = 0; i < 56; ++i) {
-                TextBox& cell = *main_.t[i];
-                cell.setText(
-                    met::dayText(met::cut(days[i].toString(), cell.maxLength()), main_.locale()));
-            }
-            for (TextBox* box : {&main_.cen, &main_.ktab, &main_.ku})
-                box->setText(met::cut(content.value(box->name()).toString(), box->maxLength()));
-            const QJsonObject extras = content.value("extras").toObject();
-            for (const ExtraState& extra : history_.extras())
-                if (extras.contains(extra.name)) extra.set(extras.value(extra.name));
         }
-        main_.calc();
+        main_.showPlan(plan);
+        Form::Quiet quiet(main_);
+        const QJsonObject extras = content.value("extras").toObject();
+        for (const ExtraState& extra : history_.extras())
+            if (extras.contains(extra.name)) extra.set(extras.value(extra.name));
     });
     // What the file holds now is not known: the plan stays modified until it is saved.
     if (!file.isEmpty()) history_.markUnknown();

@@ -2,10 +2,11 @@
 //
 // A Snapshot holds what every control of frmmain stores (texts, carets, colours, captions,
 // selections, checks, scroll values, visibility, enabling, tags and the chart's record), found
-// generically over the form's controls, plus the values of the extra state that features register
+// generically over the form's controls (each kind saves and restores its own value:
+// Control::saveValue), plus the values of the extra state that features register
 // (History::addExtra). The timer is left out: its count belongs to the splash, not to the plan.
-// restore() writes a snapshot back without running a single handler, so nothing is generated
-// again: the cells come back as they were.
+// restoreSnapshot() writes a snapshot back with the form quiet (Form::Quiet), so no handler runs
+// and nothing is generated again: the cells come back as they were.
 #pragma once
 
 #include "controls/controls.h"
@@ -29,16 +30,12 @@ struct ExtraState {
     bool content = true;
 };
 
-struct ControlState {
+// A control's value (ControlValue, which each kind saves and restores itself) and what every
+// control has beside it.
+struct ControlState : ControlValue {
     QString tag;
-    QString text; // TextBox text, or the caption of a Label, option, check box, button, item
-    Colour back = 0;
-    int caret = 0;
-    int value = 0; // ScrollBar value
     bool visible = true;
     bool enabled = true;
-    bool on = false; // selected or checked
-    std::vector<Picture::LineStack> drawing;
 
     bool operator==(const ControlState& other) const = default;
 };
@@ -70,22 +67,5 @@ private:
 Snapshot takeSnapshot(const FormShape& shape, const std::vector<ExtraState>& extras);
 Snapshot takeSnapshot(const FrmMain& main, const std::vector<ExtraState>& extras);
 void restoreSnapshot(FrmMain& main, const std::vector<ExtraState>& extras, const Snapshot& shot);
-
-// While it lives, no control of the form runs a handler: every setter still tells the observer,
-// so the window mirrors what is written.
-class QuietForm {
-public:
-    explicit QuietForm(Form& form);
-    ~QuietForm();
-    QuietForm(const QuietForm&) = delete;
-    QuietForm& operator=(const QuietForm&) = delete;
-
-private:
-    struct Saved {
-        Control* control;
-        std::function<void()> gotFocus, event;
-    };
-    std::vector<Saved> saved_;
-};
 
 } // namespace tablion

@@ -11,9 +11,9 @@ void FrmMain::setPlanId(const QString& id) {
     planId_ = id.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : id;
 }
 
-FrmMain::FrmMain(const QLocale& locale) : Form("frmmain"), locale_(locale) {
+FrmMain::FrmMain(const QLocale& locale, Bare) : Form("frmmain"), locale_(locale) {
     setPlanId({});
-    for (int i = 0; i < 56; ++i)
+    for (int i = 0; i < dayCount; ++i)
         t[i] = std::make_unique<TextBox>(*this, QStringLiteral("t(%1)").arg(i), maxLength::day);
     for (int k = 0; k < 8; ++k)
         e[k] = std::make_unique<Label>(*this, QStringLiteral("e(%1)").arg(k), "0");
@@ -37,6 +37,14 @@ FrmMain::FrmMain(const QLocale& locale) : Form("frmmain"), locale_(locale) {
     schemes_ = {&opg, &opv, &opn, &txff};
     for (OptionButton* option : schemes_)
         option->setGroup(&schemes_);
+    const auto boxes = presets();
+    const auto wave = waveControls();
+    schemeRows_ = {
+        {SchemeKind::Slide, &opg, {boxes.begin(), boxes.end()}, QStringLiteral("Горка")},
+        {SchemeKind::Wave, &opv, {wave.begin(), wave.end()}, QStringLiteral("Волна")},
+        {SchemeKind::Own, &opn, {}, QStringLiteral("Собственная схема")},
+        {SchemeKind::File, &txff, {}, QString()},
+    };
 
     // The Tab order; the window's widgets follow it.
     std::vector<Control*> order;
@@ -54,52 +62,100 @@ FrmMain::FrmMain(const QLocale& locale) : Form("frmmain"), locale_(locale) {
     ex.shortcut = QStringLiteral("Ctrl+Q");
 
     nameControls();
-    wire();
-    makeCourse();
 }
 
-FrmMain::~FrmMain() = default;
+FrmMain::~FrmMain() {
+    // The other windows and the parts made above hold on to the controls: they go first, the
+    // last one first.
+    windows_.clear();
+    while (!parts_.empty())
+        parts_.pop_back();
+}
 
-void FrmMain::wire() {
-    for (int i = 0; i < 56; ++i) {
-        t[i]->onChange = [this, i] { t_Change(i); };
-        t[i]->onGotFocus = [this, i] { t_GotFocus(i); };
+void FrmMain::attach(const QString& name, std::shared_ptr<void> part) {
+    parts_.emplace_back(name, std::move(part));
+}
+
+void* FrmMain::part(const QString& name) const {
+    for (const auto& [key, part] : parts_)
+        if (key == name)
+            return part.get();
+    return nullptr;
+}
+
+void FrmMain::addPlanListener(std::function<void()> listener) {
+    planListeners_.push_back(std::move(listener));
+}
+
+void FrmMain::planChanged() {
+    if (inUserAction() || holdingPlan_ > 0) {
+        planPending_ = true;
+        return;
     }
-    opn.onClick = [this] { opn_Click(); };
-    opv.onClick = [this] { opv_Click(); };
-    opg.onClick = [this] { opg_Click(); };
-    txff.onClick = [this] { txff_Click(); };
-    cen.onChange = [this] { cen_Change(); };
-    ktab.onChange = [this] { ktab_Change(); };
-    ku.onChange = [this] { ku_Change(); };
-    txtmax.onChange = [this] { txtmax_Change(); };
-    dlmax.onChange = [this] { dlmax_Change(); };
-    vsc1.onChange = [this] { vsc1_Change(); };
-    vs.onChange = [this] { vs_Change(); };
-    for (int b = 0; b < 3; ++b) {
-        presets()[b]->onClick = [this, b] { ch_Click(b); };
-        presets()[b]->onGotFocus = [this, b] { ch_GotFocus(b); };
-    }
-    op.onClick = [this] { op_Click(); };
-    sv.onClick = [this] { sv_Click(); };
-    ex.onClick = [this] { ex_Click(); };
-    tbmax.onClick = [this] { tbmax_Click(); };
-    const auto days = weekdayItems();
-    for (int d = 0; d < 7; ++d)
-        days[d]->onClick = [this, d] { weekday_Click(d); };
-    can.onClick = [this] { can_Click(); };
-    for (int k = 0; k < 8; ++k)
-        cn[k]->onClick = [this, k] { cn_Click(k + 1); };
-    cal.onClick = [this] { cal_Click(); };
-    abo.onClick = [this] { abo_Click(); };
-    tim.onTimer = [this] { tim_Timer(); };
+    planPending_ = false;
+    for (const auto& listener : planListeners_)
+        listener();
+}
+
+void FrmMain::userActionDone() {
+    if (planPending_)
+        planChanged();
+}
+
+// ---- The other windows ----
+
+void FrmMain::addWindow(const QString& name, std::function<std::unique_ptr<SubForm>()> make) {
+    windows_.push_back(std::make_unique<Window>(Window{name, std::move(make), {}}));
+}
+
+const FrmMain::Window* FrmMain::findWindow(const QString& name) const {
+    for (const auto& w : windows_)
+        if (w->name == name)
+            return w.get();
+    return nullptr;
+}
+
+SubForm* FrmMain::window(const QString& name) const {
+    const Window* w = findWindow(name);
+    return w ? w->slot.get() : nullptr;
+}
+
+SubForm* FrmMain::loadWindow(const QString& name) {
+    auto* w = const_cast<Window*>(findWindow(name));
+    return w ? &w->slot.loadWith(w->make) : nullptr;
+}
+
+void FrmMain::unloadWindow(const QString& name) {
+    if (auto* w = const_cast<Window*>(findWindow(name)))
+        w->slot.unload();
+}
+
+bool FrmMain::isWindow(const QString& name, const Form& form) const {
+    const Window* w = findWindow(name);
+    return w && w->slot.holds(form);
+}
+
+void FrmMain::addDumpKeys(std::function<void(QJsonObject&)> keys) {
+    dumpKeys_.push_back(std::move(keys));
+}
+
+void FrmMain::setStartDate(const QDate& date) {
+    // The Monday of the week that holds the date; a date outside the years a course may start
+    // in is no date.
+    const bool mayStart = date.isValid() && date.year() >= startYear::first &&
+                          date.year() <= startYear::last;
+    const QDate monday = mayStart ? date.addDays(1 - date.dayOfWeek()) : QDate();
+    if (monday == start_)
+        return;
+    start_ = monday;
+    planChanged();
 }
 
 void FrmMain::open() {
     setLoaded(true);
-    if (observer())
-        observer()->formChanged(*this, Prop::Loaded);
-    form_Load();
+    notifyForm(*this, Prop::Loaded);
+    if (onLoad)
+        onLoad();
     setFocus(t[0].get());
 }
 
@@ -108,8 +164,7 @@ void FrmMain::unload() {
         return;
     setLoaded(false);
     tim.setRunning(false);
-    if (observer())
-        observer()->formChanged(*this, Prop::Loaded);
+    notifyForm(*this, Prop::Loaded);
 }
 
 double FrmMain::value(int i) const { return leadingValue(t[i]->text()); }
@@ -132,14 +187,30 @@ void FrmMain::cancelAllMarks() {
     tbmax.setChecked(false);
 }
 
-void FrmMain::hideWaveControls() {
-    for (Control* c : waveControls())
-        c->setVisible(false);
+const FrmMain::Scheme& FrmMain::scheme(SchemeKind kind) const {
+    for (const Scheme& row : schemeRows_)
+        if (row.kind == kind)
+            return row;
+    return schemeRows_.front();
 }
 
-void FrmMain::hideSlidePresets() {
-    for (CheckBox* box : presets())
-        box->setVisible(false);
+const FrmMain::Scheme* FrmMain::selectedScheme() const {
+    for (const Scheme& row : schemeRows_)
+        if (row.option->selected())
+            return &row;
+    return nullptr;
+}
+
+void FrmMain::leaveOtherSchemes(SchemeKind kept) {
+    for (const Scheme& row : schemeRows_) {
+        if (row.kind == kept)
+            continue;
+        for (Control* c : row.panel)
+            c->setVisible(false);
+        if (row.kind == SchemeKind::Slide)
+            for (CheckBox* box : presets())
+                box->setChecked(false);
+    }
 }
 
 // ---- The state as JSON ----
@@ -191,18 +262,16 @@ QJsonObject FrmMain::dump() const {
     tags["opg"] = opg.tag;
     tags["txff"] = txff.tag;
     tags["tim"] = tim.tag;
-    tags["tm"] = frmstartTimerTag();
-    tags["frmsv"] = frmsvTag();
     o["tag"] = tags;
     o["txffCaption"] = txff.caption();
     o["focus"] = focus() ? focus()->name() : QString();
     o["caret"] = QJsonObject{{"cen", cen.caret()}, {"ktab", ktab.caret()}, {"ku", ku.caret()}};
     QJsonArray chart;
     if (!Pic.blank()) {
-        QList<int> counts(56, 0);
+        QList<int> counts(dayCount, 0);
         for (const Picture::LineStack& s : Pic.drawing()) {
             const int day = s.x1 / barWidth;
-            if (day >= 0 && day < 56)
+            if (day >= 0 && day < dayCount)
                 counts[day] += s.count;
         }
         for (int c : counts)
@@ -210,12 +279,11 @@ QJsonObject FrmMain::dump() const {
     }
     o["chart"] = chart;
     o["frmmain"] = QJsonObject{{"enabled", enabled()}, {"loaded", loaded()}};
-    for (const auto& [key, form] : {std::pair{"frmstart", frmstart_.base()},
-                                    std::pair{"frmabout", frmabout_.base()},
-                                    std::pair{"frmsv", frmsv_.base()}})
-        o[key] = form ? form->dump() : Form::dumpUnloaded();
+    for (const auto& w : windows_)
+        o[w->name] = w->slot.base() ? w->slot.base()->dump() : Form::dumpUnloaded();
     o["timRunning"] = tim.running();
-    dumpCourse(o);
+    for (const auto& keys : dumpKeys_)
+        keys(o);
     return o;
 }
 

@@ -13,9 +13,14 @@
 //   files/frmsv.cpp       loading the scheme file dialog (frmsv, loadFrmSv, unloadFrmSv)
 //   windows/forms.cpp     the start-up timer, the splash and about windows, "Выход", closing
 //   plan/names.cpp        what a screen reader calls each control
-//   course/course.cpp     the dated course: its start date, made, followed and dumped with this
-// Each other window is loaded in its own files, so nothing here includes them: a window added
-// later declares its slot and accessors below and defines them beside its form.
+//   plan/planvalue.cpp    the plan as a value (plan/plan.h): plan, showPlan
+//   course/course.cpp     the dated course, which follows the plan (attachCourse)
+//   parts/frmmain.cpp     the window put together: its handlers wired, its parts attached
+// The plan's own files (plan/) call nothing above them: the layers above join through the
+// controls' events, the plan's listeners (told once at the end of a user's action, after calc
+// and ek), the dump's keys, the other windows registered by name (addWindow) and the parts the
+// window keeps (attach); parts/frmmain.cpp is where they do. The plan as a value is Plan
+// (plan/plan.h). Each other window is loaded in its own files, so nothing here includes them.
 // The widgets of windows/ui mirror this state through its Observer; nothing here knows them.
 #pragma once
 
@@ -23,6 +28,7 @@
 #include "controls/result.h"
 #include "controls/subform.h"
 #include "plan/limits.h"
+#include "plan/plan.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -42,6 +48,8 @@ class Course;
 
 class FrmMain : public Form {
 public:
+    // The window with every part that the layers above attach to it; defined where those parts
+    // are put together (parts/frmmain.cpp).
     explicit FrmMain(const QLocale& locale = QLocale::system());
     ~FrmMain() override;
 
@@ -61,7 +69,7 @@ public:
     const QLocale& locale() const { return locale_; }
 
     // ---- Controls ----
-    std::array<std::unique_ptr<TextBox>, 56> t; // day cells
+    std::array<std::unique_ptr<TextBox>, dayCount> t; // day cells
     std::array<std::unique_ptr<Label>, 8> e;    // week sums
     Label tabe{*this, "tabe", "0"};             // course total in tablets
     Label epstab{*this, "epstab", "0"};         // course cost
@@ -128,6 +136,20 @@ public:
     std::array<const Control*, 6> waveControls() const {
         return {&l1, &txtmax, &vsc1, &l2, &vs, &dlmax};
     }
+    // The schemes, one row each, in the order their panels are left: each with its option, the
+    // controls of its own panel (shown while it is the scheme) and what the printed page and the
+    // spreadsheet call it (empty: the option's caption, the file's name).
+    struct Scheme {
+        SchemeKind kind;
+        OptionButton* option;
+        std::vector<Control*> panel;
+        QString pageName;
+    };
+    const std::vector<Scheme>& schemes() const { return schemeRows_; }
+    const Scheme& scheme(SchemeKind kind) const;
+    const Scheme* selectedScheme() const; // nullptr while none is selected
+    // Leaves every other scheme for kept: their panels hidden, the slide's presets unchecked.
+    void leaveOtherSchemes(SchemeKind kept);
     // The chart: a bar of barWidth twips per day, standing on a base line baseLine twips down,
     // barScale twips per tablet.
     static constexpr int barWidth = 32;
@@ -166,14 +188,23 @@ public:
     };
 
     // ---- The other windows, loaded on first use and unloaded when closed ----
-    // Defined in the window's own files (see the map above).
+    // The layers above register each by its name with what makes it; a new one is made at each
+    // load (see FormSlot). Registered windows are dumped under their names.
+    void addWindow(const QString& name, std::function<std::unique_ptr<SubForm>()> make);
+    SubForm* window(const QString& name) const; // nullptr while not loaded
+    // Loads the window unless it is loaded; nullptr when no window has that name.
+    SubForm* loadWindow(const QString& name);
+    void unloadWindow(const QString& name);
+    // Whether form is the window of that name, still loaded or just unloaded: how the one that
+    // unloads is known.
+    bool isWindow(const QString& name, const Form& form) const;
+
+    // The windows by their own types, defined in each window's files (see the map above).
     FrmStart* frmstart() const; // nullptr while not loaded
     FrmAbout* frmabout() const;
     FrmSv* frmsv() const;
-    // Whether form is this window's splash (or scheme file dialog), still loaded or just
-    // unloaded: how the one that unloads is known.
-    bool isFrmStart(const Form& form) const { return frmstart_.holds(form); }
-    bool isFrmSv(const Form& form) const { return frmsv_.holds(form); }
+    bool isFrmStart(const Form& form) const { return isWindow(QStringLiteral("frmstart"), form); }
+    bool isFrmSv(const Form& form) const { return isWindow(QStringLiteral("frmsv"), form); }
     // The tag of frmsv: its mode, "1" open, otherwise save ("0" while not loaded).
     QString frmsvTag() const;
     // The tag of the splash's timer tm ("1" while the splash is not loaded).
@@ -190,8 +221,9 @@ public:
     // Its start date, today, the packs to buy and the status texts; made with this window.
     Course& course() const;
     // The Monday of week 1, or an invalid date for a plan without dates. Any date given stands
-    // for the week that holds it; an invalid one takes the dates away.
-    QDate startDate() const;
+    // for the week that holds it; an invalid one takes the dates away. Part of the plan: a change
+    // tells the plan's listeners.
+    QDate startDate() const { return start_; }
     void setStartDate(const QDate& date);
     // The plan's own id, a random UUID: made with the window and for every scheme file opened
     // without one. A dated plan's scheme file and the recovery file keep it; its calendar's
@@ -199,6 +231,28 @@ public:
     const QString& planId() const { return planId_; }
     // An empty id makes a new one.
     void setPlanId(const QString& id);
+
+    // ---- What the layers above attach ----
+    // Keeps a part made above this window (the course, a dialog's state) as long as the window
+    // lives, under its name; parts go in the reverse order of their attaching.
+    void attach(const QString& name, std::shared_ptr<void> part);
+    void* part(const QString& name) const; // nullptr when none is attached under name
+    // Told that the plan changed: the day cells, the money boxes or the start date, and what calc
+    // and ek derive from them. Inside a user's action on this window they hear of it once, at the
+    // action's end; otherwise at once.
+    void addPlanListener(std::function<void()> listener);
+    void planChanged();
+    // Adds keys of a part to dump(); each may also add to the objects dump() has made.
+    void addDumpKeys(std::function<void(QJsonObject&)> keys);
+    // The Load event (the start values), run by open().
+    std::function<void()> onLoad;
+
+    // ---- The plan as a value (plan/planvalue.cpp) ----
+    // The plan the window shows.
+    Plan plan() const;
+    // Shows plan: writes its scheme, cells, money boxes and start date with the window quiet
+    // (no handler runs, nothing is generated), the marks cancelled, then recalculates once.
+    void showPlan(const Plan& plan);
 
     QJsonObject dump() const override;
 
@@ -211,8 +265,6 @@ public:
     void clearCells(int first, int last);
     void nol() { clearCells(0, 55); }
     void cancelAllMarks();
-    void hideWaveControls();
-    void hideSlidePresets();
 
     void calc();
     void ek();
@@ -282,32 +334,42 @@ public:
     void abo_Click();
     void tim_Timer();
 
+protected:
+    // The window with its own controls only: nothing wired, nothing attached.
+    struct Bare {};
+    FrmMain(const QLocale& locale, Bare);
+    void userActionDone() override;
+
 private:
+    // Writes the cells, money boxes and start date of plan, each through its setter (the
+    // handlers run as the window stands).
+    void writePlan(const Plan& plan);
     void moneyChange(TextBox& box); // cen_Change and ku_Change
     // The slide's course becomes preset box's: its last day, and the cells after it cleared.
     void usePreset(int box);
-    friend class FrmSv; // its Save hands the file it has read over to opf (openedFile_)
     void wire();
     void nameControls(); // plan/names.cpp
 
     QLocale locale_;
     std::vector<OptionButton*> schemes_;
-    FormSlot<FrmStart> frmstart_;
-    FormSlot<FrmAbout> frmabout_;
-    FormSlot<FrmSv> frmsv_;
+    std::vector<Scheme> schemeRows_;
+    struct Window {
+        QString name;
+        std::function<std::unique_ptr<SubForm>()> make;
+        FormSlot<SubForm> slot;
+    };
+    const Window* findWindow(const QString& name) const;
+    std::vector<std::unique_ptr<Window>> windows_;
     // The file the dialog has just read to open it, for opf to take instead of reading it again.
     std::optional<QByteArray> openedFile_;
     QString planId_;
 
-    // The dated course, defined beside it (course/course.cpp): made last, once the controls'
-    // handlers are wired, since it follows them; told after every ek; dumped under "course".
-    struct CourseDeleter {
-        void operator()(Course* course) const;
-    };
-    void makeCourse();
-    void courseTotals();
-    void dumpCourse(QJsonObject& o) const;
-    std::unique_ptr<Course, CourseDeleter> course_;
+    QDate start_;
+    std::vector<std::pair<QString, std::shared_ptr<void>>> parts_;
+    std::vector<std::function<void()>> planListeners_;
+    bool planPending_ = false; // changed inside a user's action: told at its end
+    int holdingPlan_ = 0;      // showPlan is writing: the listeners hear once, when it is done
+    std::vector<std::function<void(QJsonObject&)>> dumpKeys_;
 };
 
 } // namespace tablion

@@ -7,7 +7,7 @@ namespace tablion {
 void FrmMain::nameControls() {
     static const char* const weekdays[7] = {"Понедельник", "Вторник", "Среда",      "Четверг",
                                             "Пятница",     "Суббота", "Воскресенье"};
-    for (int i = 0; i < 56; ++i)
+    for (int i = 0; i < dayCount; ++i)
         t[i]->accessibleName = QStringLiteral("%1, %2-я неделя")
                                    .arg(QString::fromUtf8(weekdays[i % 7]))
                                    .arg(i / 7 + 1);
@@ -15,7 +15,7 @@ void FrmMain::nameControls() {
         e[k]->accessibleName = QStringLiteral("Сумма за %1-ю неделю").arg(k + 1);
     tabe.accessibleName = QStringLiteral("Всего таблеток");
     epstab.accessibleName = QStringLiteral("Стоимость курса");
-    cen.accessibleName = QStringLiteral("Цена упаковки");
+    cen.accessibleName = moneyCaption::priceName.toString();
     ktab.accessibleName = QStringLiteral("Таблеток в упаковке");
     ku.accessibleName = QStringLiteral("Курс валюты");
     cen.accessibleDescription =

@@ -29,15 +29,15 @@ void FrmMain::calc() {
     // Every cell is read once; the sums, the chart and the cost use the same values. A cell holds
     // at most two characters, so its value is a whole number or a number of tenths: the sums are
     // kept in whole tenths, exactly, and never show the rounding of binary fractions.
-    std::array<double, 56> v;
-    std::array<long long, 56> tenths;
-    for (int i = 0; i < 56; ++i) {
+    std::array<double, dayCount> v;
+    std::array<long long, dayCount> tenths;
+    for (int i = 0; i < dayCount; ++i) {
         tenths[i] = cellTenths(value(i));
         v[i] = double(tenths[i]) / 10;
     }
 
     long long running = 0;
-    for (int i = 0; i < 56; ++i) {
+    for (int i = 0; i < dayCount; ++i) {
         running += tenths[i];
         if (i % 7 == 6) {
             const int week = i / 7;
@@ -51,7 +51,7 @@ void FrmMain::calc() {
 
     // The height is worked out as v * 600 / 10, which rounds as the chart always has.
     Pic.redraw([&] {
-        for (int i = 0; i < 56; ++i)
+        for (int i = 0; i < dayCount; ++i)
             Pic.drawLineStack(barWidth * i, barWidth * i + barWidth,
                               baseLine - v[i] * (barScale * 10) / 10, baseLine);
     });
@@ -85,14 +85,13 @@ QString FrmMain::chartSummary() const {
 }
 
 void FrmMain::ek() {
-    // The packs to buy follow the same total as the cost.
-    if (course_) courseTotals();
     const double price = leadingValue(cen.text());
     const double perPack = leadingValue(ktab.text());
     const double rate = leadingValue(ku.text());
     const double total = numOf(tabe.caption());
     if (!(price >= minPrice) || !(perPack >= minPerPack) || total == 0) {
         epstab.setCaption("0");
+        planChanged();
         return;
     }
     double cost = total * (price / perPack);
@@ -100,6 +99,8 @@ void FrmMain::ek() {
         cost = rate * cost;
     // A cost beyond the range of numbers has no digits to show.
     epstab.setCaption(std::isfinite(cost) ? num(cost) : QStringLiteral("—"));
+    // What follows the plan (the packs to buy) hears of it once the cost is known.
+    planChanged();
 }
 
 namespace {

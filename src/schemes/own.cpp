@@ -19,10 +19,7 @@ void FrmMain::opn_Click() {
         nol();
     setKeepPlan(false);
     calc();
-    hideSlidePresets();
-    for (CheckBox* box : presets())
-        box->setChecked(false);
-    hideWaveControls();
+    leaveOtherSchemes(SchemeKind::Own);
 }
 
 void FrmMain::t_Change(int) {

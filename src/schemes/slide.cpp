@@ -10,7 +10,7 @@ void FrmMain::opg_Click() {
     epstab.setCaption("0");
     setLiveRecalc(false);
     cancelAllMarks();
-    hideWaveControls();
+    leaveOtherSchemes(SchemeKind::Slide);
     const auto boxes = presets();
     for (size_t b = 0; b < boxes.size(); ++b)
         boxes[b]->setChecked(b == 0); // the 4-week preset, ch1

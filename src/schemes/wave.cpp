@@ -14,12 +14,10 @@ void FrmMain::opv_Click() {
     // The picture is cleared here and drawn by the calc of the cleared plan, then by the wave's:
     // the window hears of it once, when it is done.
     Pic.redraw([this] {
-        hideSlidePresets();
         nol();
         calc();
-        for (CheckBox* box : presets())
-            box->setChecked(false);
-        for (Control* c : waveControls())
+        leaveOtherSchemes(SchemeKind::Wave);
+        for (Control* c : scheme(SchemeKind::Wave).panel)
             c->setVisible(true);
         volna();
     });

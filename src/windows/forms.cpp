@@ -32,12 +32,21 @@ void FrmMain::abo_Click() { loadFrmAbout(); }
 
 // ---- Loading the splash and about windows ----
 
-FrmStart* FrmMain::frmstart() const { return frmstart_.get(); }
-FrmAbout* FrmMain::frmabout() const { return frmabout_.get(); }
-void FrmMain::loadFrmStart() { frmstart_.load(*this); }
-void FrmMain::unloadFrmStart() { frmstart_.unload(); }
-void FrmMain::loadFrmAbout() { frmabout_.load(*this); }
-void FrmMain::unloadFrmAbout() { frmabout_.unload(); }
+FrmStart* FrmMain::frmstart() const {
+    return static_cast<FrmStart*>(window(QStringLiteral("frmstart")));
+}
+FrmAbout* FrmMain::frmabout() const {
+    return static_cast<FrmAbout*>(window(QStringLiteral("frmabout")));
+}
+void FrmMain::loadFrmStart() { loadWindow(QStringLiteral("frmstart")); }
+void FrmMain::unloadFrmStart() { unloadWindow(QStringLiteral("frmstart")); }
+void FrmMain::loadFrmAbout() { loadWindow(QStringLiteral("frmabout")); }
+void FrmMain::unloadFrmAbout() { unloadWindow(QStringLiteral("frmabout")); }
+
+void addSplashAndAbout(FrmMain& main) {
+    main.addWindow(QStringLiteral("frmstart"), [&main] { return std::make_unique<FrmStart>(main); });
+    main.addWindow(QStringLiteral("frmabout"), [&main] { return std::make_unique<FrmAbout>(main); });
+}
 QString FrmMain::frmstartTimerTag() const {
     return frmstart() ? frmstart()->tm.tag : QStringLiteral("1");
 }

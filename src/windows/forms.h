@@ -1,7 +1,8 @@
 // The splash window frmstart and the about window frmabout, headless.
 //
-// FrmMain loads them (loadFrmStart, loadFrmAbout; defined in forms.cpp) and keeps them; as every
-// SubForm, each disables the main window while it is loaded. The widgets of windows/ui show them.
+// FrmMain loads them (loadFrmStart, loadFrmAbout; defined in forms.cpp) from its windows, where
+// addSplashAndAbout registers them; as every SubForm, each disables the main window while it is
+// loaded. The widgets of windows/ui show them.
 #pragma once
 
 #include "controls/subform.h"
@@ -40,5 +41,8 @@ private:
     void loading() override;
     FrmMain& main_;
 };
+
+// Registers the splash and the about window with main.
+void addSplashAndAbout(FrmMain& main);
 
 } // namespace tablion

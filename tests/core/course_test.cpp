@@ -50,6 +50,8 @@ private slots:
     void today();
     void packs_data();
     void packs();
+    void followsOnce_data();
+    void followsOnce();
     void dialog();
     void file_data();
     void file();
@@ -309,6 +311,47 @@ void CourseTest::packs() {
         if (!packs.isEmpty() && !cen.isEmpty() && ku.isEmpty() && ktab == u"20")
             QCOMPARE(m.epstab.caption(), QStringLiteral("144"));
     }
+}
+
+void CourseTest::followsOnce_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("packsText");
+    // The price is 144 for 20 tablets; a plan of 2 tablets a day is typed in first.
+    QTest::newRow("a keystroke in a cell")
+        << "cell" << "Упаковок: 1, останется 2 таб., за упаковки 144";
+    QTest::newRow("a keystroke in the price")
+        << "price" << "Упаковок: 1, останется 4 таб., за упаковки 1440";
+    // The slide's first preset: 56 tablets.
+    QTest::newRow("a click on the slide")
+        << "slide" << "Упаковок: 3, останется 4 таб., за упаковки 432";
+    QTest::newRow("a click on the wave") << "wave" << "";
+}
+
+// Whatever a user's action writes, the course hears of the plan once, at the action's end, and is
+// then right.
+void CourseTest::followsOnce() {
+    QFETCH(QString, action);
+    QFETCH(QString, packsText);
+
+    FrmMain m(QLocale(QLocale::Russian, QLocale::Russia));
+    m.open();
+    m.cen.userEdit("144", 3);
+    m.ktab.userEdit("20", 2);
+    type(m, 0, {"2", "2", "2", "2", "2", "2", "2", "2"});
+    int heard = 0;
+    m.addPlanListener([&heard] { ++heard; });
+
+    if (action == u"cell")
+        m.t[8]->userEdit("2", 1);
+    else if (action == u"price")
+        m.cen.userEdit("1440", 4);
+    else if (action == u"slide")
+        m.opg.userClick();
+    else
+        m.opv.userClick();
+    QCOMPARE(heard, 1);
+    QCOMPARE(m.course().packsText(), packsText);
+    if (action == u"slide") QCOMPARE(m.tabe.caption(), QStringLiteral("56"));
 }
 
 void CourseTest::dialog() {

@@ -1,6 +1,7 @@
 // The plan's history on the headless state: its bound and memory, that undo runs no handler,
 // extra state registered by a feature, the course's status after an undo, code run as a step,
-// and no undo while another window is open.
+// no undo while another window is open, one snapshot for each user's action, and what changed
+// outside an action staying when the next step is undone.
 #include "course/course.h"
 #include "files/frmsv.h"
 #include "history/history.h"
@@ -25,6 +26,10 @@ private slots:
     void undoBringsTheCourseStatusBack();
     void codeRunsAsOneStep();
     void noUndoWhileAnotherWindowIsOpen();
+    void oneSnapshotPerAction_data();
+    void oneSnapshotPerAction();
+    void changeOutsideAnActionIsKept_data();
+    void changeOutsideAnActionIsKept();
     void theIdAFileIsGivenMakesNoPlanModified();
 };
 
@@ -265,6 +270,60 @@ void HistoryTest::noUndoWhileAnotherWindowIsOpen() {
     main.loadFrmSv().canc.userClick();
     QVERIFY(history.undo());
     QCOMPARE(main.t[0]->text(), QString());
+}
+
+void HistoryTest::oneSnapshotPerAction_data() {
+    QTest::addColumn<QString>("action");
+    QTest::newRow("a keystroke in a cell") << "cell";
+    QTest::newRow("the next keystroke in the same cell") << "same cell";
+    QTest::newRow("a keystroke in the price") << "price";
+    QTest::newRow("a click on the slide") << "slide";
+}
+
+void HistoryTest::oneSnapshotPerAction() {
+    QFETCH(QString, action);
+    FrmMain main(QLocale(QLocale::Russian, QLocale::Russia));
+    main.open();
+    History history(main);
+    main.t[0]->userEdit("1", 1);
+    const quint64 before = history.snapshotsTaken();
+    if (action == u"cell")
+        main.t[1]->userEdit("2", 1);
+    else if (action == u"same cell")
+        main.t[0]->userEdit("12", 2);
+    else if (action == u"price")
+        main.cen.userEdit("10", 2);
+    else
+        main.opg.userClick();
+    QCOMPARE(history.snapshotsTaken() - before, quint64(1));
+    QCOMPARE(history.undoCount(), action == u"same cell" ? 1 : 2);
+}
+
+void HistoryTest::changeOutsideAnActionIsKept_data() {
+    QTest::addColumn<QString>("change");
+    QTest::newRow("a cell, which tells its window") << "cell";
+    QTest::newRow("a tag, which tells no one") << "tag";
+    QTest::newRow("the start date, state outside the controls") << "date";
+}
+
+// A change that no user's action made (code of the program, a test) is where the next step
+// starts from: undoing that step keeps it.
+void HistoryTest::changeOutsideAnActionIsKept() {
+    QFETCH(QString, change);
+    FrmMain main(QLocale(QLocale::Russian, QLocale::Russia));
+    main.open();
+    History history(main);
+    main.t[0]->userEdit("1", 1);
+    if (change == u"cell")
+        main.t[9]->setText("7");
+    else if (change == u"tag")
+        main.setSchemePath("/tmp/a.met");
+    else
+        main.setStartDate(QDate(2027, 1, 4));
+    const Snapshot outside = history.snapshot();
+    main.t[2]->userEdit("3", 1);
+    QVERIFY(history.undo());
+    QVERIFY(history.snapshot() == outside);
 }
 
 void HistoryTest::theIdAFileIsGivenMakesNoPlanModified() {

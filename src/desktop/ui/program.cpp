@@ -95,7 +95,6 @@ int runProgram(int argc, char** argv, std::vector<Extension> extensions,
 
     look::setUpApplication();
     MainWindow window;
-    integrate(window);
     std::vector<std::unique_ptr<QObject>> joined; // made after the window, so they go first
     for (const WindowPart& part : parts)
         if (part) joined.push_back(part(window));

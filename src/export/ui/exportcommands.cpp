@@ -60,11 +60,15 @@ Result<> printToPdf(const Sheet& sheet, const QString& path) {
 }
 
 QString suggestedPath(const FrmMain& main, Kind kind) {
+    return suggestedPath(main, sheetOf(main), kind);
+}
+
+QString suggestedPath(const FrmMain& main, const Sheet& sheet, Kind kind) {
     const bool fromFile = main.txff.selected() && !main.schemePath().isEmpty();
     const QString folder =
         fromFile ? QFileInfo(main.schemePath()).absolutePath() : QDir::homePath();
     QString name =
-        fromFile ? QFileInfo(main.txff.caption()).completeBaseName() : sheetOf(main).schemeName;
+        fromFile ? QFileInfo(main.txff.caption()).completeBaseName() : sheet.schemeName;
     if (name.isEmpty()) name = QStringLiteral("План");
     return QDir(folder).filePath(name + u'.' + suffixOf(kind));
 }
@@ -74,22 +78,19 @@ ExportCommands::ExportCommands(MainWindow& window)
 
 void ExportCommands::addTo(QMenu* menu, QAction* before) {
     // The file commands' separator stays above them; their own sets them off from "Выход".
-    auto add = [this, menu, before](const char* name, const QString& text, auto action) {
+    auto add = [this, menu, before](const QString& name, const QString& text, auto action) {
         auto* a = new QAction(text, menu);
-        a->setObjectName(QString::fromLatin1(name));
+        a->setObjectName(name);
         menu->insertAction(before, a);
         connect(a, &QAction::triggered, this, action);
         return a;
     };
-    add("print", QStringLiteral("Печать…"), [this] {
+    add(QStringLiteral("print"), QStringLiteral("Печать…"), [this] {
         print();
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    add("exportPdf", QStringLiteral("Экспорт в PDF…"), [this] { exportFile(Kind::Pdf); });
-    add("exportCsv", QStringLiteral("Экспорт в таблицу (CSV)…"), [this] { exportFile(Kind::Csv); });
-    add("exportIcs", QStringLiteral("Экспорт в календарь (iCalendar)…"),
-        [this] { exportFile(Kind::Ics); });
-    add("exportXlsx", QStringLiteral("Экспорт в Excel (XLSX)…"),
-        [this] { exportFile(Kind::Xlsx); });
+    for (const Format& f : formats())
+        add(f.action.toString(), f.command.toString() + u'…',
+            [this, kind = f.kind] { exportFile(kind); });
     menu->insertSeparator(before)->setObjectName("exportSeparator");
 }
 
@@ -164,9 +165,12 @@ bool ExportCommands::askStartDate() {
         tell(refusal(Kind::Ics, sheetOf(main_)).reason());
         return false;
     }
+    // Waited for until its window closes, whichever way the dialog ends.
     QEventLoop loop;
-    while (course.frmdate())
-        loop.processEvents(QEventLoop::WaitForMoreEvents);
+    connect(window_, &MainWindow::subFormChanged, &loop, [&loop, &course](const Form*, bool) {
+        if (!course.frmdate()) loop.quit();
+    });
+    if (course.frmdate()) loop.exec();
     return course.start().isValid();
 }
 
@@ -186,16 +190,13 @@ void ExportCommands::exportFile(Kind kind) {
         if (!askReminder(&options.remind)) return;
     }
 
-    static const char* const titles[4] = {"Экспорт в PDF", "Экспорт в таблицу (CSV)",
-                                          "Экспорт в календарь (iCalendar)",
-                                          "Экспорт в Excel (XLSX)"};
-    QFileDialog dialog(window_, QString::fromUtf8(titles[int(kind)]));
+    QFileDialog dialog(window_, format(kind).command.toString());
     dialog.setObjectName("exportDialog");
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(filterOf(kind));
     dialog.setDefaultSuffix(suffixOf(kind));
-    const QString suggested = suggestedPath(main_, kind);
+    const QString suggested = suggestedPath(main_, sheet, kind);
     dialog.setDirectory(QFileInfo(suggested).absolutePath());
     dialog.selectFile(QFileInfo(suggested).fileName());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;

@@ -33,6 +33,8 @@ Result<> printToPdf(const Sheet& sheet, const QString& path);
 // The folder and name the export's file dialog starts with: the scheme file's folder (or the
 // home folder) and the scheme's name with the kind's suffix.
 QString suggestedPath(const FrmMain& main, Kind kind);
+// The same for the sheet an export has already made of main.
+QString suggestedPath(const FrmMain& main, const Sheet& sheet, Kind kind);
 
 class ExportCommands : public QObject {
 public:

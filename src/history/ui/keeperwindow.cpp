@@ -32,9 +32,8 @@ QAction* actionOf(const QKeyEvent* key, std::initializer_list<QAction*> actions)
 } // namespace
 
 KeeperWindow::KeeperWindow(MainWindow& window, const QString& stateFolder)
-    : window_(window), keeper_(window.state(), stateFolder), next_(window.state().observer()) {
-    FrmMain& state = window_.state();
-    state.setObserver(this);
+    : window_(window), keeper_(window.state(), stateFolder) {
+    window_.state().addObserver(this);
 
     // "Правка", between "Файл" and "Дополнительно".
     QMenuBar* bar = window_.menuBar();
@@ -71,8 +70,7 @@ KeeperWindow::KeeperWindow(MainWindow& window, const QString& stateFolder)
 }
 
 KeeperWindow::~KeeperWindow() {
-    FrmMain& state = window_.state();
-    if (state.observer() == this) state.setObserver(next_);
+    window_.state().removeObserver(this);
 }
 
 void KeeperWindow::watchBoxes() {
@@ -94,12 +92,9 @@ void KeeperWindow::update() {
 
 // ---- Between the state and the window ----
 
-void KeeperWindow::controlChanged(Control& control, Prop prop) {
-    if (next_) next_->controlChanged(control, prop);
-}
+void KeeperWindow::controlChanged(Control&, Prop) {}
 
 void KeeperWindow::formChanged(Form& form, Prop prop) {
-    if (next_) next_->formChanged(form, prop);
     FrmMain& state = window_.state();
     if (&form == &state && (prop == Prop::Caption || prop == Prop::Enabled || prop == Prop::Loaded))
         update();

@@ -3,7 +3,7 @@
 //
 // KeeperWindow joins a MainWindow from outside (main.cpp hands it to runProgram, which makes it
 // after the window): it owns the Keeper of the window's state, puts "Правка" between "Файл" and
-// "Дополнительно", listens to the state between it and the window (a forwarding Observer), shows
+// "Дополнительно", listens to the state beside the window (one of the form's observers), shows
 // the keeper's questions in message boxes (the close box is held back through FrmMain::mayEnd
 // while one is due), and asks about a recovery file once the splash has gone. Inside a text box,
 // Ctrl+Z and Ctrl+Shift+Z (Ctrl+Y), and "Отменить" and "Повторить" of its context menu, reach
@@ -57,7 +57,6 @@ private:
 
     MainWindow& window_;
     Keeper keeper_;
-    Observer* next_;
     QMenu* menu_ = nullptr;
     QAction* undo_ = nullptr;
     QAction* redo_ = nullptr;

@@ -257,9 +257,12 @@ void MainWindow::buildCaptions() {
     caption("lt", "Таб.", twipRect(5460, 3990, 615, 255), 12, colour::buttonText);
 
     // The money row.
-    caption("lc", "Цена упаковки, у.е", twipRect(240, 4560, 1815, 255), 8.25, colour::buttonText);
-    caption("lu", "Кол-во таб в упак.:", twipRect(240, 4845, 1815, 255), 8.25, colour::buttonText);
-    caption("lku", "Курс у.е", twipRect(2900, 4470, 855, 255), 8.25, colour::buttonText);
+    caption("lc", moneyCaption::price.toString(), twipRect(240, 4560, 1815, 255), 8.25,
+            colour::buttonText);
+    caption("lu", moneyCaption::perPack.toString() + u':', twipRect(240, 4845, 1815, 255), 8.25,
+            colour::buttonText);
+    caption("lku", moneyCaption::rate.toString(), twipRect(2900, 4470, 855, 255), 8.25,
+            colour::buttonText);
     caption("eps", "Сумма=", twipRect(3740, 4590, 1095, 375), 12, colour::buttonText);
 }
 

@@ -66,7 +66,7 @@ struct Counting {
 
 } // namespace
 
-MainWindow::MainWindow(const QLocale& locale) : state_(locale) {
+MainWindow::MainWindow(const QLocale& locale, Bare) : state_(locale) {
     accessible::install();
     setObjectName("frmmain");
     look::keepDesignColours(this);
@@ -78,14 +78,9 @@ MainWindow::MainWindow(const QLocale& locale) : state_(locale) {
     setCentralWidget(buildSurface());
     centralWidget()->installEventFilter(this); // for its first paint
     buildMenus();
-    addCourseView(); // its menu item is bound with the others below
-    buildFocusOrder();
-    addSplashWindow();
-    addAboutWindow();
-    addSvDialog();
-    addExportCommands();
-    addHelpWindow();
+}
 
+void MainWindow::finishBuilding() {
     tim_ = new QTimer(this);
     tim_->setInterval(state_.tim.interval());
     connect(tim_, &QTimer::timeout, this, [this] { state_.tim.tick(); });

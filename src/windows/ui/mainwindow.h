@@ -12,7 +12,8 @@
 // deleted when they unload; each says in its own file which form it shows and how it is made
 // (addSplashWindow, addAboutWindow, addSvDialog), and each later feature adds its part of the
 // window from its own file (addCourseView, addExportCommands, declared below with where each is
-// defined), so this file knows none of them but by name.
+// defined). They are called in one place, parts/ui/mainwindow.cpp, so nothing in windows/ui
+// calls a feature.
 #pragma once
 
 #include "plan/frmmain.h"
@@ -48,6 +49,8 @@ class WrapCheckBox;
 class MainWindow : public QMainWindow, public Observer {
     Q_OBJECT
 public:
+    // The window with every part the features add to it; defined where those parts are put
+    // together (parts/ui/mainwindow.cpp).
     explicit MainWindow(const QLocale& locale = QLocale::system());
     ~MainWindow() override;
 
@@ -119,6 +122,12 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The window with its own controls and menus only, no part of a feature yet; finishBuilding
+    // then fixes its size and shows the state, once the parts are in.
+    struct Bare {};
+    MainWindow(const QLocale& locale, Bare);
+    void finishBuilding();
+
     // ---- mainlayout.cpp ----
     QWidget* buildSurface(); // the client area with every control on it
     void buildControls(QWidget* surface);
