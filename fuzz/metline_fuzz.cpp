@@ -6,6 +6,7 @@
 #include "files/metline.h"
 #include "files/names.h"
 #include "plan/numbertext.h"
+#include "stock/stockline.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -138,6 +139,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (const QString id = met::readId(bytes); !id.isEmpty())
         require(id.size() == 36 && met::readId("0\r\n" + met::idLine(id)) == id,
                 "a plan's id read is written as it was");
+
+    // Whatever the bytes, the stock lines read from them are written as they were read, and a
+    // fault is told for a line only when its line was skipped.
+    const stock::Read kept = stock::readLines(bytes);
+    const stock::Read again = stock::readLines(QByteArray("0\r\n") + stock::lines(kept.kept));
+    require(again.kept == kept.kept && again.faults.isEmpty(), "stock lines come back");
+    require(kept.faults.size() <= bytes.count('\n') + bytes.count('\r'),
+            "a fault is told for a line");
 
     // A recipe read from the bytes is one the builder takes, and it is written as it was read;
     // only a "recipe=" line that is there can be at fault.

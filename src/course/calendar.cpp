@@ -63,6 +63,17 @@ std::optional<Packs> packsFor(double total, double packSize, double price, doubl
     return p;
 }
 
+std::optional<Packs> packsFor(double total, double packSize, double price, double rate,
+                              double inHand) {
+    if (!(packSize >= money::minPerPack) || !(total > 0) || !std::isfinite(total) ||
+        !std::isfinite(packSize))
+        return std::nullopt;
+    // A stock a rounding error short of the total is the total.
+    const double missing = total - inHand;
+    if (missing <= 1e-9 * std::max(1.0, total)) return Packs{0, inHand - total, 0};
+    return packsFor(missing, packSize, price, rate);
+}
+
 QString courseText(const QDate& first, const QDate& last) {
     return QStringLiteral("Курс: %1 – %2").arg(fullDate(first), fullDate(last));
 }

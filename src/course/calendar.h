@@ -50,6 +50,13 @@ struct Packs {
 // rate are what leadingValue reads from their boxes; the rate counts from 0.1, as in the course
 // cost (plan/limits.h).
 std::optional<Packs> packsFor(double total, double packSize, double price, double rate);
+// The packs still to buy when inHand tablets are there at the start: ⌈max(0, total − inHand) ÷
+// pack size⌉, the tablets left at the end (inHand + packs × pack size − total) and the cost of
+// the packs bought; no pack at all when inHand covers the total.
+std::optional<Packs> packsFor(double total, double packSize, double price, double rate,
+                              double inHand);
+// "Докупать не нужно": the tablets in hand cover the course.
+inline const QString noNeed = QStringLiteral("Докупать не нужно");
 
 // ---- The status texts ----
 inline const QString noStart = QStringLiteral("Дата начала не задана");

@@ -31,6 +31,12 @@ void Course::planChanged() {
     if (moved) changed();
 }
 
+void Course::setInHand(std::optional<double> tablets) {
+    if (tablets == inHand_) return;
+    inHand_ = tablets;
+    update();
+}
+
 void Course::setToday(const QDate& date) {
     clock_.set(date);
     newDay();
@@ -91,10 +97,13 @@ void Course::update() {
     }
 
     packs_ = course::packsFor(main_.numOf(main_.tabe.caption()), leadingValue(plan.perPack),
-                              leadingValue(plan.price), leadingValue(plan.rate));
+                              leadingValue(plan.price), leadingValue(plan.rate),
+                              inHand_.value_or(0));
     QString packsText;
     // Without a price there is nothing to pay for: the packs are counted all the same.
-    if (packs_)
+    if (packs_ && packs_->packs == 0)
+        packsText = course::noNeed;
+    else if (packs_)
         packsText =
             course::packsText(packs_->packs, leftoverText(), packsPaid() ? costText() : QString());
 
@@ -107,6 +116,8 @@ void Course::update() {
 
 void Course::changed() {
     if (onChanged) onChanged();
+    for (const auto& listener : listeners_)
+        listener();
 }
 
 // ---- The dialog ----

@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace tablion {
 
@@ -68,6 +69,9 @@ public:
     int firstDay() const { return first_; }
     int lastDay() const { return last_; }
 
+    // Tablets in hand at the start, which the packs to buy count; none: every tablet is bought.
+    const std::optional<double>& inHand() const { return inHand_; }
+    void setInHand(std::optional<double> tablets);
     const std::optional<course::Packs>& packs() const { return packs_; }
     const QString& courseText() const { return courseText_; } // always set
     const QString& todayText() const { return todayText_; }   // only with a date
@@ -85,6 +89,8 @@ public:
     void update();
     // Called after every change of what the course shows.
     std::function<void()> onChanged;
+    // Also told after every change, after onChanged: the parts that follow today.
+    void addListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
 
     // ---- The dialog ----
     FrmDate* frmdate() const; // nullptr while not loaded
@@ -102,8 +108,10 @@ private:
     Clock clock_;
     QDate today_;
     int first_ = 0, last_ = course::dayCount - 1;
+    std::optional<double> inHand_;
     std::optional<course::Packs> packs_;
     QString courseText_, todayText_, packsText_;
+    std::vector<std::function<void()>> listeners_;
 };
 
 // Makes the course of main and attaches it: it follows the plan from then on, and main's dump

@@ -88,6 +88,17 @@ const QColor gridColour(0x9a, 0x9a, 0x9a);
 const QColor quietColour(0x55, 0x55, 0x55);
 const QColor barColour(0x00, 0x00, 0x80);
 
+// A box to tick by hand in a day's cell: empty, filled for a day marked taken, crossed for one
+// marked missed.
+void tickBox(Page& p, double x, double y, double side, char mark) {
+    if (mark == '+') p.fill(x, y, side, side, Qt::black);
+    p.frame(x, y, side, side, Qt::black, 0.6);
+    if (mark == 'x') {
+        p.line(x, y, x + side, y + side, Qt::black, 0.8);
+        p.line(x + side, y, x, y + side, Qt::black, 0.8);
+    }
+}
+
 // The grid: weeks across, weekdays down, the week sums below. Returns its bottom.
 double paintGrid(Page& p, const Sheet& s, double top) {
     const double labelWidth = 34, headerHeight = 30, rowHeight = 28, sumHeight = 22;
@@ -126,6 +137,8 @@ double paintGrid(Page& p, const Sheet& s, double top) {
             }
             p.font(12, true);
             p.text(x, y, cellWidth, rowHeight, Qt::AlignCenter, s.cells[size_t(i)]);
+            if (s.values[size_t(i)] > 0)
+                tickBox(p, x + cellWidth - 11, y + rowHeight - 11, 7, s.marks[size_t(i)]);
         }
     }
     const double sumsTop = rowsTop + 7 * rowHeight;
@@ -171,6 +184,15 @@ double paintMoney(Page& p, const Sheet& s, double top) {
                  {"Останется таб.", s.leftover},
                  {"Стоимость упаковок",
                   s.packsCost.isEmpty() ? shown(s.packsCost) : s.money(s.packsCostValue)}};
+    }
+    // The tablets in hand under the cost, and the day to buy by under the packs.
+    if (!s.stock.isEmpty()) {
+        left.push_back({"В наличии к началу курса", s.stock});
+        // Undated, the stock has no day to buy by; with nothing to buy, none is needed.
+        if (s.buyBy.isValid())
+            right.push_back({"Купить до", course::fullDate(s.buyBy)});
+        else if (s.buyPacks == 0 && !right.empty())
+            right.push_back({"Купить до", QStringLiteral("не нужно")});
     }
     p.font(12, true);
     p.text(0, top, p.width(), 18, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Стоимость"));

@@ -5,6 +5,7 @@
 #include "course/course.h"
 #include "plan/frmmain.h"
 #include "plan/numbertext.h"
+#include "stock/stockpart.h"
 
 #include <QRegularExpression>
 
@@ -98,6 +99,16 @@ Sheet sheetOf(const FrmMain& main) {
     bool costShown = false;
     s.costValue = numberOf(s.cost, main.locale(), &costShown);
     if (!costShown) s.costValue = std::numeric_limits<double>::infinity();
+
+    const StockPart& stocked = StockPart::of(main);
+    for (int i = 0; i < dayCount; ++i)
+        s.marks[size_t(i)] = stock::markChar(stocked.kept().marks[size_t(i)]);
+    if (stocked.kept().stock) {
+        s.stock = main.num(*stocked.kept().stock);
+        s.buyBy = stocked.buyByDate();
+        s.buyPacks = stocked.buyPacks();
+        if (s.buyPacks == 0) s.buyBy = QDate();
+    }
 
     s.planId = plan.id;
     const Course& dated = main.course();

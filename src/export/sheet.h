@@ -53,7 +53,19 @@ struct Sheet {
     int packCount = 0;
     double leftoverValue = 0, packsCostValue = 0;
 
-    Sheet() { colours.fill(colour::windowBackground); }
+    // The log and the stock: each day's mark ('-' none, '+' taken, 'x' missed), which the page
+    // shows in the day's box to tick by hand; the tablets in hand as a number text (empty when
+    // none is given) and the day to buy by with the packs to buy then (invalid, 0: nothing to
+    // buy, or no date).
+    std::array<char, dayCount> marks{};
+    QString stock;
+    QDate buyBy;
+    int buyPacks = 0;
+
+    Sheet() {
+        colours.fill(colour::windowBackground);
+        marks.fill('-');
+    }
 
     bool empty() const { return totalValue == 0; }
     // The last day (0..55) that holds tablets; -1 when none does.

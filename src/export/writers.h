@@ -70,6 +70,10 @@ QString eventSummary(const Sheet& sheet, int day);
 // its events instead of doubling them, a moved start date moves them, and two plans that start on
 // the same Monday keep their own. (A sheet without an id names them by the start Monday.)
 QString eventUid(const Sheet& sheet, int day);
+// The event on the day to buy by, "Таблион: купить N уп.", and its UID of its own, stable
+// across exports as the days' are.
+QString buyEventSummary(const Sheet& sheet);
+QString buyEventUid(const Sheet& sheet);
 // The last year whose dates iCalendar (and libical) writes; the first is year 1.
 inline constexpr int lastCalendarYear = 3000;
 bool calendarHolds(const QDate& date);

@@ -140,6 +140,9 @@ Result<> FrmMain::savef(const QString& path) {
     // A dated plan keeps its Monday of week 1 in a second line and its id in a third; the first
     // stays as it is.
     if (shown.start.isValid()) bytes += met::startLine(shown.start) + met::idLine(shown.id);
+    // The parts' own lines follow; a plan without their data is written as it always was.
+    for (const PlanData& data : planData_)
+        bytes += data.write();
     for (const FileLines& lines : fileLines)
         if (lines.write) bytes += lines.write();
     if (Result<> written = met::writeFile(path, bytes); !written) return written;
@@ -179,6 +182,9 @@ void FrmMain::opf() {
     // Written as the window stands, its handlers running: the money boxes take a comma for a
     // point as when it is typed.
     writePlan(read);
+    skippedLines_.clear();
+    for (const PlanData& data : planData_)
+        skippedLines_ += data.read(bytes);
     for (const FileLines& lines : fileLines)
         if (lines.read) lines.read(bytes);
 }
@@ -207,6 +213,9 @@ Result<> FrmMain::openScheme(const QString& path) {
         change();
     if (onSchemeFile) onSchemeFile(path);
     if (!skipped.isEmpty() && onStartSkipped) onStartSkipped(skipped);
+    if (onLineSkipped)
+        for (const QString& message : std::exchange(skippedLines_, {}))
+            onLineSkipped(message);
     return {};
 }
 

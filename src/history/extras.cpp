@@ -31,6 +31,9 @@ void registerFeatureState(History& history) {
                               main.setPlanId(id);
                       },
                       false});
+    // What the parts above the plan keep with it: content of the plan, which its file holds.
+    for (const FrmMain::PlanData& data : main.planData())
+        history.addExtra({data.name, data.get, data.set});
 }
 
 } // namespace tablion

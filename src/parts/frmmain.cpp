@@ -6,6 +6,7 @@
 #include "plan/frmmain.h"
 #include "course/course.h"
 #include "files/frmsv.h"
+#include "stock/stockpart.h"
 #include "windows/forms.h"
 
 namespace tablion {
@@ -23,6 +24,7 @@ FrmMain::FrmMain(const QLocale& locale) : FrmMain(locale, Bare{}) {
         o["tag"] = tags;
     });
     attachCourse(*this);
+    attachStock(*this);
 }
 
 void FrmMain::wire() {

@@ -139,6 +139,10 @@ void FrmMain::addDumpKeys(std::function<void(QJsonObject&)> keys) {
     dumpKeys_.push_back(std::move(keys));
 }
 
+void FrmMain::addPlanData(PlanData data) {
+    planData_.push_back(std::move(data));
+}
+
 void FrmMain::setStartDate(const QDate& date) {
     // The Monday of the week that holds the date; a date outside the years a course may start
     // in is no date.

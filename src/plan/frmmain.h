@@ -32,7 +32,9 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QJsonValue>
 #include <QLocale>
+#include <QStringList>
 
 #include <array>
 #include <functional>
@@ -244,6 +246,20 @@ public:
     void planChanged();
     // Adds keys of a part to dump(); each may also add to the objects dump() has made.
     void addDumpKeys(std::function<void(QJsonObject&)> keys);
+    // What a part keeps with the plan beyond the plan's own contents: its value, which the
+    // history and the recovery file keep (set writes it back without an event), and its lines
+    // of a scheme file after the plan's own (write gives nothing for a plan without such data;
+    // read takes the whole bytes of a file that opens and gives a message for each line it
+    // skips).
+    struct PlanData {
+        QString name;
+        std::function<QJsonValue()> get;
+        std::function<void(const QJsonValue&)> set;
+        std::function<QByteArray()> write;
+        std::function<QStringList(QByteArrayView file)> read;
+    };
+    void addPlanData(PlanData data);
+    const std::vector<PlanData>& planData() const { return planData_; }
     // The Load event (the start values), run by open().
     std::function<void()> onLoad;
 
@@ -289,6 +305,9 @@ public:
     // Told, after an open that succeeded, why the file's start line was skipped (it is not a
     // date a course may start on), in Russian, without a capital: the plan opened undated.
     std::function<void(const QString& reason)> onStartSkipped;
+    // Told, after an open that succeeded, of each line of a part's data that was skipped, in
+    // Russian: the rest of the file opened.
+    std::function<void(const QString& message)> onLineSkipped;
     // Lines of their own that layers above keep in a scheme file, after the first line and the
     // start line: savef writes what each write gives (whole lines ended by CR LF, or nothing),
     // and opf hands each read the file's bytes once the cells and the date are read.
@@ -370,6 +389,8 @@ private:
     bool planPending_ = false; // changed inside a user's action: told at its end
     int holdingPlan_ = 0;      // showPlan is writing: the listeners hear once, when it is done
     std::vector<std::function<void(QJsonObject&)>> dumpKeys_;
+    std::vector<PlanData> planData_;
+    QStringList skippedLines_; // what opf skipped of the parts' lines, for openScheme to tell
 };
 
 } // namespace tablion

@@ -46,8 +46,12 @@ private slots:
     void itemFollowsTheStartDate() {
         QVERIFY(open());
         const QList<QAction*> items = window->menu("do")->actions();
-        QCOMPARE(items.last()->text(), QStringLiteral("Конструктор схемы…"));
-        QCOMPARE(items[items.size() - 2]->objectName(), QStringLiteral("dnk"));
+        qsizetype at = 0;
+        while (at < items.size() && items[at]->objectName() != u"kon")
+            ++at;
+        QVERIFY(at > 0 && at < items.size());
+        QCOMPARE(items[at]->text(), QStringLiteral("Конструктор схемы…"));
+        QCOMPARE(items[at - 1]->objectName(), QStringLiteral("dnk"));
     }
 
     void typingReachesTheRecipe() {

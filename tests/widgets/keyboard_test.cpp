@@ -105,7 +105,8 @@ void KeyboardTest::everyMenuAndItemHasItsOwnKey_data() {
                                indent + "&вторники",      indent + "&среды",
                                indent + "&четверги",      indent + "п&ятницы",
                                indent + "с&убботы",       indent + "вос&кресения",
-                               "&Отменить все выделения", "&Дата начала курса…"};
+                               "&Отменить все выделения", "&Дата начала курса…",
+                               "&Запас таблеток…"};
     QTest::newRow("Очистить") << "cle" << QStringList{"&Недели", "&Все"};
     QStringList weeks;
     for (int k = 1; k <= 8; ++k)

@@ -366,7 +366,7 @@ void MainWindowTest::menuTree_data() {
                                indent + "пятницы",        indent + "субботы",
                                indent + "воскресения",    "-",
                                "Отменить все выделения",  "-",
-                               "Дата начала курса…"};
+                               "Дата начала курса…",      "Запас таблеток…"};
     QTest::newRow("Очистить") << "cle" << QStringList{"Недели", "-", "Все"};
     QStringList weeks;
     for (int k = 1; k <= 8; ++k)
@@ -395,7 +395,7 @@ void MainWindowTest::menuTree() {
         QVERIFY(a->isVisible());
         QVERIFY(!a->isChecked());
         const bool marks = menu == "do" && !a->isSeparator() && a->objectName() != "can" &&
-                           a->objectName() != "dnk";
+                           a->objectName() != "dnk" && a->objectName() != "zap";
         QCOMPARE(a->isCheckable(), marks);
     }
     QCOMPARE(texts, items);

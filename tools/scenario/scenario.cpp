@@ -5,6 +5,7 @@
 #include "files/frmsv.h"
 #include "history/keeper.h"
 #include "plan/frmmain.h"
+#include "stock/stockpart.h"
 #include "windows/forms.h"
 
 #include <QDir>
@@ -21,8 +22,9 @@ namespace tablion {
 namespace {
 
 // The secondary windows, null where one is not loaded.
-std::array<Form*, 4> secondaryForms(FrmMain& main) {
-    return {main.frmsv(), main.frmstart(), main.frmabout(), main.course().frmdate()};
+std::array<Form*, 5> secondaryForms(FrmMain& main) {
+    return {main.frmsv(), main.frmstart(), main.frmabout(), main.course().frmdate(),
+            main.window(QStringLiteral("frmzap"))};
 }
 
 // Looks NAME up in the main window, then in the other windows that are loaded.
@@ -57,7 +59,8 @@ Form* findForm(FrmMain& main, const QString& name) {
 }
 
 bool knownFormName(const QString& name) {
-    return name == u"frmsv" || name == u"frmstart" || name == u"frmabout" || name == u"frmdate";
+    return name == u"frmsv" || name == u"frmstart" || name == u"frmabout" || name == u"frmdate" ||
+           name == u"frmzap";
 }
 
 ScenarioRunner::ScenarioRunner(FrmMain& main, QString tmpDir, Keeper* keeper)
@@ -184,6 +187,27 @@ QString ScenarioRunner::runLine(const QString& rawLine, QTextStream& out, bool* 
         main_.course().setToday(date);
         if (afterCommand)
             afterCommand();
+        return {};
+    }
+
+    if (command == u"mark" || command == u"shift") {
+        // A day cell's context menu: its cell is set, then its item clicked.
+        const QStringList words = rest.split(u' ', Qt::SkipEmptyParts);
+        int day = -1;
+        for (int i = 0; i < dayCount && !words.isEmpty(); ++i)
+            if (main_.t[i]->name() == words[0]) day = i;
+        if (day < 0) return QStringLiteral("'%1' needs a day cell, t(0)..t(55)").arg(command);
+        StockPart& stock = StockPart::of(main_);
+        MenuItem* item = &stock.sdv;
+        if (command == u"mark") {
+            const QString mark = words.value(1);
+            if (mark != u"taken" && mark != u"missed")
+                return QStringLiteral("'mark' needs 'taken' or 'missed'");
+            item = mark == u"taken" ? &stock.prn : &stock.prp;
+        }
+        stock.setCell(day);
+        item->userClick();
+        if (afterCommand) afterCommand();
         return {};
     }
 

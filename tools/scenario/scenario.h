@@ -47,6 +47,23 @@
 //                       the tooltips of cell t(i) and of the header of week w + 1
 //   frmdate.loaded, frmdate.kal, frmdate.focus   the dialog and the day picked in it
 //
+// The stock is set through its dialog: "click zap" opens "Запас таблеток" (frmzap), "paste nal
+// 12,5" and "paste srok 5" fill its boxes, "click ok" / "click otm" press "ОК" and "Отмена".
+// The days are marked through a cell's context menu:
+//   mark CELL taken|missed   "Принято" or "Пропущено" on t(i) (again: unmarks it); a day after
+//                            today is refused, and stock.refusal says why
+//   shift CELL               "Сдвинуть остаток на день" on t(i)
+// Dump keys:
+//   stock.stock, stock.lead  the tablets in hand ("" for none, as a number text) and the days
+//   stock.log                one character a day: "-" unmarked, "+" taken, "x" missed
+//   stock.runOutDay          the last day the stock covers, from 1 (0: none, or it covers all)
+//   stock.runOut, stock.buyBy   its date and the day to buy by, "YYYY-MM-DD" ("" without them)
+//   stock.packs, stock.leftover packs still to buy and the tablets left at the end
+//   stock.stockText, stock.logText   the texts the status line adds ("" where none applies)
+//   stock.refusal            why the last mark or shift did nothing, or ""
+//   stock.items.prn, .prp, .sdv  whether the cell's items are on for stock.cell
+//   frmzap.loaded, frmzap.nal, frmzap.srok, frmzap.message   the dialog
+//
 // The runner tablion-scenario adds the exports (tools/scenario/exports.cpp); the file chooser is the
 // only step they leave out:
 //   export pdf|csv|ics|xlsx PATH [HH:MM]

@@ -237,9 +237,14 @@ void BuilderDialog::reject() {
 BuilderWindow::BuilderWindow(MainWindow& window)
     : QObject(&window), window_(window), builder_(window.state()) {
     setObjectName("builderWindow");
-    // After the start date's item, the last of "Дополнительно".
+    // Right after the start date's item in "Дополнительно" (at its end when there is none).
     if (QMenu* more = window_.menu("do")) {
-        QAction* action = more->addAction(builder_.kon.caption());
+        const QList<QAction*> items = more->actions();
+        QAction* before = nullptr;
+        for (qsizetype k = 0; k + 1 < items.size(); ++k)
+            if (items[k]->objectName() == u"dnk") before = items[k + 1];
+        auto* action = new QAction(builder_.kon.caption(), more);
+        more->insertAction(before, action);
         action->setObjectName(builder_.kon.name());
         window_.bindItem(builder_.kon, action);
     }

@@ -78,9 +78,29 @@ void StatusLine::setTexts(const QString& course, const QString& today, const QSt
     if (course != course_.text) course_.set(course, this);
     if (today != today_.text) today_.set(today, this);
     if (packs != packs_.text) packs_.set(packs, this);
+    textsChanged();
+}
+
+void StatusLine::setExtras(const QStringList& texts) {
+    QStringList kept;
+    for (const QString& text : texts)
+        if (!text.isEmpty()) kept << text;
+    QStringList now;
+    for (const Text& text : extras_)
+        now << text.text;
+    if (kept == now) return;
+    extras_.resize(kept.size());
+    for (int k = 0; k < kept.size(); ++k)
+        if (extras_[k].text != kept[k] || !extras_[k].layout) extras_[k].set(kept[k], this);
+    textsChanged();
+}
+
+void StatusLine::textsChanged() {
     QStringList all;
     for (const Text* text : {&course_, &today_, &packs_})
         if (!text->text.isEmpty()) all << text->text;
+    for (const Text& text : extras_)
+        all << text.text;
     setToolTip(all.join(u'\n'));
     setAccessibleName(all.join(QStringLiteral("; ")));
     fit();
@@ -93,9 +113,16 @@ void StatusLine::fit() {
         const Text* text;
         bool kept;
     };
-    Entry entries[3] = {{&course_, !course_.text.isEmpty()},
-                        {&today_, !today_.text.isEmpty()},
-                        {&packs_, !packs_.text.isEmpty()}};
+    std::vector<Entry> entries = {{&course_, !course_.text.isEmpty()},
+                                  {&today_, !today_.text.isEmpty()},
+                                  {&packs_, !packs_.text.isEmpty()}};
+    std::vector<size_t> drops;
+    for (const Text& text : extras_) {
+        drops.push_back(entries.size());
+        entries.push_back({&text, true});
+    }
+    drops.push_back(0);
+    drops.push_back(2);
     auto needed = [&] {
         int w = 0, n = 0;
         for (const Entry& e : entries)
@@ -105,7 +132,7 @@ void StatusLine::fit() {
             }
         return w + std::max(0, n - 1) * gap();
     };
-    for (int drop : {0, 2})
+    for (size_t drop : drops)
         if (needed() > room) {
             int kept = 0;
             for (const Entry& e : entries)
@@ -146,6 +173,8 @@ void StatusLine::changeEvent(QEvent* event) {
     if (event->type() != QEvent::FontChange) return;
     for (Text* text : {&course_, &today_, &packs_})
         text->set(text->text, this);
+    for (Text& text : extras_)
+        text.set(text.text, this);
     elided_ = Text();
     shown_.clear();
     shownTexts_.clear();

@@ -35,6 +35,9 @@ public:
     explicit StatusLine(QWidget* parent = nullptr);
     // The texts in the order they are shown: course dates, today, packs (empty ones are left out).
     void setTexts(const QString& course, const QString& today, const QString& packs);
+    // Texts the parts add after the three (empty ones are left out); where the line is narrow
+    // they give way before any of the three, the first of them first.
+    void setExtras(const QStringList& texts);
     // What is on the line now, in order, as drawn (an elided text with its "…").
     const QStringList& shown() const { return shown_; }
 
@@ -58,7 +61,10 @@ private:
         int width = 0;
         void set(const QString& to, const QWidget* line);
     };
+    void textsChanged();
+
     Text course_, today_, packs_;
+    std::vector<Text> extras_;
     Text elided_; // a text alone too wide for the line, cut short
     QStringList shown_;
     std::vector<const Text*> shownTexts_;

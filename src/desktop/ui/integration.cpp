@@ -149,6 +149,9 @@ void integrate(MainWindow& window) {
     window.state().onStartSkipped = [&window](const QString& reason) {
         explain(window, QStringLiteral("Схема открыта без даты начала курса: ") + reason);
     };
+    window.state().onLineSkipped = [&window](const QString& message) {
+        explain(window, QStringLiteral("Схема открыта. ") + message);
+    };
 
     window.setAcceptDrops(true);
     qApp->installEventFilter(new DropFilter(window));

@@ -142,7 +142,7 @@ int KeeperWindow::askInBox(const Question& question) {
 }
 
 QMenu* KeeperWindow::contextMenu(QLineEdit* edit) {
-    QMenu* menu = edit->createStandardContextMenu();
+    QMenu* menu = window_.boxContextMenu(edit);
     // A box that can be edited starts its menu with its undo and redo.
     const QList<QAction*> actions = menu->actions();
     if (edit->isReadOnly() || actions.size() < 2) return menu;

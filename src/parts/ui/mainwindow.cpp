@@ -7,6 +7,7 @@ namespace tablion {
 
 MainWindow::MainWindow(const QLocale& locale) : MainWindow(locale, Bare{}) {
     addCourseView(); // its menu item is bound with the others before the focus order is set
+    addStockView();  // stock/ui/stockview.cpp, after the course's status line
     buildFocusOrder();
     addSplashWindow();
     addAboutWindow();

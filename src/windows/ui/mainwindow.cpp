@@ -118,6 +118,17 @@ void MainWindow::setTimersLive(bool live) {
 }
 
 
+QMenu* MainWindow::boxContextMenu(QLineEdit* box) const {
+    QMenu* menu = box->createStandardContextMenu();
+    for (const auto& add : boxMenuItems_)
+        add(box, menu);
+    return menu;
+}
+
+void MainWindow::addBoxMenuItems(std::function<void(QLineEdit* box, QMenu* menu)> add) {
+    boxMenuItems_.push_back(std::move(add));
+}
+
 QMenu* MainWindow::menu(const QString& name) const {
     const auto it = menus_.find(name);
     return it == menus_.end() ? nullptr : it->second;

@@ -98,6 +98,10 @@ public:
     // The status line, today's frame, the dated tooltips and the start date's dialog.
     CourseView* courseView() const { return courseView_; }
 
+    // A box's context menu: its own standard items, then those the parts add after them.
+    QMenu* boxContextMenu(QLineEdit* box) const;
+    void addBoxMenuItems(std::function<void(QLineEdit* box, QMenu* menu)> add);
+
     void controlChanged(Control& control, Prop prop) override;
     void formChanged(Form& form, Prop prop) override;
 
@@ -179,6 +183,7 @@ private:
     void addAboutWindow();  // windows/ui/aboutwindow.cpp
     void addSvDialog();     // files/ui/svdialog.cpp
     void addCourseView();   // course/ui/courseview.cpp: its menu item, status line and dialog
+    void addStockView();    // stock/ui/stockview.cpp: its menu items, marks and dialog
     void addExportCommands(); // export/ui/exportcommands.cpp: print and export in "Файл"
     void addHelpWindow();     // windows/ui/helpwindow.cpp: F1 opens the guide
     void endProgram();
@@ -209,6 +214,7 @@ private:
 
     std::vector<Secondary> secondaries_;
     CourseView* courseView_ = nullptr;
+    std::vector<std::function<void(QLineEdit*, QMenu*)>> boxMenuItems_;
     QPointer<QWidget> helpWindow_;
 };
 

@@ -1,0 +1,148 @@
+#include "stock/stockline.h"
+
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace tablion::stock {
+
+namespace {
+
+const QByteArray stockKey = "stock=";
+const QByteArray leadKey = "lead=";
+const QByteArray logKey = "log=";
+
+QByteArray numberText(double tablets) {
+    const double whole = std::floor(tablets);
+    QByteArray text = QByteArray::number(qint64(whole));
+    if (tablets > whole) text += ".5";
+    return text;
+}
+
+// "12" or "12.5", at most maxStock.
+std::optional<double> readStock(const QByteArray& text) {
+    static const QRegularExpression form(QStringLiteral("^[0-9]{1,5}(\\.[05])?$"));
+    if (!form.match(QString::fromLatin1(text)).hasMatch()) return std::nullopt;
+    const double value = text.toDouble();
+    if (value > maxStock) return std::nullopt;
+    return value;
+}
+
+std::optional<int> readLead(const QByteArray& text) {
+    static const QRegularExpression form(QStringLiteral("^[0-9]{1,2}$"));
+    if (!form.match(QString::fromLatin1(text)).hasMatch()) return std::nullopt;
+    const int value = text.toInt();
+    if (value > maxLead) return std::nullopt;
+    return value;
+}
+
+std::optional<Marks> readLog(const QByteArray& text) {
+    if (text.size() != dayCount) return std::nullopt;
+    Marks marks{};
+    for (int i = 0; i < dayCount; ++i) {
+        const std::optional<Mark> mark = markOf(text[i]);
+        if (!mark) return std::nullopt;
+        marks[i] = *mark;
+    }
+    return marks;
+}
+
+QString skipped(const QByteArray& line, const QString& why) {
+    // The line as it reads; a long damaged line is shown by its start.
+    QString shown = QString::fromLatin1(line.left(24));
+    if (line.size() > 24) shown += u'…';
+    return QStringLiteral("Строка «%1» пропущена: %2.").arg(shown, why);
+}
+
+} // namespace
+
+char markChar(Mark mark) {
+    switch (mark) {
+    case Mark::Taken:
+        return '+';
+    case Mark::Missed:
+        return 'x';
+    case Mark::None:
+        break;
+    }
+    return '-';
+}
+
+std::optional<Mark> markOf(char c) {
+    switch (c) {
+    case '-':
+        return Mark::None;
+    case '+':
+        return Mark::Taken;
+    case 'x':
+        return Mark::Missed;
+    default:
+        return std::nullopt;
+    }
+}
+
+QByteArray lines(const Kept& kept) {
+    QByteArray bytes;
+    if (kept.stock) bytes += stockKey + numberText(*kept.stock) + "\r\n";
+    if (kept.lead != defaultLead) bytes += leadKey + QByteArray::number(kept.lead) + "\r\n";
+    if (kept.marks != Marks{}) {
+        QByteArray log(dayCount, '-');
+        for (int i = 0; i < dayCount; ++i)
+            log[i] = markChar(kept.marks[i]);
+        bytes += logKey + log + "\r\n";
+    }
+    return bytes;
+}
+
+Read readLines(QByteArrayView file) {
+    Read read;
+    const QList<QByteArray> all =
+        file.toByteArray().replace("\r\n", "\n").replace('\r', '\n').split('\n');
+    for (qsizetype k = 1; k < all.size(); ++k) {
+        const QByteArray& line = all[k];
+        if (line.startsWith(stockKey)) {
+            if (const auto v = readStock(line.mid(stockKey.size())))
+                read.kept.stock = *v;
+            else
+                read.faults << skipped(line, QStringLiteral("запас — не число таблеток от 0 до "
+                                                            "99 999, целое или с половиной"));
+        } else if (line.startsWith(leadKey)) {
+            if (const auto v = readLead(line.mid(leadKey.size())))
+                read.kept.lead = *v;
+            else
+                read.faults << skipped(line, QStringLiteral("срок покупки — не число дней от 0 "
+                                                            "до 56"));
+        } else if (line.startsWith(logKey)) {
+            if (const auto v = readLog(line.mid(logKey.size())))
+                read.kept.marks = *v;
+            else
+                read.faults << skipped(line, QStringLiteral("отметки — не 56 знаков «-», «+» "
+                                                            "или «x»"));
+        }
+    }
+    return read;
+}
+
+QJsonValue toJson(const Kept& kept) {
+    QJsonObject o;
+    o["stock"] = kept.stock ? QJsonValue(*kept.stock) : QJsonValue();
+    o["lead"] = kept.lead;
+    QString log(dayCount, u'-');
+    for (int i = 0; i < dayCount; ++i)
+        log[i] = QLatin1Char(markChar(kept.marks[i]));
+    o["log"] = log;
+    return o;
+}
+
+Kept fromJson(const QJsonValue& value) {
+    Kept kept;
+    const QJsonObject o = value.toObject();
+    if (o["stock"].isDouble()) kept.stock = stockOf(o["stock"].toDouble());
+    const int lead = o["lead"].toInt(defaultLead);
+    if (lead >= 0 && lead <= maxLead) kept.lead = lead;
+    if (const auto marks = readLog(o["log"].toString().toLatin1())) kept.marks = *marks;
+    return kept;
+}
+
+} // namespace tablion::stock

@@ -1,0 +1,208 @@
+#include "stock/ui/stockview.h"
+
+#include "course/ui/courseview.h"
+#include "plan/frmmain.h"
+#include "stock/frmzap.h"
+#include "stock/stockpart.h"
+#include "stock/ui/stockdialog.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace tablion {
+
+namespace {
+
+// A tick or a cross in the top right corner of a cell, drawn in the cell's own text colour, so
+// that the cell keeps the colours its highlighting gives it.
+class Badge : public QWidget {
+public:
+    explicit Badge(QLineEdit* cell) : QWidget(cell), cell_(cell) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+    void setMark(stock::Mark mark) {
+        if (mark == mark_) return;
+        mark_ = mark;
+        setVisible(mark != stock::Mark::None);
+        update();
+    }
+    stock::Mark mark() const { return mark_; }
+    void place() {
+        // Half the cell's height, in its top right corner inside the frame.
+        const int side = std::max(7, cell_->height() / 2);
+        setGeometry(cell_->width() - side - 2, 2, side, side);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QPalette& colours = cell_->palette();
+        QPen pen(colours.color(QPalette::Text), std::max(1.2, width() / 5.0));
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+        painter.setPen(pen);
+        const QRectF r = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
+        QPainterPath path;
+        if (mark_ == stock::Mark::Taken) {
+            path.moveTo(r.left(), r.center().y());
+            path.lineTo(r.left() + r.width() * 0.4, r.bottom());
+            path.lineTo(r.right(), r.top());
+        } else {
+            path.moveTo(r.topLeft());
+            path.lineTo(r.bottomRight());
+            path.moveTo(r.topRight());
+            path.lineTo(r.bottomLeft());
+        }
+        painter.drawPath(path);
+    }
+
+private:
+    QLineEdit* cell_;
+    stock::Mark mark_ = stock::Mark::None;
+};
+
+bool isEnter(const QKeyEvent* key) {
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+} // namespace
+
+StockView::StockView(MainWindow& window)
+    : QObject(&window), window_(window), stock_(StockPart::of(window.state())) {
+    setObjectName("stockView");
+    FrmMain& state = window_.state();
+    auto makeAction = [this](MenuItem& item, QKeySequence keys) {
+        auto* action = new QAction(item.caption(), this);
+        action->setObjectName(item.name());
+        if (!keys.isEmpty()) {
+            // Shown in the menu; the cells' own filter runs the keys.
+            action->setShortcut(keys);
+            action->setShortcutContext(Qt::WidgetShortcut);
+        }
+        return action;
+    };
+    prn_ = makeAction(stock_.prn, QKeySequence(Qt::CTRL | Qt::Key_Return));
+    prp_ = makeAction(stock_.prp, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Return));
+    sdv_ = makeAction(stock_.sdv, {});
+
+    for (int i = 0; i < stock::dayCount; ++i) {
+        auto* cell = qobject_cast<QLineEdit*>(window_.widgetOf(*state.t[i]));
+        if (!cell) continue;
+        cell->installEventFilter(this);
+        auto* badge = new Badge(cell);
+        badge->setObjectName(QStringLiteral("mark(%1)").arg(i));
+        badge->place();
+        badges_[i] = badge;
+    }
+    window_.addBoxMenuItems([this](QLineEdit* box, QMenu* menu) {
+        const int i = cellOf(box);
+        if (i < 0) return;
+        prepareFor(i);
+        menu->addSeparator();
+        menu->addAction(prn_);
+        menu->addAction(prp_);
+        menu->addAction(sdv_);
+    });
+    stock_.addListener([this] { sync(); });
+    sync();
+}
+
+QAction* StockView::action(const QString& name) const {
+    for (QAction* a : {prn_, prp_, sdv_})
+        if (a->objectName() == name) return a;
+    return nullptr;
+}
+
+QWidget* StockView::badge(int i) const {
+    return i >= 0 && i < stock::dayCount ? badges_[i] : nullptr;
+}
+
+int StockView::cellOf(const QObject* widget) const {
+    const FrmMain& state = window_.state();
+    for (int i = 0; i < stock::dayCount; ++i)
+        if (window_.widgetOf(*state.t[i]) == widget) return i;
+    return -1;
+}
+
+void StockView::prepareFor(int i) {
+    stock_.setCell(i);
+    prn_->setEnabled(stock_.mayMark(i));
+    prp_->setEnabled(stock_.mayMark(i));
+    sdv_->setEnabled(stock_.mayShift(i));
+}
+
+bool StockView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize) {
+        const int i = cellOf(watched);
+        if (i >= 0 && badges_[i]) static_cast<Badge*>(badges_[i])->place();
+    } else if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods =
+            key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+        if (isEnter(key) &&
+            (mods == Qt::ControlModifier || mods == (Qt::ControlModifier | Qt::ShiftModifier))) {
+            const int i = cellOf(watched);
+            if (i < 0) return QObject::eventFilter(watched, event);
+            event->accept();
+            if (event->type() == QEvent::KeyPress) {
+                prepareFor(i);
+                // A day after today: the keys say nothing and do nothing.
+                QAction* action = mods == Qt::ControlModifier ? prn_ : prp_;
+                if (action->isEnabled()) action->trigger();
+            }
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void StockView::sync() {
+    if (CourseView* course = window_.courseView())
+        course->statusLine()->setExtras(stock_.statusTexts());
+    const FrmMain& state = window_.state();
+    for (int i = 0; i < stock::dayCount; ++i) {
+        auto* badge = static_cast<Badge*>(badges_[i]);
+        if (!badge) continue;
+        badge->setMark(stock_.kept().marks[i]);
+        // The description is the cell's tooltip with its mark; unmarked, the tooltip alone.
+        QWidget* cell = window_.widgetOf(*state.t[i]);
+        const QString mark = stock_.markName(i);
+        const QString about =
+            mark.isEmpty() ? QString() : cell->toolTip() + QStringLiteral(", ") + mark;
+        if (about != described_[i] || cell->accessibleDescription() != about) {
+            described_[i] = about;
+            cell->setAccessibleDescription(about);
+        }
+    }
+}
+
+// ---- The main window's side ----
+
+void MainWindow::addStockView() {
+    // "Запас таблеток…" after "Дата начала курса…".
+    MenuItem& zap = StockPart::of(state_).zap;
+    QAction* action = menu("do")->addAction(zap.caption());
+    action->setObjectName(zap.name());
+    bind(zap, action);
+
+    auto* view = new StockView(*this);
+    // The cells' items run as the user's clicks on the state's items.
+    for (MenuItem* item :
+         {&StockPart::of(state_).prn, &StockPart::of(state_).prp, &StockPart::of(state_).sdv})
+        bind(*item, view->action(item->name()));
+    addWindow([this] { return state_.window(QStringLiteral("frmzap")); },
+              [this](Form& form) {
+                  auto* dialog = new StockDialog(static_cast<FrmZap&>(form), this);
+                  dialog->show();
+                  dialog->activateWindow();
+                  return dialog;
+              });
+}
+
+} // namespace tablion

@@ -1,0 +1,49 @@
+// The stock and log on the main window: "Запас таблеток…" in "Дополнительно" and its dialog,
+// the texts the status line adds, the three items a day cell's context menu adds after its
+// standard ones, Ctrl+Enter and Ctrl+Shift+Enter in a cell, and each marked cell's tick or cross.
+//
+// MainWindow makes one StockView after the course's (MainWindow::addStockView, in
+// stockview.cpp); it mirrors the window's StockPart (stock/stockpart.h) through its listeners.
+#pragma once
+
+#include "windows/ui/mainwindow.h"
+
+#include <QObject>
+
+#include <array>
+
+class QAction;
+
+namespace tablion {
+
+class StockPart;
+
+class StockView : public QObject {
+    Q_OBJECT
+public:
+    explicit StockView(MainWindow& window);
+
+    // The cells' items: "prn", "prp", "sdv" (also in every cell's context menu).
+    QAction* action(const QString& name) const;
+    // The tick or cross drawn over cell i; nullptr for none.
+    QWidget* badge(int i) const;
+    // Sets the cell the items act on and turns each on or off for it.
+    void prepareFor(int i);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    int cellOf(const QObject* widget) const;
+    void sync();
+
+    MainWindow& window_;
+    StockPart& stock_;
+    QAction* prn_ = nullptr;
+    QAction* prp_ = nullptr;
+    QAction* sdv_ = nullptr;
+    std::array<QWidget*, 56> badges_{};
+    std::array<QString, 56> described_; // what each cell's description was set to by the view
+};
+
+} // namespace tablion
