@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <memory>
 
 namespace tablion::exporting {
 
@@ -35,11 +36,8 @@ int exportScheme(Kind kind, const QString& scheme, const QString& out,
         }
     }
     // Written over the scheme it is made from, the export would take the plan's place.
-    if (files::sameFile(path, out)) {
-        err << QStringLiteral("tablion: Файл «%1» не записан: это сам файл схемы, из которого "
-                              "пишется план.")
-                   .arg(files::shown(files::lastPart(out)))
-            << '\n';
+    if (const Result<> over = notOverScheme(path, out); !over) {
+        err << "tablion: " << over.reason() << '\n';
         return 1;
     }
     FrmMain main;
@@ -84,15 +82,23 @@ desktop::Extension commandLineExtension() {
     extension.run = [](const QCommandLineParser& parser, int&, char** argv) -> std::optional<int> {
         if (!parser.isSet(exportName) && !parser.isSet(remindName)) return std::nullopt;
 
-        // The exports paint text and need fonts, but never a screen. Standard error carries the
-        // one line of a failure and nothing else: Qt's own notes (a missing runtime folder) stay
-        // out.
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Standard error carries the one line of a failure and nothing else: Qt's own notes (a
+        // missing runtime folder) stay out.
         qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
             if (type == QtFatalMsg) std::fputs(qPrintable(text + u'\n'), stderr);
         });
         static int appArgc = 1; // Qt's own options are not for a run without a window
-        QGuiApplication app(appArgc, argv);
+        // A PDF paints text and needs fonts, but never a screen; a table, a calendar or a
+        // workbook is written from texts alone and needs neither: no platform, no font is
+        // loaded for it.
+        const std::optional<Kind> kind = kindOf(parser.value(exportName));
+        std::unique_ptr<QCoreApplication> app;
+        if (kind == Kind::Pdf) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            app = std::make_unique<QGuiApplication>(appArgc, argv);
+        } else {
+            app = std::make_unique<QCoreApplication>(appArgc, argv);
+        }
         QTextStream err(stderr);
 
         // One export a run: a second "--export" would leave the user guessing which was made.
@@ -104,7 +110,6 @@ desktop::Extension commandLineExtension() {
                     << '\n';
                 return 1;
             }
-        const std::optional<Kind> kind = kindOf(parser.value(exportName));
         const QStringList files = parser.positionalArguments();
         std::optional<QTime> remind;
         if (parser.isSet(remindName)) {

@@ -307,6 +307,13 @@ QString failureText(const files::WriteFailure& failure) {
         .arg(f.name, f.folder, kept);
 }
 
+Result<> notOverScheme(const QString& scheme, const QString& path) {
+    if (scheme.isEmpty() || !files::sameFile(scheme, path)) return {};
+    return Result<>::failure(QStringLiteral("Файл «%1» не записан: это сам файл схемы, из которого "
+                                            "пишется план.")
+                                 .arg(files::shown(files::lastPart(path))));
+}
+
 Result<> writeFile(const QString& path, const QByteArray& bytes) {
     return files::writeFile(path, bytes, failureText);
 }
@@ -334,7 +341,7 @@ Result<> exportTo(Kind kind, const Sheet& s, const QString& path, const Options&
     const std::optional<QByteArray> bytes = f.bytes(s, options);
     if (!bytes)
         return Result<>::failure(QStringLiteral("Файл «%1» не записан: %2.")
-                                     .arg(QFileInfo(path).fileName(), f.unmade.toString()));
+                                     .arg(files::shown(files::lastPart(path)), f.unmade.toString()));
     return writeFile(path, *bytes);
 }
 

@@ -87,6 +87,10 @@ QByteArray pdfOf(const Sheet& sheet, const Options& options);
 // past the dates of iCalendar).
 Result<> refusal(Kind kind, const Sheet& sheet);
 
+// Whether path may take the export of the plan read from the scheme file at scheme: not when it
+// is that very file (the same device and inode), which the export would replace.
+Result<> notOverScheme(const QString& scheme, const QString& path);
+
 // Writes the export to path; a failure says what failed and where, in Russian, and the old file
 // at path, if any, is then as it was.
 Result<> exportTo(Kind kind, const Sheet& sheet, const QString& path, const Options& options = {});

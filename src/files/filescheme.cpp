@@ -11,6 +11,8 @@
 #include "files/names.h"
 #include "plan/frmmain.h"
 
+#include <QUuid>
+
 #include <algorithm>
 
 namespace tablion {
@@ -23,6 +25,16 @@ QString fieldName(int field) {
     if (field == met::dayCount) return moneyCaption::priceName.toString();
     if (field == met::dayCount + 1) return moneyCaption::perPack.toString();
     return moneyCaption::rate.toString();
+}
+
+// The id of the plan of a dated scheme file that holds none (an older or a hand-made file): made
+// from the file's path, so that its calendar's events keep their names from one opening of the
+// file to the next, and two files are two plans.
+QString idOfFile(const QString& path) {
+    if (path.isEmpty()) return {};
+    static const QUuid names = QUuid::fromString(u"746d3bbd-0363-49e7-bec5-8aba1b77610d");
+    return QUuid::createUuidV5(names, files::bytesOf(files::absolute(path)))
+        .toString(QUuid::WithoutBraces);
 }
 
 QString flawText(const met::Flaw& flaw) {
@@ -177,8 +189,10 @@ void FrmMain::opf() {
     read.rate = met::cut(fields.ku, ku.maxLength());
     // The start date of the second line; a file without one (or with a damaged one) is undated.
     read.start = met::readStart(bytes);
-    // A file without an id (an undated plan, an older file) is a plan of its own.
-    read.id = met::readId(bytes);
+    // An undated file holds no id: its plan is one of its own, made anew at each opening. A dated
+    // file without one (an older file) is the same plan each time it is opened.
+    const QString id = met::readId(bytes);
+    read.id = id.isEmpty() && read.start.isValid() ? idOfFile(schemePath()) : id;
     // Written as the window stands, its handlers running: the money boxes take a comma for a
     // point as when it is typed.
     writePlan(read);

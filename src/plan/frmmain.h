@@ -273,7 +273,7 @@ public:
     QJsonObject dump() const override;
 
     // ---- Shared procedures ----
-    double value(int i) const;               // leadingValue of t(i)
+    double value(int i) const;               // leadingValue of t(i), kept until its text changes
     QString num(double x) const;             // numberText in this window's locale
     double numOf(const QString& text) const; // numberOf in this window's locale
     // The chart in words, for a screen reader: the course total and the highest bar.
@@ -382,6 +382,14 @@ private:
     // The file the dialog has just read to open it, for opf to take instead of reading it again.
     std::optional<QByteArray> openedFile_;
     QString planId_;
+    // Each day's value as last read, with the text it was read from: a key changes one cell, and
+    // the 56 values calc and the course read after it are read again only for that one.
+    struct ReadValue {
+        QString text;
+        double value = 0;
+        bool read = false;
+    };
+    mutable std::array<ReadValue, dayCount> values_;
 
     QDate start_;
     std::vector<std::pair<QString, std::shared_ptr<void>>> parts_;

@@ -8,6 +8,7 @@
 #include "export/commandline.h"
 #include "export/ui/exportcommands.h"
 #include "export/writers.h"
+#include "files/names.h"
 #include "history/keeper.h"
 #include "plan/frmmain.h"
 #include "support/files.h"
@@ -679,6 +680,25 @@ private slots:
         reader.open();
         QVERIFY(reader.openScheme(file));
         QCOMPARE(uidsOf(reader), before);
+        // A dated file without an id (an older one) gives the same events each time it is opened,
+        // and a copy of it elsewhere is another plan.
+        QByteArray older = readAll(file);
+        older.truncate(older.indexOf("id="));
+        QVERIFY(older.endsWith("start=2027-03-01\r\n"));
+        QVERIFY(writeAll(tmp_->filePath("older.met"), older));
+        QVERIFY(writeAll(tmp_->filePath("copy.met"), older));
+        QMap<int, QString> opened[3];
+        int k = 0;
+        for (const char* name : {"older.met", "older.met", "copy.met"}) {
+            FrmMain m{QLocale("ru_RU")};
+            m.open();
+            QVERIFY(m.openScheme(tmp_->filePath(name)));
+            opened[k++] = uidsOf(m);
+        }
+        QCOMPARE(opened[0].size(), 21);
+        QCOMPARE(opened[1], opened[0]);
+        QVERIFY(opened[2].value(0) != opened[0].value(0));
+        QVERIFY(opened[0].value(0) != before.value(0));
         FrmMain recovered{QLocale("ru_RU")};
         recovered.open();
         const QJsonObject content = Keeper(*main_).recoveryContent();
@@ -1178,7 +1198,17 @@ private slots:
         QVERIFY(writeAll(scheme, "1#2\r\n"));
         QVERIFY(main_->openScheme(scheme));
         QCOMPARE(suggestedPath(*main_, Kind::Ics), tmp_->filePath("schemes/курс.ics"));
+        // A folder whose name is not UTF-8 cannot be shown by the file dialog: it starts in the
+        // nearest folder above that it can show, never in the current folder.
+        const QByteArray odd = QFile::encodeName(tmp_->path()) + "/\xf1\xf5";
+        QCOMPARE(::mkdir(odd.constData(), 0755), 0);
+        QCOMPARE(::mkdir((odd + "/d").constData(), 0755), 0);
+        const QString oddScheme = files::nameOf(odd + "/d/cx\xe5.met");
+        QVERIFY(files::writeFile(oddScheme, "1#2\r\n", failureText));
+        QVERIFY(main_->openScheme(oddScheme));
+        QCOMPARE(suggestedPath(*main_, Kind::Csv), tmp_->filePath("cxе.csv"));
         qputenv("HOME", home);
+        QVERIFY(removeTree(tmp_->path()));
     }
 
     void menuExportGoesThroughTheFileDialog() {
@@ -1258,6 +1288,57 @@ private slots:
         QCOMPARE(selected, "курс.xlsx");
         QCOMPARE(filter, "Книга Excel (*.xlsx)");
         QVERIFY(readAll(tmp_->filePath("schemes/выгрузка.xlsx")).startsWith("PK\x03\x04"));
+    }
+
+    // The export from the menu never replaces the scheme file the window has open, under any of
+    // its names, and says why as the command line does.
+    void menuExportNeverReplacesTheOpenScheme_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("the scheme itself") << "курс.met";
+        QTest::newRow("a link to it") << "link.csv";
+        QTest::newRow("another hard link") << "hard.csv";
+    }
+    void menuExportNeverReplacesTheOpenScheme() {
+        QFETCH(QString, name);
+        MainWindow window(QLocale("ru_RU"));
+        window.setTimersLive(false);
+        window.start();
+        const QString scheme = tmp_->filePath("курс.met");
+        const QByteArray bytes = "3#2\r\n";
+        QVERIFY(writeAll(scheme, bytes));
+        QVERIFY(QFile::link(scheme, tmp_->filePath("link.csv")));
+        QCOMPARE(::link(native(scheme).constData(), native(tmp_->filePath("hard.csv")).constData()),
+                 0);
+        QVERIFY(window.state().openScheme(scheme));
+        QString told;
+        QTimer::singleShot(0, &window, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            QTimer::singleShot(0, &window, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box) return;
+                told = box->text();
+                box->accept();
+            });
+            dialog->setOption(QFileDialog::DontConfirmOverwrite);
+            dialog->selectFile(tmp_->filePath(name));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        window.menu("f")->findChild<QAction*>("exportCsv")->trigger();
+        QCOMPARE(told,
+                 QString("Файл «%1» не записан: это сам файл схемы, из которого пишется план.")
+                     .arg(name));
+        QCOMPARE(readAll(scheme), bytes);
+        // Another file is written as ever.
+        QTimer::singleShot(0, &window, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            dialog->selectFile(tmp_->filePath("plan.csv"));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        window.menu("f")->findChild<QAction*>("exportCsv")->trigger();
+        QVERIFY(readAll(tmp_->filePath("plan.csv")).contains("1;;понедельник;1;3\r\n"));
+        QCOMPARE(readAll(scheme), bytes);
     }
 
     // A failure from the menu names the file as typed, not as markup.

@@ -29,7 +29,7 @@ void addExportCommands(ScenarioRunner& runner, FrmMain& main) {
                 return QStringLiteral("'%1' is not a time").arg(m.captured(1));
             path.chop(m.capturedLength());
         }
-        *message = exporting::exportTo(*kind, exporting::sheetOf(main), path, options).reason();
+        *message = exporting::exportPlan(main, *kind, path, options).reason();
         return {};
     };
     runner.extraCommands["print"] = [&main, message](const QString& path) -> QString {

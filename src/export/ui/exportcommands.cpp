@@ -3,6 +3,7 @@
 #include "course/course.h"
 #include "course/frmdate.h"
 #include "export/page.h"
+#include "files/names.h"
 #include "files/safewrite.h"
 #include "plan/frmmain.h"
 #include "windows/ui/mainwindow.h"
@@ -59,6 +60,19 @@ Result<> printToPdf(const Sheet& sheet, const QString& path) {
     return writeFile(path, bytes);
 }
 
+namespace {
+
+// The folder itself, or the nearest one above it that Qt's file dialog can show: the dialog
+// neither lists nor enters a folder whose name is not UTF-8, and opened on one it would fall back
+// to the current folder.
+QString shownFolder(QString folder) {
+    while (QString::fromUtf8(files::bytesOf(folder)) != folder)
+        folder = files::folderOf(folder);
+    return folder;
+}
+
+} // namespace
+
 QString suggestedPath(const FrmMain& main, Kind kind) {
     return suggestedPath(main, sheetOf(main), kind);
 }
@@ -66,11 +80,17 @@ QString suggestedPath(const FrmMain& main, Kind kind) {
 QString suggestedPath(const FrmMain& main, const Sheet& sheet, Kind kind) {
     const bool fromFile = main.txff.selected() && !main.schemePath().isEmpty();
     const QString folder =
-        fromFile ? QFileInfo(main.schemePath()).absolutePath() : QDir::homePath();
+        fromFile ? shownFolder(files::folderOf(main.schemePath())) : QDir::homePath();
     QString name =
         fromFile ? QFileInfo(main.txff.caption()).completeBaseName() : sheet.schemeName;
     if (name.isEmpty()) name = QStringLiteral("План");
     return QDir(folder).filePath(name + u'.' + suffixOf(kind));
+}
+
+Result<> exportPlan(const FrmMain& main, Kind kind, const QString& path, const Options& options) {
+    // The export never takes the place of the scheme file the window has open.
+    if (Result<> over = notOverScheme(main.schemePath(), path); !over) return over;
+    return exportTo(kind, sheetOf(main), path, options);
 }
 
 ExportCommands::ExportCommands(MainWindow& window)
@@ -175,7 +195,7 @@ bool ExportCommands::askStartDate() {
 }
 
 void ExportCommands::exportFile(Kind kind) {
-    Sheet sheet = sheetOf(main_);
+    const Sheet sheet = sheetOf(main_);
     if (sheet.empty()) {
         tell(refusal(kind, sheet).reason());
         return;
@@ -183,10 +203,7 @@ void ExportCommands::exportFile(Kind kind) {
     Options options;
     if (kind == Kind::Ics) {
         // An undated plan asks for its start date first; cancelled, nothing is exported.
-        if (!sheet.startMonday) {
-            if (!askStartDate()) return;
-            sheet = sheetOf(main_);
-        }
+        if (!sheet.startMonday && !askStartDate()) return;
         if (!askReminder(&options.remind)) return;
     }
 
@@ -203,7 +220,7 @@ void ExportCommands::exportFile(Kind kind) {
 
     options.now = QDateTime::currentDateTime();
     if (const Result<> written =
-            exportTo(kind, sheet, dialog.selectedFiles().constFirst(), options);
+            exportPlan(main_, kind, dialog.selectedFiles().constFirst(), options);
         !written)
         tell(written.reason());
 }

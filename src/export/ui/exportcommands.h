@@ -7,6 +7,7 @@
 // it with exporting::exportTo. MainWindow::addExportCommands (defined here) puts them in the main
 // window's "Файл" menu between "Сохранить схему" and "Выход", set off by separators. Failures
 // and refusals are told in a message box; nothing is written then, and the plan is never changed.
+// The scheme file the window has open is never replaced by an export.
 #pragma once
 
 #include "export/writers.h"
@@ -31,10 +32,15 @@ void printSheet(QPrinter& printer, const Sheet& sheet, const QDateTime& printed)
 Result<> printToPdf(const Sheet& sheet, const QString& path);
 
 // The folder and name the export's file dialog starts with: the scheme file's folder (or the
-// home folder) and the scheme's name with the kind's suffix.
+// home folder; the nearest folder above it when its name is not UTF-8, which the dialog cannot
+// show) and the scheme's name with the kind's suffix.
 QString suggestedPath(const FrmMain& main, Kind kind);
 // The same for the sheet an export has already made of main.
 QString suggestedPath(const FrmMain& main, const Sheet& sheet, Kind kind);
+
+// What a menu export writes once its name is picked: the plan to path, unless path is the scheme
+// file the window has open.
+Result<> exportPlan(const FrmMain& main, Kind kind, const QString& path, const Options& options);
 
 class ExportCommands : public QObject {
 public:
