@@ -53,6 +53,11 @@ QString writeProblem(const files::WriteFailure& f) {
         return QStringLiteral("папки «%1» нет").arg(files::shown(f.folder));
     case FailureKind::NotAFolder:
         return QStringLiteral("«%1» — не папка").arg(files::shown(f.folder));
+    case FailureKind::TooLarge:
+        return QStringLiteral("файл «%1» больше, чем программе позволено записать")
+            .arg(files::shown(f.path));
+    case FailureKind::NoName:
+        return QStringLiteral("у файла нет имени");
     case FailureKind::BrokeOff:
         break;
     }
