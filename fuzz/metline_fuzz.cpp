@@ -153,7 +153,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const builder::FileRecipe recipe = builder::readRecipe(bytes);
     require(!(recipe.recipe && !recipe.fault.isEmpty()), "a recipe read has no fault");
     if (!recipe.fault.isEmpty())
-        require(bytes.indexOf(builder::lineKey) > 0, "a recipe fault comes from a recipe line");
+        require(bytes.indexOf("\nrecipe=") >= 0 || bytes.indexOf("\rrecipe=") >= 0,
+                "a recipe fault comes from a recipe line after the first");
     if (recipe.recipe) {
         require(builder::refusals(*recipe.recipe).empty(), "a recipe read is not refused");
         const QByteArray line = builder::recipeLine(*recipe.recipe);
