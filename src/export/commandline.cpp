@@ -1,10 +1,12 @@
 #include "export/commandline.h"
 
+#include "builder/builder.h"
 #include "files/metfile.h"
 #include "files/metline.h"
 #include "files/names.h"
 #include "files/safewrite.h"
 #include "plan/frmmain.h"
+
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -42,6 +44,10 @@ int exportScheme(Kind kind, const QString& scheme, const QString& out,
     main.open();
     QString skipped;
     main.onStartSkipped = [&skipped](const QString& reason) { skipped = reason; };
+    // A plan the builder made prints its recipe; a recipe line that cannot be read is told, and
+    // the cells are exported as they are.
+    builder::Builder builder(main);
+    builder.onFileFault = [&err](const QString& fault) { err << "tablion: " << fault << '\n'; };
     if (const Result<> opened = main.openScheme(path); !opened) {
         err << "tablion: " << opened.reason() << '\n';
         return 1;

@@ -308,6 +308,14 @@ public:
     // Told, after an open that succeeded, of each line of a part's data that was skipped, in
     // Russian: the rest of the file opened.
     std::function<void(const QString& message)> onLineSkipped;
+    // Lines of their own that layers above keep in a scheme file, after the first line and the
+    // start line: savef writes what each write gives (whole lines ended by CR LF, or nothing),
+    // and opf hands each read the file's bytes once the cells and the date are read.
+    struct FileLines {
+        std::function<QByteArray()> write;
+        std::function<void(QByteArrayView file)> read;
+    };
+    std::vector<FileLines> fileLines;
 
     // ---- What a scheme file holds beside the plan shown ----
     // When set, the bytes a save writes, given the plan shown (which the save has found
