@@ -59,6 +59,7 @@ void Preparations::showShown() {
 }
 
 void Preparations::changed() {
+    saved_.reset();
     for (const auto& heard : onChanged)
         heard();
 }
@@ -127,6 +128,7 @@ void Preparations::read(QByteArrayView bytes) {
 }
 
 QJsonValue Preparations::saved() const {
+    if (saved_) return *saved_;
     // The shown one's plan is the controls'; the others' are kept here.
     QJsonArray list;
     for (int i = 0; i < stack_.count(); ++i) {
@@ -134,7 +136,8 @@ QJsonValue Preparations::saved() const {
         if (i != stack_.shown()) o["plan"] = planJson(stack_.at(i).plan);
         list.append(o);
     }
-    return QJsonObject{{"shown", stack_.shown()}, {"list", list}};
+    saved_ = QJsonObject{{"shown", stack_.shown()}, {"list", list}};
+    return *saved_;
 }
 
 void Preparations::restore(const QJsonValue& value) {

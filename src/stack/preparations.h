@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace tablion {
@@ -78,6 +79,8 @@ private:
     FrmMain& main_;
     mutable Stack stack_;
     QStringList messages_;
+    // What saved gives, made again only after the course changed: every snapshot asks for it.
+    mutable std::optional<QJsonValue> saved_;
 };
 
 void attachPreparations(FrmMain& main);
