@@ -93,9 +93,18 @@ void StockViewTest::contextMenu() {
     const int own = int(standard->actions().size());
     QCOMPARE(actions.size(), own + 4);
     QVERIFY(actions[own]->isSeparator());
-    QCOMPARE(actions[own + 1]->text(), QStringLiteral("Принято"));
-    QCOMPARE(actions[own + 2]->text(), QStringLiteral("Пропущено"));
-    QCOMPARE(actions[own + 3]->text(), QStringLiteral("Сдвинуть остаток на день"));
+    // The captions with their access keys, which none of the standard items (in Russian) has.
+    QCOMPARE(actions[own + 1]->text(), QStringLiteral("П&ринято"));
+    QCOMPARE(actions[own + 2]->text(), QStringLiteral("Пропущ&ено"));
+    QCOMPARE(actions[own + 3]->text(), QStringLiteral("С&двинуть остаток на день"));
+    QSet<QString> keys;
+    for (QAction* action : actions) {
+        const QKeySequence key = QKeySequence::mnemonic(action->text());
+        if (key.isEmpty()) continue;
+        QVERIFY2(!keys.contains(key.toString()), qPrintable(action->text()));
+        keys << key.toString();
+    }
+    QCOMPARE(keys.size(), 8);
     QCOMPARE(actions[own + 1]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Return));
     QVERIFY(actions[own + 1]->isEnabled());
     QVERIFY(!actions[own + 3]->isEnabled()); // only on a missed day
@@ -107,6 +116,15 @@ void StockViewTest::contextMenu() {
     menu->actions()[own + 3]->trigger();
     QCOMPARE(state().t[3]->text(), QString());
     QCOMPARE(state().t[20]->text(), QStringLiteral("1"));
+
+    // A letter typed in the open menu runs its item, on either layout of the keyboard.
+    QVERIFY(stock().mark(3, stock::Mark::Missed)); // unmarked again
+    menu.reset(window->boxContextMenu(cell(4)));
+    menu->popup(cell(4)->mapToGlobal(QPoint()));
+    QVERIFY(QTest::qWaitForWindowExposed(menu.get()));
+    QTest::sendKeyEvent(QTest::KeyAction::Click, menu.get(), Qt::Key_unknown,
+                        QStringLiteral("р"), Qt::NoModifier);
+    QCOMPARE(stock().kept().marks[4], stock::Mark::Taken);
 
     // A day after today: the items are off.
     menu.reset(window->boxContextMenu(cell(11)));

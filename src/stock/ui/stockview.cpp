@@ -67,6 +67,16 @@ private:
     stock::Mark mark_ = stock::Mark::None;
 };
 
+// A menu item's caption with its access key marked by "&" before the character at `at`. The
+// letters of the cells' items are none of those of the text box's own items in Russian
+// ("&Отменить действие", "&Повторить действие", "&Вырезать", "&Копировать", "В&ставить"), nor the
+// first letters of the two that have none ("Удалить", "Выделить всё").
+QString withAccessKey(const QString& caption, int at) {
+    QString text = caption;
+    text.insert(at, u'&');
+    return text;
+}
+
 bool isEnter(const QKeyEvent* key) {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
 }
@@ -77,8 +87,8 @@ StockView::StockView(MainWindow& window)
     : QObject(&window), window_(window), stock_(StockPart::of(window.state())) {
     setObjectName("stockView");
     FrmMain& state = window_.state();
-    auto makeAction = [this](MenuItem& item, QKeySequence keys) {
-        auto* action = new QAction(item.caption(), this);
+    auto makeAction = [this](MenuItem& item, int key, QKeySequence keys) {
+        auto* action = new QAction(withAccessKey(item.caption(), key), this);
         action->setObjectName(item.name());
         if (!keys.isEmpty()) {
             // Shown in the menu; the cells' own filter runs the keys.
@@ -87,9 +97,10 @@ StockView::StockView(MainWindow& window)
         }
         return action;
     };
-    prn_ = makeAction(stock_.prn, QKeySequence(Qt::CTRL | Qt::Key_Return));
-    prp_ = makeAction(stock_.prp, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Return));
-    sdv_ = makeAction(stock_.sdv, {});
+    prn_ = makeAction(stock_.prn, 1, QKeySequence(Qt::CTRL | Qt::Key_Return)); // П&ринято
+    prp_ = makeAction(stock_.prp, 6,
+                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Return)); // Пропущ&ено
+    sdv_ = makeAction(stock_.sdv, 1, {}); // С&двинуть остаток на день
 
     for (int i = 0; i < stock::dayCount; ++i) {
         auto* cell = qobject_cast<QLineEdit*>(window_.widgetOf(*state.t[i]));
