@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleFactory>
@@ -40,6 +41,7 @@ private slots:
     void cleanup();
 
     void contextMenu();
+    void shiftRefusedSaysWhy();
     void keys_data();
     void keys();
     void markDrawnInTheCellsColours();
@@ -122,8 +124,10 @@ void StockViewTest::contextMenu() {
     menu.reset(window->boxContextMenu(cell(4)));
     menu->popup(cell(4)->mapToGlobal(QPoint()));
     QVERIFY(QTest::qWaitForWindowExposed(menu.get()));
-    QTest::sendKeyEvent(QTest::KeyAction::Click, menu.get(), Qt::Key_unknown,
-                        QStringLiteral("р"), Qt::NoModifier);
+    if (const QString folder = qEnvironmentVariable("TABLION_SHOT_DIR"); !folder.isEmpty())
+        menu->grab().save(folder + "/stock-menu.png");
+    QTest::sendKeyEvent(QTest::KeyAction::Click, menu.get(), Qt::Key_unknown, QStringLiteral("р"),
+                        Qt::NoModifier);
     QCOMPARE(stock().kept().marks[4], stock::Mark::Taken);
 
     // A day after today: the items are off.
@@ -135,6 +139,37 @@ void StockViewTest::contextMenu() {
     menu.reset(window->boxContextMenu(price));
     std::unique_ptr<QMenu> priceOwn(price->createStandardContextMenu());
     QCOMPARE(menu->actions().size(), priceOwn->actions().size());
+}
+
+void StockViewTest::shiftRefusedSaysWhy() {
+    QVERIFY(open());
+    fill();
+    state().t[55]->userEdit("1", 1);
+    QVERIFY(stock().mark(3, stock::Mark::Missed));
+    std::unique_ptr<QMenu> menu(window->boxContextMenu(cell(3)));
+    QAction* sdv = menu->actions().back();
+    QVERIFY(sdv->isEnabled());
+    sdv->trigger();
+    // Nothing moved, and a box over the window says why.
+    QCOMPARE(state().t[3]->text(), QStringLiteral("1"));
+    QCOMPARE(state().t[55]->text(), QStringLiteral("1"));
+    auto* box = window->findChild<QMessageBox*>("stockMessage");
+    QVERIFY(box);
+    QVERIFY(box->isVisible());
+    QCOMPARE(box->text(), stock::noRoom);
+    if (const QString folder = qEnvironmentVariable("TABLION_SHOT_DIR"); !folder.isEmpty())
+        box->grab().save(folder + "/stock-refusal.png");
+    box->button(QMessageBox::Ok)->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!window->findChild<QMessageBox*>("stockMessage"));
+
+    // A shift done says nothing.
+    state().t[55]->userEdit("", 0);
+    menu.reset(window->boxContextMenu(cell(3)));
+    menu->actions().back()->trigger();
+    QCOMPARE(state().t[3]->text(), QString());
+    QCOMPARE(state().t[20]->text(), QStringLiteral("1"));
+    QVERIFY(!window->findChild<QMessageBox*>("stockMessage"));
 }
 
 void StockViewTest::keys_data() {

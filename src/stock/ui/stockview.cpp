@@ -10,8 +10,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 
 namespace tablion {
 
@@ -193,6 +195,18 @@ void StockView::sync() {
     }
 }
 
+void StockView::tellRefusal() {
+    if (stock_.refusal().isEmpty()) return;
+    // Window-modal and open, not run: the window's own loop goes on under it.
+    auto* box = new QMessageBox(QMessageBox::Warning, window_.state().caption(), stock_.refusal(),
+                                QMessageBox::Ok, &window_);
+    box->setObjectName("stockMessage");
+    box->setTextFormat(Qt::PlainText);
+    box->button(QMessageBox::Ok)->setText(QStringLiteral("ОК"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
 // ---- The main window's side ----
 
 void MainWindow::addStockView() {
@@ -207,6 +221,9 @@ void MainWindow::addStockView() {
     for (MenuItem* item :
          {&StockPart::of(state_).prn, &StockPart::of(state_).prp, &StockPart::of(state_).sdv})
         bind(*item, view->action(item->name()));
+    // After the binding's own, which runs the shift: a refused shift says why.
+    connect(view->action(QStringLiteral("sdv")), &QAction::triggered, view,
+            [view] { view->tellRefusal(); });
     addWindow([this] { return state_.window(QStringLiteral("frmzap")); },
               [this](Form& form) {
                   auto* dialog = new StockDialog(static_cast<FrmZap&>(form), this);
