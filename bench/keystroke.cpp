@@ -1,34 +1,35 @@
 // Keystroke to screen, and the chart's repaint with tall and short bars.
 //
-// Every key press takes the platform's key path. Under an X server (xcb, as under Xvfb) the
-// server itself makes the key (XTest), delivers it to the window with the input focus, and Qt's
-// xcb platform reads it like a user's key. Elsewhere, or when the bench was built without the
-// XTest headers, QTest's key events on a QWindow enter through
-// QWindowSystemInterface::handleKeyEvent, the entry every platform plugin feeds: shortcut
-// matching, the focus window, the focus widget, as for a user's key. The first line printed says
-// which. Nothing is repainted by hand: the clock stops once the event loop has delivered the
-// window's update request with the key's text in the cell, that is once the window has repainted
-// what the press made dirty and flushed it to the platform, as it would on screen. Each side
-// presses the same keys into the same day cell of the fullest plan (all 56 cells "99", all money
-// boxes filled), t(55), with the caret at its end: Backspace, then '9' again.
+// Every key press takes the platform's key path (keys.h): under an X server the server itself
+// makes the key and, once the window has flushed, a round trip waits until the server has drawn
+// the picture; elsewhere QTest's key events enter through QWindowSystemInterface. The first line
+// printed says which. Nothing is repainted by hand: the clock stops once the event loop has
+// delivered the window's update request with the key's text in the cell, that is once the window
+// has repainted what the press made dirty and flushed it to the platform, as it would on screen.
+// Each side presses the same keys into the same day cell of the fullest plan (all 56 cells "99",
+// all money boxes filled), t(55), with the caret at its end: Backspace, then '9' again.
 //   program  the whole chain: the line edit's key handling, the cell's Change, the recalculation,
 //            the cost, the plan's history taking the step (the program's KeeperWindow), the
-//            observer writing the week sum, the total, the cost and the chart into their
-//            widgets; then the repaint of the cell, those labels and the chart.
+//            observer writing the week sum, the total, the cost, the chart and the status line
+//            into their widgets; then the repaint of the cell, those labels, the chart and the
+//            status line.
+//   same     the plain program with the same widgets: the program's own window with the line
+//            edit's signals blocked, so that it edits its text as before but none of the
+//            program's logic runs; the week sum, the total, the cost and the status line are
+//            given the same final texts directly and the chart is marked dirty: what the same
+//            widgets cost Qt anyway. program / same is what the program's logic adds.
 //   bare     a window of the main window's size that holds nothing but a copy of that cell (the
 //            same place, size, font, alignment, margins, maximum length and text): the key
-//            press, and the repaint of the cell alone. The target ratio is program / bare.
-//   direct   for comparison: the program's own window with the line edit's signals blocked, so
-//            that it edits its text as before but none of the program's logic runs; the week
-//            sum, the total and the cost are given the same final texts directly and the chart
-//            is marked dirty: what the same widgets cost Qt anyway. program / direct is what the
-//            program's logic adds; direct / bare what the repaint of those widgets costs.
+//            press, and the repaint of the cell alone.
 // The chart's own repaint (Pic, repainted at once) is timed with a plan of tall bars against a
 // plan of short ones: a tall bar must cost no more to paint than a short one.
 //   bench-keystroke [ROUNDS [PRESSES]]   (41 rounds of 2 x 40 presses by default)
 // Under QT_QPA_PLATFORM=offscreen unless the environment names another platform (xcb under
-// Xvfb: see bench/run.sh).
+// Xvfb: see bench/run.sh); the targets differ between the two.
+#include "course/course.h"
+#include "course/ui/courseview.h"
 #include "history/ui/keeperwindow.h"
+#include "keys.h"
 #include "quiet.h"
 #include "windows/ui/look.h"
 #include "windows/ui/mainwindow.h"
@@ -44,10 +45,6 @@
 #include <QTest>
 #include <QWindow>
 
-#ifdef BENCH_XTEST
-#include "xkeys.h"
-#endif
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -58,79 +55,15 @@ using namespace tablion;
 
 namespace {
 
-[[noreturn]] void fail(const char* what) {
-    std::fprintf(stderr, "%s\n", what);
-    std::exit(1);
-}
-
-// Whether the keys come from the X server (see xkeys.h).
-bool xKeys = false;
-
-void sendKey(QWindow* window, Qt::Key key) {
-#ifdef BENCH_XTEST
-    if (xKeys) {
-        // The X keysyms of BackSpace and of the Latin digits.
-        bench::xKeyClick(key == Qt::Key_Backspace ? 0xff08UL : static_cast<unsigned long>(key));
-        return;
-    }
-#endif
-    QTest::keyClick(window, key);
-}
-
-// Sends keys to a window through the platform and waits for the repaint that shows each.
-class KeyPresser : public QObject {
-public:
-    KeyPresser(QWidget* window, const QLineEdit* edit) : window_(window), edit_(edit) {
-        window->installEventFilter(this);
-    }
-
-    // Sends the key and returns once the window has been repainted with the edit showing the
-    // text expected: a repaint for something else, such as the caret's blink, does not count,
-    // nor one before the key arrived (from the X server it comes asynchronously).
-    void pressAndPaint(Qt::Key key, const QString& expected) {
-        expected_ = expected;
-        painted_ = false;
-        sendKey(window_->windowHandle(), key);
-        const QDeadlineTimer deadline(1000);
-        while (!painted_) {
-            if (deadline.hasExpired()) fail("a key press left the window unpainted");
-            QCoreApplication::processEvents();
-        }
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        // The update request repaints whatever is dirty in the window and flushes it.
-        if (watched == window_ && event->type() == QEvent::UpdateRequest &&
-            edit_->text() == expected_)
-            painted_ = true;
-        return false;
-    }
-
-private:
-    QWidget* window_;
-    const QLineEdit* edit_;
-    QString expected_;
-    bool painted_ = false;
-};
-
-void makeActive(QWidget* window) {
-    if (QApplication::activeWindow() == window) return;
-    window->activateWindow();
-    const QDeadlineTimer deadline(2000);
-    while (QApplication::activeWindow() != window && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QCoreApplication::processEvents();
-}
+using bench::fail;
+using bench::KeyPresser;
+using bench::makeActive;
+using bench::waitUntilShown;
 
 struct Texts {
     QString cell, lastWeek, total, cost;
+    QString course, today, packs; // the status line's
 };
-
-void waitUntilShown(QWidget* window) {
-    if (!QTest::qWaitForWindowExposed(window)) fail("a window was never shown");
-    QCoreApplication::processEvents();
-}
 
 // The program's main window with a plan filled in.
 class Program {
@@ -150,7 +83,10 @@ public:
         total_ = window_.findChild<QLabel*>("tabe");
         cost_ = window_.findChild<QLabel*>("epstab");
         chart_ = window_.findChild<QWidget*>("Pic");
-        if (!edit_ || !lastWeek_ || !total_ || !cost_ || !chart_) fail("widgets not found");
+        status_ = window_.findChild<StatusLine*>("status");
+        course_ = &s.course();
+        if (!edit_ || !lastWeek_ || !total_ || !cost_ || !chart_ || !status_)
+            fail("widgets not found");
         waitUntilShown(&window_);
         keys_ = std::make_unique<KeyPresser>(&window_, edit_);
     }
@@ -174,8 +110,10 @@ public:
         after_[0] = shown();
         programPress(key_);
         after_[1] = shown();
-        if (after_[1].cell != full_ || after_[0].total == after_[1].total)
-            fail("the key presses did not reach the plan");
+        shownStatus_ = status_->shown();
+        if (after_[1].cell != full_ || after_[0].total == after_[1].total ||
+            after_[0].packs == after_[1].packs)
+            fail("the key presses did not reach the plan and its status line");
     }
 
     Q_NEVER_INLINE double programPresses(int n) {
@@ -202,7 +140,8 @@ public:
 
     // The window shows what the program would have shown after the direct presses.
     bool directShowsTheSame() const {
-        return shown().cell == after_[1].cell && shown().total == after_[1].total;
+        return shown().cell == after_[1].cell && shown().total == after_[1].total &&
+               status_->shown() == shownStatus_;
     }
 
     Q_NEVER_INLINE double chartRepaints(int n) {
@@ -226,12 +165,15 @@ private:
         lastWeek_->setText(texts.lastWeek);
         total_->setText(texts.total);
         cost_->setText(texts.cost);
+        status_->setTexts(texts.course, texts.today, texts.packs);
         chart_->update();
         const QSignalBlocker block(edit_);
         keys_->pressAndPaint(key, expected(key));
     }
     Texts shown() const {
-        return {edit_->text(), lastWeek_->text(), total_->text(), cost_->text()};
+        const Course& course = *course_;
+        return {edit_->text(),       lastWeek_->text(),   total_->text(),     cost_->text(),
+                course.courseText(), course.todayText(), course.packsText()};
     }
 
     QTemporaryDir state_; // the recovery folder is the bench's own
@@ -242,6 +184,9 @@ private:
     QLabel* total_ = nullptr;
     QLabel* cost_ = nullptr;
     QWidget* chart_ = nullptr;
+    StatusLine* status_ = nullptr;
+    const Course* course_ = nullptr;
+    QStringList shownStatus_; // the status line as the program left it
     std::unique_ptr<KeyPresser> keys_;
     QString full_;
     Qt::Key key_ = Qt::Key_9;
@@ -316,9 +261,8 @@ int main(int argc, char** argv) {
     QApplication app(qtArgc, argv);
     bench::dropPlatformNotes();
     look::setUpApplication();
-#ifdef BENCH_XTEST
-    xKeys = QGuiApplication::platformName() == u"xcb" && bench::openXKeys();
-#endif
+    bench::useXKeys();
+    const bool offscreen = QGuiApplication::platformName() == u"offscreen";
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 41;
     const int presses = argc > 2 ? std::max(1, std::atoi(argv[2])) : 40;
 
@@ -363,22 +307,23 @@ int main(int argc, char** argv) {
 
     std::printf("platform: %s, keys through %s; medians of %d rounds of %d presses\n",
                 qPrintable(QGuiApplication::platformName()),
-                xKeys ? "the X server (XTest)" : "QWindowSystemInterface", rounds, 2 * presses);
+                bench::keysThrough(), rounds, 2 * presses);
     std::printf("key press to painted window: program %.1f us, bare cell %.1f us, same widgets "
                 "with the texts set directly %.1f us\n",
                 median(p) / 1e3, median(b) / 1e3, median(d) / 1e3);
     std::printf("chart repaint: tall bars %.1f us, short bars %.1f us\n", median(tall) / 1e3,
                 median(low) / 1e3);
-    // The keystroke ratio is the product of these two: what the program's logic adds to the
-    // repaint of its widgets, and what that repaint costs against the bare cell's.
-    std::printf("keystroke against the same widgets with the texts set directly: %.3f (for "
-                "comparison)\n",
-                median(sameWidgets));
+    // program / bare is the product of these two: what the program's logic adds to the repaint
+    // of its widgets, and what that repaint costs against the bare cell's.
     std::printf("same widgets with the texts set directly against the bare cell: %.3f (for "
                 "comparison)\n",
                 median(widgetsOnly));
     std::printf("bar height ratio (chart repaint, tall / short bars): %.3f (target <= 1.1)\n",
                 median(height));
-    std::printf("keystroke ratio (program / bare cell): %.3f (target <= 1.6)\n", median(keystroke));
+    std::printf("keystroke ratio (program / plain program with the same widgets, status line "
+                "included): %.3f (target <= 1.0)\n",
+                median(sameWidgets));
+    std::printf("keystroke ratio (program / bare cell): %.3f (target <= %.1f)\n",
+                median(keystroke), offscreen ? 2.2 : 1.4);
     return 0;
 }

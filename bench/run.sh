@@ -6,8 +6,10 @@
 #   bash bench/run.sh [offscreen] [xvfb]   (both by default)
 # offscreen runs them under Qt's offscreen platform; xvfb under a real X server held in memory
 # (Xvfb, through xvfb-run, with Qt's xcb platform): the X server makes the key presses (XTest), and
-# window mapping, exposure and the flush of each picture go through X as on a desktop. Xvfb and
-# the XTest headers are installed here when missing: only the benchmarks need them.
+# window mapping, exposure and the flush of each picture go through X as on a desktop, and a key
+# press is waited for until the X server has drawn its picture. Xvfb and the XTest headers are
+# installed here when missing: only the benchmarks need them. Each ratio is taken within one run,
+# so a load on the machine falls on both of its sides; the figures themselves move with it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,7 +28,8 @@ else
     bash tools/deps.sh
 fi
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTABLION_BENCH=ON >/dev/null
-cmake --build build-bench --target bench-keystroke bench-startup bench-files
+benches=(keystroke startup files recovery commandline)
+cmake --build build-bench --target "${benches[@]/#/bench-}"
 
 bin=build-bench/bench
 log=$(mktemp)
@@ -37,20 +40,21 @@ trap 'rm -rf "$log" "$XDG_RUNTIME_DIR"' EXIT
 
 for p in "${platforms[@]}"; do
     if [ "$p" = offscreen ]; then
-        for b in keystroke startup files; do
+        for b in "${benches[@]}"; do
             echo "== $b ($p)" | tee -a "$log"
             QT_QPA_PLATFORM=offscreen "$bin/bench-$b" | tee -a "$log"
         done
     else
         # One X server for all; its screen is a common desktop's, at 24 bits a pixel.
         QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" \
-            bash -c 'for b in keystroke startup files; do
+            bash -c 'bin=$0
+                     for b in "$@"; do
                          echo "== $b (xvfb)"
-                         "$0/bench-$b" || exit 1
-                     done' "$bin" | tee -a "$log"
+                         "$bin/bench-$b" || exit 1
+                     done' "$bin" "${benches[@]}" | tee -a "$log"
     fi
 done
 
 echo
 echo "== ratios"
-awk '/^== / { where = substr($0, 4) } / ratio.*\(target/ { print where ": " $0 }' "$log"
+awk '/^== / { where = substr($0, 4) } /( ratio|wait).*\(target/ { print where ": " $0 }' "$log"

@@ -1,5 +1,7 @@
 #include "xkeys.h"
 
+#include <QGuiApplication>
+
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
@@ -27,6 +29,11 @@ void xKeyClick(unsigned long keysym) {
     XTestFakeKeyEvent(display, code, True, CurrentTime);
     XTestFakeKeyEvent(display, code, False, CurrentTime);
     XFlush(display);
+}
+
+void xRoundTrip() {
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (Display* qt = x11 ? x11->display() : nullptr) XSync(qt, False);
 }
 
 } // namespace bench

@@ -12,5 +12,8 @@ bool openXKeys();
 // Presses and releases the key of the X keysym given (for example 0xff08, BackSpace, or '9'),
 // and sends both to the server at once.
 void xKeyClick(unsigned long keysym);
+// A round trip on Qt's own connection to the server: returns once the server has handled every
+// request Qt sent before, such as the picture of a flush.
+void xRoundTrip();
 
 } // namespace bench

@@ -1,6 +1,8 @@
 // libFuzzer target: the bytes of a scheme file through the reader (code page, delimited-field
 // input, field split, the texts the cells keep), with the properties every reading must have,
-// and a plan made of what was read written and read again.
+// and a plan made of what was read written and read again; the scheme builder's recipe line read
+// from the same bytes.
+#include "builder/recipeline.h"
 #include "files/metline.h"
 #include "files/names.h"
 #include "plan/numbertext.h"
@@ -145,6 +147,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     require(again.kept == kept.kept && again.faults.isEmpty(), "stock lines come back");
     require(kept.faults.size() <= bytes.count('\n') + bytes.count('\r'),
             "a fault is told for a line");
+
+    // A recipe read from the bytes is one the builder takes, and it is written as it was read;
+    // only a "recipe=" line that is there can be at fault.
+    const builder::FileRecipe recipe = builder::readRecipe(bytes);
+    require(!(recipe.recipe && !recipe.fault.isEmpty()), "a recipe read has no fault");
+    if (!recipe.fault.isEmpty())
+        require(bytes.indexOf("\nrecipe=") >= 0 || bytes.indexOf("\rrecipe=") >= 0,
+                "a recipe fault comes from a recipe line after the first");
+    if (recipe.recipe) {
+        require(builder::refusals(*recipe.recipe).empty(), "a recipe read is not refused");
+        const QByteArray line = builder::recipeLine(*recipe.recipe);
+        require(builder::parseRecipe(QByteArrayView(line).chopped(2)) == recipe.recipe,
+                "a recipe read is written as it was");
+        const Result<builder::Course> course = builder::generate(*recipe.recipe);
+        require(course.ok() && course->total() > 0, "a recipe read makes tablets");
+    }
 
     // Any text put into a box is either refused with its reason or written.
     const QString any = QString::fromUtf8(bytes);

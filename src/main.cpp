@@ -1,4 +1,5 @@
 // Таблион: a planner and cost calculator for a course of tablets.
+#include "builder/ui/builderwindow.h"
 #include "desktop/ui/integration.h"
 #include "desktop/ui/program.h"
 #include "export/commandline.h"
@@ -18,6 +19,10 @@ int main(int argc, char** argv) {
         // Undo, the question before unsaved work is dropped, the recovery file.
         return std::unique_ptr<QObject>(std::make_unique<tablion::KeeperWindow>(window));
     };
+    // The scheme builder, after the keeper: the plan's history keeps its recipe.
+    const tablion::desktop::WindowPart builder = [](tablion::MainWindow& window) {
+        return std::unique_ptr<QObject>(std::make_unique<tablion::builder::BuilderWindow>(window));
+    };
     return tablion::desktop::runProgram(argc, argv, {tablion::exporting::commandLineExtension()},
-                                        {desktop, keeper});
+                                        {desktop, keeper, builder});
 }

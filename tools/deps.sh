@@ -17,7 +17,7 @@ for task in "$@"; do
     case $task in
     test)
         packages+=(shared-mime-info libglib2.0-bin desktop-file-utils qpdf poppler-utils
-            python3-openpyxl)
+            python3-openpyxl strace)
         ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     dist) packages+=(desktop-file-utils appstream dpkg-dev file lintian binutils) ;;

@@ -1,13 +1,16 @@
 #include "export/commandline.h"
 
+#include "builder/builder.h"
 #include "files/metfile.h"
 #include "files/metline.h"
 #include "files/names.h"
 #include "files/safewrite.h"
 #include "plan/frmmain.h"
+
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <memory>
 
 namespace tablion::exporting {
 
@@ -41,6 +44,10 @@ int exportScheme(Kind kind, const QString& scheme, const QString& out,
     main.open();
     QString skipped;
     main.onStartSkipped = [&skipped](const QString& reason) { skipped = reason; };
+    // A plan the builder made prints its recipe; a recipe line that cannot be read is told, and
+    // the cells are exported as they are.
+    builder::Builder builder(main);
+    builder.onFileFault = [&err](const QString& fault) { err << "tablion: " << fault << '\n'; };
     if (const Result<> opened = main.openScheme(path); !opened) {
         err << "tablion: " << opened.reason() << '\n';
         return 1;
@@ -75,15 +82,23 @@ desktop::Extension commandLineExtension() {
     extension.run = [](const QCommandLineParser& parser, int&, char** argv) -> std::optional<int> {
         if (!parser.isSet(exportName) && !parser.isSet(remindName)) return std::nullopt;
 
-        // The exports paint text and need fonts, but never a screen. Standard error carries the
-        // one line of a failure and nothing else: Qt's own notes (a missing runtime folder) stay
-        // out.
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Standard error carries the one line of a failure and nothing else: Qt's own notes (a
+        // missing runtime folder) stay out.
         qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
             if (type == QtFatalMsg) std::fputs(qPrintable(text + u'\n'), stderr);
         });
         static int appArgc = 1; // Qt's own options are not for a run without a window
-        QGuiApplication app(appArgc, argv);
+        // A PDF paints text and needs fonts, but never a screen; a table, a calendar or a
+        // workbook is written from texts alone and needs neither: no platform, no font is
+        // loaded for it.
+        const std::optional<Kind> kind = kindOf(parser.value(exportName));
+        std::unique_ptr<QCoreApplication> app;
+        if (kind == Kind::Pdf) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            app = std::make_unique<QGuiApplication>(appArgc, argv);
+        } else {
+            app = std::make_unique<QCoreApplication>(appArgc, argv);
+        }
         QTextStream err(stderr);
 
         // One export a run: a second "--export" would leave the user guessing which was made.
@@ -95,7 +110,6 @@ desktop::Extension commandLineExtension() {
                     << '\n';
                 return 1;
             }
-        const std::optional<Kind> kind = kindOf(parser.value(exportName));
         const QStringList files = parser.positionalArguments();
         std::optional<QTime> remind;
         if (parser.isSet(remindName)) {

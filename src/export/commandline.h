@@ -4,8 +4,9 @@
 // written whole or not at all, and never over the scheme itself. Each option is given once.
 // Names are taken as the bytes they are on the line. Exit 0 when it is written; otherwise one
 // line in Russian on standard error and exit 1. A start line that is not a date is skipped with
-// a line on standard error (a calendar is then not written). It runs on the offscreen platform, so
-// it needs no display. The program's command line (desktop/commandline.h) takes the options as an
+// a line on standard error (a calendar is then not written). A PDF is painted on the offscreen
+// platform, so it needs no display; a table, a calendar or a workbook needs no platform and no
+// fonts at all. The program's command line (desktop/commandline.h) takes the options as an
 // Extension.
 #pragma once
 

@@ -287,6 +287,7 @@ void paintSheet(QPagedPaintDevice& device, const Sheet& s, const QDateTime& prin
     // A file's name can be longer than the page is wide: it goes on in more lines.
     double y =
         30 + p.wrapped(0, 30, p.width(), 18, QStringLiteral("Схема: %1").arg(s.schemeName)) + 2;
+    if (!s.recipe.isEmpty()) y += p.wrapped(0, y, p.width(), 18, s.recipe) + 2;
     if (!s.courseDates.isEmpty()) {
         p.text(0, y, p.width(), 18, Qt::AlignLeft | Qt::AlignVCenter, s.courseDates);
         y += 20;

@@ -1,5 +1,6 @@
 #include "export/sheet.h"
 
+#include "builder/builder.h"
 #include "course/calendar.h"
 #include "course/course.h"
 #include "plan/frmmain.h"
@@ -67,6 +68,11 @@ Sheet sheetOf(const FrmMain& main) {
     // yet is the user's own.
     const FrmMain::Scheme& scheme = main.scheme(plan.scheme);
     s.schemeName = scheme.pageName.isEmpty() ? scheme.option->caption() : scheme.pageName;
+    // A plan the builder made, not typed over since: its own scheme is named after the builder.
+    if (const builder::Builder* built = builder::Builder::of(main); built && built->matches()) {
+        s.recipe = builder::words(*built->recipe());
+        if (main.opn.selected()) s.schemeName = QStringLiteral("Конструктор");
+    }
 
     for (int i = 0; i < dayCount; ++i) {
         s.cells[size_t(i)] = plan.days[size_t(i)];

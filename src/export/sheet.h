@@ -29,7 +29,9 @@ inline constexpr int weekCount = 8;
 
 struct Sheet {
     QLocale locale{QLocale::Russian, QLocale::Russia};
-    QString schemeName; // a file name, or "Собственная схема", "Горка", "Волна"
+    QString schemeName; // a file name, or "Собственная схема", "Горка", "Волна", "Конструктор"
+    // The scheme builder's recipe in words, when the cells are still what it makes; else empty.
+    QString recipe;
 
     std::array<QString, dayCount> cells{};  // t(0)..t(55) as typed
     std::array<double, dayCount> values{};  // what each cell counts

@@ -155,6 +155,8 @@ Result<> FrmMain::savef(const QString& path) {
     // The parts' own lines follow; a plan without their data is written as it always was.
     for (const PlanData& data : planData_)
         bytes += data.write();
+    for (const FileLines& lines : fileLines)
+        if (lines.write) bytes += lines.write();
     if (Result<> written = met::writeFile(path, bytes); !written) return written;
 
     // The file is written: the window now shows the empty cells as the "0" they were written as.
@@ -197,6 +199,8 @@ void FrmMain::opf() {
     skippedLines_.clear();
     for (const PlanData& data : planData_)
         skippedLines_ += data.read(bytes);
+    for (const FileLines& lines : fileLines)
+        if (lines.read) lines.read(bytes);
 }
 
 Result<> FrmMain::openScheme(const QString& path) {

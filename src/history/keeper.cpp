@@ -27,7 +27,8 @@ Keeper::Keeper(FrmMain& main, const QString& stateFolder) : main_(main), history
     unasked_ = recovery_ && recovery_->exists();
     writeTimer_.setSingleShot(true);
     writeTimer_.setInterval(writeDelayMs);
-    connect(&writeTimer_, &QTimer::timeout, this, &Keeper::flush);
+    // The timer's write never holds the window up: a slow disk syncs on the writer's thread.
+    connect(&writeTimer_, &QTimer::timeout, this, &Keeper::writeBehind);
     history_.onChanged.push_back([this] { changed(); });
     // An open drops the plan shown: when that is unsaved work, the recovery file keeps it (as
     // well as the step to undo) until the work is ended by a save or a clean exit.
@@ -174,6 +175,7 @@ void Keeper::end() {
 void Keeper::cleanExit() {
     writeTimer_.stop();
     keepDropped_ = false;
+    ++fileChanges_;
     if (recovery_ && !unasked_) recovery_->remove();
 }
 
@@ -185,6 +187,7 @@ void Keeper::changed() {
             writeTimer_.stop();
             if (!keepDropped_ || !history_.cleanByOpen()) {
                 keepDropped_ = false;
+                ++fileChanges_;
                 recovery_->remove();
             }
         } else if (!writeTimer_.isActive()) {
@@ -198,10 +201,23 @@ void Keeper::changed() {
 void Keeper::flush() {
     writeTimer_.stop();
     if (!recovery_ || unasked_ || !history_.modified()) return;
+    ++fileChanges_;
     if (recovery_->write(recoveryContent()))
         keepDropped_ = false; // the file holds the plan shown now
     else
         tellProtection();
+}
+
+void Keeper::writeBehind() {
+    writeTimer_.stop();
+    if (!recovery_ || unasked_ || !history_.modified()) return;
+    const quint64 change = ++fileChanges_;
+    recovery_->writeBehind(recoveryContent(), [this, change](bool ok) {
+        if (!ok)
+            tellProtection();
+        else if (change == fileChanges_)
+            keepDropped_ = false; // the file holds the plan shown then, and nothing came since
+    });
 }
 
 QJsonObject Keeper::recoveryContent() const {

@@ -7,8 +7,10 @@
 //     scheme dialog when there is none or the file cannot be written; the program ends only
 //     once the plan is saved. "Не сохранять" ends it; "Отмена" keeps it.
 //   - While the plan is modified it is written to the recovery file, at most once a second, on
-//     a timer, never on the keystroke's own path; an unmodified plan has no recovery file, but
-//     for unsaved work an open dropped, which the file keeps until a save or a clean exit.
+//     a timer, never on the keystroke's own path, and synced to the disk on the recovery's own
+//     thread (writeBehind), so a slow disk never holds the window up; an unmodified plan has no
+//     recovery file, but for unsaved work an open dropped, which the file keeps until a save or
+//     a clean exit.
 //   - checkRecovery, at start after the splash, asks about a file a program that died left;
 //     until it has asked, that file is neither written over nor removed. The cells of the file
 //     are taken as a scheme file's are: cut to their boxes, a day kept only as a number.
@@ -83,6 +85,9 @@ public:
     QJsonObject recoveryContent() const;
     // Writes a pending recovery file now.
     void flush();
+    // Hands a pending recovery file to the writer's thread and returns at once, as the timer
+    // does; a failure is said when the write is over.
+    void writeBehind();
     // The program ends cleanly: no recovery file is left behind.
     void cleanExit();
 
@@ -113,6 +118,9 @@ private:
     bool exitAfterSave_ = false;
     // The recovery file holds unsaved work an open dropped (the plan shown is the file's).
     bool keepDropped_ = false;
+    // Counts the writes and removals of the file: a write behind that is over says the file
+    // holds the plan only when nothing has been done to it since.
+    quint64 fileChanges_ = 0;
     // A recovery file a program that died left, not yet asked about: it is neither written over
     // nor removed until it has been.
     bool unasked_ = false;

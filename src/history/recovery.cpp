@@ -10,8 +10,12 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QLockFile>
+#include <QObject>
 #include <QStorageInfo>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace tablion {
@@ -49,6 +53,11 @@ QString writeProblem(const files::WriteFailure& f) {
         return QStringLiteral("папки «%1» нет").arg(files::shown(f.folder));
     case FailureKind::NotAFolder:
         return QStringLiteral("«%1» — не папка").arg(files::shown(f.folder));
+    case FailureKind::TooLarge:
+        return QStringLiteral("файл «%1» больше, чем программе позволено записать")
+            .arg(files::shown(f.path));
+    case FailureKind::NoName:
+        return QStringLiteral("у файла нет имени");
     case FailureKind::BrokeOff:
         break;
     }
@@ -105,13 +114,105 @@ Recovery::Recovery(const QString& folder) : folder_(folder) {
                    : QStringLiteral("в папку «%1» нельзя записать").arg(files::shown(folder_));
 }
 
-Recovery::~Recovery() = default;
+// The thread that writes the file: it takes the newest bytes handed over and writes them, one
+// write at a time; bytes handed over while a write runs replace any still waiting.
+class Recovery::Writer {
+public:
+    using Done = std::function<void(bool ok, const QString& problem)>;
+    explicit Writer(QString path) : path_(std::move(path)), thread_([this] { run(); }) {}
+    ~Writer() {
+        {
+            const std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        thread_.join(); // the bytes still waiting are written first
+    }
+
+    void post(QByteArray bytes, Done done) {
+        const std::lock_guard lock(mutex_);
+        waiting_ = Waiting{std::move(bytes), std::move(done)};
+        changed_.notify_all();
+    }
+    void drop() {
+        const std::lock_guard lock(mutex_);
+        waiting_.reset();
+    }
+    void settle() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return !waiting_ && !busy_; });
+    }
+
+private:
+    struct Waiting {
+        QByteArray bytes;
+        Done done;
+    };
+
+    void run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return waiting_ || stop_; });
+            if (!waiting_) return;
+            const Waiting write = *std::exchange(waiting_, std::nullopt);
+            busy_ = true;
+            lock.unlock();
+            const Result<> written = files::writeFile(path_, write.bytes, writeProblem);
+            write.done(written.ok(), written.ok() ? QString() : written.reason());
+            lock.lock();
+            busy_ = false;
+            changed_.notify_all();
+        }
+    }
+
+    const QString path_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::optional<Waiting> waiting_;
+    bool busy_ = false;
+    bool stop_ = false;
+    std::thread thread_; // last: it starts once the rest is made
+};
+
+Recovery::~Recovery() {
+    writer_.reset(); // what was handed over is written before the slot's lock goes
+}
+
+void Recovery::settle() const {
+    if (writer_) writer_->settle();
+}
 
 bool Recovery::exists() const {
+    settle();
     return !path_.isEmpty() && slotFile(path_) == SlotFile::Plain;
 }
 
+void Recovery::writeBehind(const QJsonObject& content, std::function<void(bool)> done) {
+    if (path_.isEmpty()) {
+        if (done) done(false);
+        return;
+    }
+    if (!writer_) {
+        here_ = std::make_unique<QObject>();
+        writer_ = std::make_unique<Writer>(path_);
+    }
+    // The bytes are made here, from the content as it is now; the thread only writes them, and
+    // its word comes back to this thread.
+    QObject* here = here_.get();
+    writer_->post(QJsonDocument(content).toJson(QJsonDocument::Indented),
+                  [this, here, done = std::move(done)](bool ok, const QString& problem) {
+                      QMetaObject::invokeMethod(
+                          here,
+                          [this, ok, problem, done] {
+                              problem_ = problem;
+                              if (done) done(ok);
+                          },
+                          Qt::QueuedConnection);
+                  });
+}
+
 bool Recovery::write(const QJsonObject& content) {
+    settle();
     if (path_.isEmpty()) return false;
     // The same write as a scheme file's, so that a full disk or a file-size limit keeps the old
     // file whole (and the program running).
@@ -124,6 +225,7 @@ bool Recovery::write(const QJsonObject& content) {
 std::optional<QJsonObject> Recovery::read() const {
     // Read as a scheme file is: without waiting, a regular file only, a bounded size (a plan is
     // a few kilobytes; a larger file is not one).
+    settle();
     if (path_.isEmpty()) return {};
     const Result<QByteArray> bytes = met::readFile(path_);
     if (!bytes) return {};
@@ -134,7 +236,7 @@ std::optional<QJsonObject> Recovery::read() const {
 }
 
 QString Recovery::moveAside() {
-    if (!exists()) return {};
+    if (!exists()) return {}; // settled
     const QString stamp = QDateTime::currentDateTimeUtc().toString("yyyyMMdd-HHmmss-zzz");
     const QString aside = path_ + ".damaged-" + stamp;
     if (!QFile::rename(path_, aside)) return {};
@@ -142,7 +244,9 @@ QString Recovery::moveAside() {
 }
 
 void Recovery::remove() {
-    if (exists()) QFile::remove(path_);
+    // Bytes not yet written are of a plan that no longer needs keeping.
+    if (writer_) writer_->drop();
+    if (exists()) QFile::remove(path_); // settled
 }
 
 } // namespace tablion

@@ -9,16 +9,23 @@
 // cannot be read is renamed aside, never read again and never deleted; a slot where something
 // other than a plain file stands (a pipe, a device, a link) is left as it is, and not taken.
 // Keeper decides when to write; this class only keeps the file, and says when it cannot.
+//
+// writeBehind() writes on a thread of its own, from the bytes it made of the content: the sync
+// of a slow disk never holds the window up, and only the newest bytes wait to be written. Every
+// other call (write, exists, read, moveAside, remove, the destructor) first waits until what
+// writeBehind() was given is on the disk, so that to its caller the file is as if written at once.
 #pragma once
 
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 class QLockFile;
+class QObject;
 
 namespace tablion {
 
@@ -36,6 +43,10 @@ public:
     bool exists() const;
     // False when the file could not be written; the old one, if any, is then kept.
     bool write(const QJsonObject& content);
+    // Writes it on the writer's thread and returns at once; done is called on this thread once
+    // the write is over, with whether it was made (not for bytes a newer write replaced before
+    // they were written). A failure is the problem() from then on, as write()'s is.
+    void writeBehind(const QJsonObject& content, std::function<void(bool)> done);
     // The file's content, or nothing when it is missing or damaged.
     std::optional<QJsonObject> read() const;
     // Renames a damaged file aside; returns its new path, or empty.
@@ -48,11 +59,19 @@ public:
     const QStringList& oddFiles() const { return odd_; }
 
 private:
+    class Writer;
+    // Waits until every write handed over is done.
+    void settle() const;
+
     QString folder_;
     QString path_;
     QString problem_;
     QStringList odd_;
     std::unique_ptr<QLockFile> lock_;
+    // Hears on this thread that a write on the writer's thread is over; a word for a Recovery
+    // that has gone goes with it.
+    std::unique_ptr<QObject> here_;
+    std::unique_ptr<Writer> writer_; // made with the first writeBehind
 };
 
 } // namespace tablion

@@ -171,7 +171,12 @@ void FrmMain::unload() {
     notifyForm(*this, Prop::Loaded);
 }
 
-double FrmMain::value(int i) const { return leadingValue(t[i]->text()); }
+double FrmMain::value(int i) const {
+    ReadValue& kept = values_[i];
+    const QString& text = t[i]->text();
+    if (!kept.read || kept.text != text) kept = {text, leadingValue(text), true};
+    return kept.value;
+}
 double FrmMain::slideLastDay() const { return leadingValue(opg.tag); }
 QString FrmMain::num(double x) const { return numberText(x, locale_); }
 double FrmMain::numOf(const QString& text) const { return numberOf(text, locale_); }

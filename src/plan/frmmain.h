@@ -273,7 +273,7 @@ public:
     QJsonObject dump() const override;
 
     // ---- Shared procedures ----
-    double value(int i) const;               // leadingValue of t(i)
+    double value(int i) const;               // leadingValue of t(i), kept until its text changes
     QString num(double x) const;             // numberText in this window's locale
     double numOf(const QString& text) const; // numberOf in this window's locale
     // The chart in words, for a screen reader: the course total and the highest bar.
@@ -308,6 +308,14 @@ public:
     // Told, after an open that succeeded, of each line of a part's data that was skipped, in
     // Russian: the rest of the file opened.
     std::function<void(const QString& message)> onLineSkipped;
+    // Lines of their own that layers above keep in a scheme file, after the first line and the
+    // start line: savef writes what each write gives (whole lines ended by CR LF, or nothing),
+    // and opf hands each read the file's bytes once the cells and the date are read.
+    struct FileLines {
+        std::function<QByteArray()> write;
+        std::function<void(QByteArrayView file)> read;
+    };
+    std::vector<FileLines> fileLines;
 
     // ---- What the desktop keeps between runs (desktop/) ----
     // Told of every scheme file opened or saved, by its full path.
@@ -374,6 +382,14 @@ private:
     // The file the dialog has just read to open it, for opf to take instead of reading it again.
     std::optional<QByteArray> openedFile_;
     QString planId_;
+    // Each day's value as last read, with the text it was read from: a key changes one cell, and
+    // the 56 values calc and the course read after it are read again only for that one.
+    struct ReadValue {
+        QString text;
+        double value = 0;
+        bool read = false;
+    };
+    mutable std::array<ReadValue, dayCount> values_;
 
     QDate start_;
     std::vector<std::pair<QString, std::shared_ptr<void>>> parts_;

@@ -419,8 +419,8 @@ void RecoveryTest::lostProtectionIsSaidOnce_data() {
                                                 << "— это файл, а не папка";
     QTest::newRow("the state folder is read-only") << "read-only"
                                                    << "нельзя записать";
-    QTest::newRow("a write breaks off") << "limit"
-                                        << "не удалось записать до конца";
+    QTest::newRow("a file-size limit stops the write") << "limit"
+                                                       << "больше, чем программе позволено записать";
 }
 
 void RecoveryTest::lostProtectionIsSaidOnce() {

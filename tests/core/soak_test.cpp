@@ -15,6 +15,12 @@
 // The seed is fixed unless TABLION_SOAK_SEED gives one (.ci/run passes a random one and prints
 // it); a failure prints the seed, and the same run comes again with
 //   TABLION_SOAK_SEED=<seed> [TABLION_SOAK_ACTIONS=<n>] soak_test
+// The scheme builder takes part like every other window. Random recipes go through its generator and its file line, on the same
+// seed: each is refused with a reason, or makes a course within 0 and its peak in the 56 days.
+#include "builder/builder.h"
+#include "builder/frmkon.h"
+#include "builder/recipe.h"
+#include "builder/recipeline.h"
 #include "course/course.h"
 #include "course/frmdate.h"
 #include "files/frmsv.h"
@@ -62,7 +68,8 @@ public:
         std::vector<Form*> forms{main_.get()};
         for (Form* f : std::initializer_list<Form*>{main_->frmsv(), main_->frmstart(),
                                                     main_->frmabout(), main_->course().frmdate(),
-                                                    main_->window(QStringLiteral("frmzap"))})
+                                                    main_->window(QStringLiteral("frmzap")),
+                                                    builder_->frmkon()})
             if (f)
                 forms.push_back(f);
         // The window that takes input: a loaded dialog or splash, else the main window.
@@ -227,7 +234,7 @@ public:
         if (selected > 1)
             return "more than one scheme is selected";
         const bool dialogs = m.frmsv() || m.frmstart() || m.frmabout() || m.course().frmdate() ||
-                             m.window(QStringLiteral("frmzap"));
+                             m.window(QStringLiteral("frmzap")) || builder_->frmkon();
         if (dialogs == m.enabled())
             return "the main window is enabled while another window is open, or the reverse";
         return {};
@@ -290,11 +297,13 @@ public:
 
 private:
     void restart() {
+        builder_.reset();
         keeper_.reset();
         before_.clear();
         after_.clear();
         main_ = std::make_unique<FrmMain>(locale_);
         keeper_ = std::make_unique<Keeper>(*main_);
+        builder_ = std::make_unique<builder::Builder>(*main_);
         main_->open();
         // The first tick of the main window's timer comes 10 ms after start, before any user
         // can reach a menu: the splash is always the first window over the main one.
@@ -317,6 +326,7 @@ private:
     test::StatesSeen seen_;
     std::unique_ptr<FrmMain> main_;
     std::unique_ptr<Keeper> keeper_; // made after the state, gone before it
+    std::unique_ptr<builder::Builder> builder_; // made after the keeper, gone before it
     std::map<quint64, Snapshot> before_, after_; // by step: the state before it, after it
     QString problem_;
     std::vector<std::pair<QString, QStringList>> saved_;
@@ -406,6 +416,60 @@ private slots:
         // A soak that never reaches the file dialog proves nothing about files.
         QVERIFY(actions < 20000 || soak.saves > 0);
         QVERIFY(actions < 20000 || soak.undos > 0);
+    }
+
+    void randomRecipes() {
+        bool ok = false;
+        quint64 seed = qEnvironmentVariable("TABLION_SOAK_SEED").toULongLong(&ok);
+        if (!ok) seed = defaultSeed;
+        QRandomGenerator random(seed);
+        // Mostly in range, now and then just outside it.
+        auto number = [&random](int max) { return random.bounded(-2, max + 3); };
+        int made = 0;
+        for (int n = 0; n < 100000; ++n) {
+            builder::Recipe r;
+            r.start = number(20);
+            r.up = number(10);
+            r.upEvery = number(12);
+            r.peak = number(30);
+            r.hold = number(56);
+            r.stepDown = random.bounded(4) != 0;
+            r.down = number(10);
+            r.downEvery = number(12);
+            r.end = number(10);
+            r.firstDay = number(56);
+            for (bool& day : r.weekdays)
+                day = random.bounded(5) != 0;
+            if (random.bounded(10) == 0) r.peak = 99, r.hold = 56, r.upEvery = 56;
+            const auto where = [&] {
+                return QStringLiteral("seed %1, recipe %2: %3")
+                    .arg(seed)
+                    .arg(n)
+                    .arg(QString::fromLatin1(builder::recipeLine(r)).trimmed());
+            };
+            const std::vector<builder::Refusal> why = builder::refusals(r);
+            const Result<builder::Course> course = builder::generate(r);
+            if (!why.empty()) {
+                if (course || course.reason() != why.front().reason ||
+                    builder::parseRecipe(QByteArray(builder::recipeLine(r)).chopped(2)))
+                    QFAIL(qPrintable(where()));
+                continue;
+            }
+            if (!course) QFAIL(qPrintable(where()));
+            ++made;
+            for (int i = 0; i < builder::dayCount; ++i) {
+                const int a = course->amounts[size_t(i)];
+                if (a < 0 || a > r.peak ||
+                    (a > 0 && (i < r.firstDay - 1 || !r.weekdays[size_t(i % 7)])))
+                    QFAIL(qPrintable(where()));
+            }
+            if (course->total() <= 0) QFAIL(qPrintable(where()));
+            const std::optional<builder::Recipe> back =
+                builder::parseRecipe(QByteArray(builder::recipeLine(r)).chopped(2));
+            if (!back || builder::generate(*back)->amounts != course->amounts)
+                QFAIL(qPrintable(where()));
+        }
+        QVERIFY(made > 1000);
     }
 };
 

@@ -2,7 +2,8 @@
 # The program's command line, run for real: --help and --version answer without a display, a
 # window without a display is refused in one line with status 1 (never Qt's abort), a faulty line
 # is refused in one line, Qt's own options still reach Qt, and the exports take names as the bytes
-# they are and say the real cause of a failure.
+# they are and say the real cause of a failure, and a table or a calendar is written without
+# fonts.
 #   bash commandline.sh PROGRAM
 set -uo pipefail
 program=$1
@@ -123,6 +124,25 @@ check_export "a name of 100 KB" 1 \
     "tablion: Схема не открыта: имя «${long:0:40}…${long:0:12}.met» слишком длинное для этой файловой системы." \
     csv "$tmp/$long.met" "$tmp/c.csv"
 [ ! -e "$tmp/c.csv" ] && [ ! -e "$tmp/c.ics" ] || fail "a refused export wrote a file"
+# A table, a calendar and a workbook are texts alone: their exports open no font and load no
+# platform of Qt's (a PDF, which paints text, needs both).
+if strace -f -o /dev/null true 2>/dev/null; then
+    # A sanitized build's leak check cannot run under a tracer; the rest of it still does.
+    traced=("${headless[@]}" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0")
+    printf '%s10#5#\r\nstart=2027-03-01\r\n' "$line" >"$tmp/dated.met"
+    for kind in csv ics xlsx; do
+        "${traced[@]}" strace -f -qq -e trace=open,openat -o "$tmp/trace" \
+            "$program" --export "$kind" "$tmp/dated.met" "$tmp/traced.$kind" 2>/dev/null ||
+            fail "the traced $kind export failed"
+        opened=$(grep -E '\.(ttf|otf|pfb|pfa|ttc)"|/platforms/' "$tmp/trace" | grep -v ENOENT)
+        [ -z "$opened" ] || fail "the $kind export opened fonts or a platform: $(head -3 <<<"$opened")"
+    done
+    "${traced[@]}" strace -f -qq -e trace=open,openat -o "$tmp/trace" \
+        "$program" --export pdf "$tmp/ok.met" "$tmp/traced.pdf" 2>/dev/null
+    grep -qE '/platforms/' "$tmp/trace" || fail "the trace did not see the PDF export's platform"
+else
+    echo "commandline.sh: strace cannot trace here; the exports' fonts are not checked" >&2
+fi
 # A file-size limit (1 KB) is told as what it is.
 out=$( (ulimit -f 1 && "${headless[@]}" "$program" --export pdf "$tmp/ok.met" "$tmp/big.pdf") 2>&1)
 rc=$?

@@ -62,6 +62,7 @@ private slots:
     void aRecoveredPlanWithoutAFileIsNotSavedOverTheOneShown();
     void lostProtectionIsSaidOnceTheSplashHasGone();
     void aKeyAfterAnUndoIsTakenAsByHand();
+    void theSlotIsTakenAfterTheFirstPicture();
 
 private:
     void open(const QString& stateFolder) {
@@ -446,6 +447,25 @@ void KeeperWindowTest::aKeyAfterAnUndoIsTakenAsByHand() {
     QCOMPARE(cell(32)->text(), QString("9"));
     QCOMPARE(state().e[4]->caption(), QString("9"));
     QCOMPARE(state().tabe.caption(), QString("65"));
+}
+
+void KeeperWindowTest::theSlotIsTakenAfterTheFirstPicture() {
+    const QString folder = tmp.filePath("slot");
+    const QString lock = QDir(folder).filePath("recovery-1.lock");
+    window = std::make_unique<MainWindow>(QLocale(QLocale::Russian, QLocale::Russia));
+    window->setTimersLive(false);
+    keeper = std::make_unique<KeeperWindow>(*window, folder);
+    // Its lock is written and synced: the window's first picture does not wait for it.
+    QVERIFY(!QFile::exists(lock));
+    QVERIFY(keeper->keeper().recovery() == nullptr);
+    window->start();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QTRY_VERIFY(QFile::exists(lock));
+    QVERIFY(keeper->keeper().recovery() != nullptr);
+    // And the plan is kept as before.
+    QTest::keyClicks(cell(2), "7");
+    keeper->keeper().flush();
+    QVERIFY(keeper->keeper().recovery()->exists());
 }
 
 QTEST_MAIN(KeeperWindowTest)

@@ -19,7 +19,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -65,6 +67,7 @@ private slots:
     void chartPaintsBars();
     void chartRepaintsAfterEveryChange();
     void splashWaitsForTheFirstPicture();
+    void splashPictureDecodedAheadAndFreed();
     void splashOpensOnFirstTick();
     void schemeDialogIsKeptAndShownAgain();
     void aboutWindowCloses_data();
@@ -666,6 +669,28 @@ void MainWindowTest::splashWaitsForTheFirstPicture() {
     QTRY_COMPARE(window->windowIcon().cacheKey(), look::icon().cacheKey());
     QTRY_VERIFY(window->splashWindow() != nullptr);
     QCOMPARE(window->splashWindow()->windowIcon().cacheKey(), look::icon().cacheKey());
+}
+
+void MainWindowTest::splashPictureDecodedAheadAndFreed() {
+    window = std::make_unique<MainWindow>(QLocale(QLocale::Russian, QLocale::Russia));
+    window->start();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    // Once the window is on the screen, the splash's picture is decoded before the tick that
+    // opens it, and the splash takes it over.
+    QTRY_VERIFY(window->timer()->isActive());
+    QVERIFY(window->splashWindow() == nullptr);
+    QVERIFY(look::pictureReady(look::splashPicture));
+    QTRY_VERIFY(window->splashWindow() != nullptr);
+    QPointer<SplashWindow> splash = window->splashWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(splash));
+    QVERIFY(!look::pictureReady(look::splashPicture));
+    const QPixmap shown = splash->picture()->pixmap();
+    QVERIFY(!shown.isNull());
+
+    // Closed, the splash frees it: nothing but this copy holds it any more.
+    click(splash->picture());
+    QTRY_VERIFY(splash.isNull());
+    QVERIFY(shown.isDetached());
 }
 
 // ---- Other windows ----

@@ -1,8 +1,10 @@
 // tablion-scenario: runs a scenario script against the main window's state and prints dumps.
 //   tablion-scenario [--locale NAME] [SCRIPT]
+#include "builder.h"
 #include "exports.h"
 #include "scenario.h"
 
+#include "builder/builder.h"
 #include "desktop/recent.h"
 #include "plan/frmmain.h"
 
@@ -68,5 +70,6 @@ int main(int argc, char** argv) {
     main.open();
     tablion::ScenarioRunner runner(main, tmp.path());
     tablion::addExportCommands(runner, main);
+    const auto builder = tablion::addBuilderCommands(runner, main);
     return runner.run(script, out, err);
 }

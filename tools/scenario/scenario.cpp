@@ -242,8 +242,17 @@ QString ScenarioRunner::runLine(const QString& rawLine, QTextStream& out, bool* 
 
     Control* control = findControl(main_, name);
     Form* form = control ? nullptr : findForm(main_, name);
+    for (const auto& [formName, loadedForm] : extraForms) {
+        if (control || form) break;
+        if (Form* extra = loadedForm()) {
+            if (extra->name() == name)
+                form = extra;
+            else
+                control = extra->control(name);
+        }
+    }
     if (!control && !form) {
-        if (knownFormName(name))
+        if (knownFormName(name) || extraForms.count(name))
             return QStringLiteral("window '%1' is not loaded").arg(name);
         return QStringLiteral("unknown control '%1'").arg(name);
     }

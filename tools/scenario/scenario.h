@@ -72,6 +72,23 @@
 //   print PATH                        prints the plan into the PDF file PATH through the printing
 //                                     code path
 // Dump key "export": the message the last export or print gave ("" when it wrote its file).
+//
+// It adds the scheme builder too (tools/scenario/builder.cpp): "click kon" opens «Конструктор
+// схемы…» (frmkon); its fields S, U, K, P, H, D, M, E, F are the boxes kns, knu, knk, knp, knh,
+// knd, knm, kne, knf ("paste knp 5"), "click kndown" turns the step-down on or off, "click
+// knw(0)" .. "click knw(6)" a weekday, Monday first; "click primen" applies («Применить»),
+// "click otmena" or "close frmkon" cancels. Dump keys:
+//   builder.recipe      the recipe the plan was made from, as its file line without CR LF, or ""
+//   builder.matches     whether the cells are still what that recipe makes
+//   builder.fileFault   why the last open skipped the file's recipe line, or ""
+//   frmkon.loaded, frmkon.focus, frmkon.fields.NAME, frmkon.down, frmkon.weekdays[d]
+//                       the dialog and what its fields and check boxes hold
+//   frmkon.refusals.knr(i)  each field's refusal (i in field order; 9 the weekdays, 10 the
+//                       recipe as a whole), or ""; frmkon.off the fields that are off
+//   frmkon.summary, frmkon.cut, frmkon.packs, frmkon.date
+//                       the preview's texts ("" where one does not apply), the date of day F
+//   frmkon.hand, frmkon.over  «план изменён вручную», and that «Применить» replaces the cells
+//   frmkon.cells[i]     the preview's tablets on day i; frmkon.apply whether «Применить» is on
 #pragma once
 
 #include <QJsonObject>
@@ -120,6 +137,9 @@ public:
     std::map<QString, std::function<QString(const QString& rest)>> extraCommands;
     // Adds keys of those layers to the dump.
     std::function<void(QJsonObject& dump)> extendDump;
+    // Secondary windows those layers add, by name: the form while it is loaded, else nullptr.
+    // Their controls and the windows themselves take the commands as the program's own do.
+    std::map<QString, std::function<Form*()>> extraForms;
 
     static QJsonValue at(const QJsonValue& root, const QString& path, bool* found);
 

@@ -1,5 +1,5 @@
 // tablion-shot: renders one of the program's real windows into a PNG file after a scenario.
-//   tablion-shot [--locale NAME] [--scale N] [--window frmmain|frmabout|frmstart|frmsv|frmdate]
+//   tablion-shot [--locale NAME] [--scale N] [--window frmmain|frmabout|frmstart|frmsv|frmdate|frmkon]
 //                SCRIPT OUT.png
 // It makes the real main window, runs the scenario script on its state (see
 // tools/scenario/scenario.h; "-" reads the script from standard input), lets the screen catch
@@ -8,6 +8,8 @@
 // offscreen; --scale N draws at N device pixels per pixel.
 #include "scenario.h"
 
+#include "builder/frmkon.h"
+#include "builder/ui/builderwindow.h"
 #include "history/ui/keeperwindow.h"
 #include "windows/ui/look.h"
 #include "windows/ui/mainwindow.h"
@@ -27,7 +29,7 @@ namespace {
 
 int usage() {
     std::fputs("usage: tablion-shot [--locale NAME] [--scale N] "
-               "[--window frmmain|frmabout|frmstart|frmsv|frmdate] SCRIPT OUT.png\n",
+               "[--window frmmain|frmabout|frmstart|frmsv|frmdate|frmkon] SCRIPT OUT.png\n",
                stderr);
     return 2;
 }
@@ -62,7 +64,8 @@ int main(int argc, char** argv) {
     }
     if (scriptPath.empty() || outPath.empty()) return usage();
     const QString formName = QString::fromStdString(windowName);
-    if (formName != u"frmmain" && !tablion::knownFormName(formName)) return usage();
+    if (formName != u"frmmain" && formName != u"frmkon" && !tablion::knownFormName(formName))
+        return usage();
     if (!scale.empty()) {
         char* end = nullptr;
         const double factor = std::strtod(scale.c_str(), &end);
@@ -96,16 +99,23 @@ int main(int argc, char** argv) {
     window.setTimersLive(false);
     // The window as the program shows it, "Правка" included; its state folder is the run's own.
     tablion::KeeperWindow keeper(window, QDir(tmp.path()).filePath("state"));
+    tablion::builder::BuilderWindow builder(window);
     window.start();
     QCoreApplication::processEvents();
 
     tablion::ScenarioRunner runner(window.state(), tmp.path(), &keeper.keeper());
     runner.afterCommand = [] { QCoreApplication::processEvents(); };
+    runner.extraForms["frmkon"] = [&builder]() -> tablion::Form* {
+        return builder.builder().frmkon();
+    };
     const int status = runner.run(script, out, err);
     if (status != 0) return status;
     QCoreApplication::processEvents();
 
-    QWidget* shown = window.windowOf(tablion::findForm(window.state(), formName));
+    const tablion::Form* form = formName == u"frmkon"
+                                    ? builder.builder().frmkon()
+                                    : tablion::findForm(window.state(), formName);
+    QWidget* shown = window.windowOf(form);
     if (!shown || !shown->isVisible()) {
         err << "window " << formName << " is not open\n";
         return 2;

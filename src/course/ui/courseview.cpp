@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace tablion {
 
@@ -47,6 +48,9 @@ constexpr int ring = 3; // pixels between a cell's edge and the outer edge of it
 
 StatusLine::StatusLine(QWidget* parent) : QWidget(parent) {
     setObjectName("status");
+    // It fills its own background, so a changed text repaints the line alone, not the status
+    // bar and the window under it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 }
 
@@ -73,12 +77,30 @@ void StatusLine::Text::set(const QString& to, const QWidget* line) {
 }
 
 void StatusLine::setTexts(const QString& course, const QString& today, const QString& packs) {
-    if (course == course_.text && today == today_.text && packs == packs_.text) return;
-    // Only a text that changed is laid out again: most changes are of the packs alone.
-    if (course != course_.text) course_.set(course, this);
-    if (today != today_.text) today_.set(today, this);
-    if (packs != packs_.text) packs_.set(packs, this);
+    const std::array<QString, 3> texts = {course, today, packs};
+    if (pending_ ? *pending_ == texts
+                 : course == course_.text && today == today_.text && packs == packs_.text)
+        return;
+    pending_ = texts;
+    // Laid out when painted: the line is painted again whole.
+    update();
     textsChanged();
+}
+
+const QStringList& StatusLine::shown() const {
+    // Asked before the next paint, the line tells what that paint will show.
+    if (pending_) const_cast<StatusLine*>(this)->takeTexts(false);
+    return shown_;
+}
+
+void StatusLine::takeTexts(bool repaint) {
+    if (!pending_) return;
+    const std::array<QString, 3> texts = *std::exchange(pending_, std::nullopt);
+    // Only a text that changed is laid out again: most changes are of the packs alone.
+    Text* const lines[3] = {&course_, &today_, &packs_};
+    for (int k = 0; k < 3; ++k)
+        if (texts[k] != lines[k]->text) lines[k]->set(texts[k], this);
+    fit(repaint);
 }
 
 void StatusLine::setExtras(const QStringList& texts) {
@@ -97,16 +119,22 @@ void StatusLine::setExtras(const QStringList& texts) {
 
 void StatusLine::textsChanged() {
     QStringList all;
-    for (const Text* text : {&course_, &today_, &packs_})
-        if (!text->text.isEmpty()) all << text->text;
+    if (pending_) {
+        for (const QString& text : *pending_)
+            if (!text.isEmpty()) all << text;
+    } else {
+        for (const Text* text : {&course_, &today_, &packs_})
+            if (!text->text.isEmpty()) all << text->text;
+    }
     for (const Text& text : extras_)
         all << text.text;
     setToolTip(all.join(u'\n'));
     setAccessibleName(all.join(QStringLiteral("; ")));
-    fit();
+    // Texts waiting to be laid out are fitted when the line is painted, as they are.
+    if (!pending_) fit();
 }
 
-void StatusLine::fit() {
+void StatusLine::fit(bool repaint) {
     const int room = width() - 2 * margin;
     // Shown in this order; dropped in the order of drop below.
     struct Entry {
@@ -160,17 +188,19 @@ void StatusLine::fit() {
     const int left = first == 0 ? 0 : x - gap() / 2;
     shown_ = shown;
     shownTexts_ = std::move(texts);
-    update(QRect(left, 0, width() - left, height()));
+    if (repaint) update(QRect(left, 0, width() - left, height()));
 }
 
 void StatusLine::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    takeTexts(false);
     fit();
 }
 
 void StatusLine::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() != QEvent::FontChange) return;
+    takeTexts(false);
     for (Text* text : {&course_, &today_, &packs_})
         text->set(text->text, this);
     for (Text& text : extras_)
@@ -182,8 +212,11 @@ void StatusLine::changeEvent(QEvent* event) {
 }
 
 void StatusLine::paintEvent(QPaintEvent* event) {
+    // Texts set since the last paint: the update they asked for covers the whole line.
+    takeTexts(false);
     const QRect dirty = event->rect();
     QPainter painter(this);
+    painter.fillRect(dirty, palette().brush(QPalette::Window));
     painter.setPen(palette().color(QPalette::WindowText));
     // Each text centred on the line as a one-line text in its box is drawn.
     const QFontMetricsF metrics(font());

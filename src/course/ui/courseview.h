@@ -17,6 +17,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QTimer;
@@ -34,12 +35,14 @@ class StatusLine : public QWidget {
 public:
     explicit StatusLine(QWidget* parent = nullptr);
     // The texts in the order they are shown: course dates, today, packs (empty ones are left out).
+    // They are laid out when the line is next painted (or asked what it shows), so that texts
+    // set several times over within one pass of the event loop are laid out once.
     void setTexts(const QString& course, const QString& today, const QString& packs);
     // Texts the parts add after the three (empty ones are left out); where the line is narrow
     // they give way before any of the three, the first of them first.
     void setExtras(const QStringList& texts);
     // What is on the line now, in order, as drawn (an elided text with its "…").
-    const QStringList& shown() const { return shown_; }
+    const QStringList& shown() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -50,7 +53,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void fit();
+    void fit(bool repaint = true);
     int gap() const;
 
     // One text of the line, laid out in the line's font when it changes: its width tells what
@@ -62,8 +65,12 @@ private:
         void set(const QString& to, const QWidget* line);
     };
     void textsChanged();
+    // Lays out the texts set since the last time; with repaint, repaints what changed.
+    void takeTexts(bool repaint);
 
     Text course_, today_, packs_;
+    // The texts set and not laid out yet: course dates, today, packs.
+    std::optional<std::array<QString, 3>> pending_;
     std::vector<Text> extras_;
     Text elided_; // a text alone too wide for the line, cut short
     QStringList shown_;

@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QWidget>
 
 namespace tablion {
 
@@ -32,8 +33,14 @@ QAction* actionOf(const QKeyEvent* key, std::initializer_list<QAction*> actions)
 } // namespace
 
 KeeperWindow::KeeperWindow(MainWindow& window, const QString& stateFolder)
-    : window_(window), keeper_(window.state(), stateFolder) {
+    : window_(window), stateFolder_(stateFolder), keeper_(window.state()) {
     window_.state().addObserver(this);
+    // The slot is taken after the window's first picture (or at once, when it is on the screen
+    // already).
+    if (QWidget* surface = window_.centralWidget(); surface && !surface->isVisible())
+        surface->installEventFilter(this);
+    else
+        takeSlot();
 
     // "Правка", between "Файл" and "Дополнительно".
     QMenuBar* bar = window_.menuBar();
@@ -56,7 +63,10 @@ KeeperWindow::KeeperWindow(MainWindow& window, const QString& stateFolder)
 #ifndef QT_NO_SESSIONMANAGER
     // The desktop session ends (a log-out, a shut-down): the plan not saved is written at once,
     // as the program may be ended before its next write.
-    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { keeper_.flush(); });
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] {
+        takeSlot();
+        keeper_.flush();
+    });
 #endif
     keeper_.onQuestion = [this](const Question&) {
         // Asked once the action that raised it has returned, so the answer's own steps are
@@ -102,9 +112,17 @@ void KeeperWindow::formChanged(Form& form, Prop prop) {
         QTimer::singleShot(0, this, &KeeperWindow::checkRecovery);
 }
 
+void KeeperWindow::takeSlot() {
+    if (slotTaken_) return;
+    slotTaken_ = true;
+    if (QWidget* surface = window_.centralWidget()) surface->removeEventFilter(this);
+    if (!stateFolder_.isEmpty()) keeper_.useStateFolder(stateFolder_);
+}
+
 void KeeperWindow::checkRecovery() {
     if (recoveryAsked_) return;
     recoveryAsked_ = true;
+    takeSlot();
     keeper_.checkRecovery();
     // A settings file the program could not use is said with the notices of the start.
     keeper_.tell(desktop::settingsNotice());
@@ -159,6 +177,8 @@ QMenu* KeeperWindow::contextMenu(QLineEdit* edit) {
 // ---- Events ----
 
 bool KeeperWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint && !slotTaken_ && watched == window_.centralWidget())
+        QTimer::singleShot(0, this, &KeeperWindow::takeSlot); // once the picture is out
     if (event->type() == QEvent::ContextMenu) {
         if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
             QMenu* menu = contextMenu(edit);

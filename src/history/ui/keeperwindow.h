@@ -7,7 +7,9 @@
 // the keeper's questions in message boxes (the close box is held back through FrmMain::mayEnd
 // while one is due), and asks about a recovery file once the splash has gone. Inside a text box,
 // Ctrl+Z and Ctrl+Shift+Z (Ctrl+Y), and "Отменить" and "Повторить" of its context menu, reach
-// the plan's history, not the box's own.
+// the plan's history, not the box's own. The recovery slot in the state folder is taken once the
+// window has been painted for the first time: its lock is written and synced to the disk, and
+// the window's first picture does not wait for that.
 #pragma once
 
 #include "controls/controls.h"
@@ -54,8 +56,12 @@ private:
     void showPending();
     void update();
     void watchBoxes();
+    // Takes the recovery slot in the state folder, unless it has been taken.
+    void takeSlot();
 
     MainWindow& window_;
+    const QString stateFolder_;
+    bool slotTaken_ = false;
     Keeper keeper_;
     QMenu* menu_ = nullptr;
     QAction* undo_ = nullptr;

@@ -17,6 +17,9 @@ ChartWidget::ChartWidget(const Picture& picture, QWidget* parent)
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(1);
     look::setBackground(this, colour::activeBorder);
+    // The paint covers every pixel once, the background only where no bar stands, so that tall
+    // bars cost no more to paint than short ones.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void ChartWidget::drawingChanged() {
@@ -44,6 +47,27 @@ void ChartWidget::paintEvent(QPaintEvent* event) {
     const double height = inner.height() * ratio;
     const QColor colour = look::toQColor(barColour, palette());
 
+    const QBrush background = palette().brush(backgroundRole());
+    const int width = int(std::ceil(inner.width() * ratio));
+    const int bottomRow = int(std::ceil(height));
+    // A column of the chart from x on, as wide as the run: the background above and below it.
+    int x = 0;
+    // A column already painted (a bar narrower than a pixel overlaps the one before) keeps its
+    // picture: only the bar is drawn over it.
+    auto fillColumn = [&](const QRect& run) {
+        if (run.left() > x) painter.fillRect(QRect(x, 0, run.left() - x, bottomRow), background);
+        const int from = std::max(run.left(), x);
+        const int across = run.right() + 1 - from;
+        if (across > 0) {
+            painter.fillRect(QRect(from, 0, across, std::max(0, run.top())), background);
+            if (run.bottom() + 1 < bottomRow)
+                painter.fillRect(
+                    QRect(from, run.bottom() + 1, across, bottomRow - run.bottom() - 1),
+                    background);
+        }
+        painter.fillRect(run, colour);
+        x = std::max(x, run.right() + 1);
+    };
     // One rectangle per stack: a stack of lines one twip apart covers every device row from
     // its first line to its last. Neighbouring bars of the same height are filled as one.
     QRect run;
@@ -61,10 +85,11 @@ void ChartWidget::paintEvent(QPaintEvent* event) {
             run |= bar;
             continue;
         }
-        if (!run.isNull()) painter.fillRect(run, colour);
+        if (!run.isNull()) fillColumn(run);
         run = bar;
     }
-    if (!run.isNull()) painter.fillRect(run, colour);
+    if (!run.isNull()) fillColumn(run);
+    if (x < width) painter.fillRect(QRect(x, 0, width - x, bottomRow), background);
 }
 
 } // namespace tablion

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLibraryInfo>
 #include <QScreen>
 #include <QStyle>
@@ -13,6 +14,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace tablion::look {
 
@@ -128,19 +130,59 @@ void setTextColour(QWidget* widget, Colour colour) {
     widget->setPalette(p);
 }
 
-QPixmap picture(const QString& path, qreal devicePixelRatio) {
+namespace {
+
+// Decoded from the file straight into a pixmap of its own, past QPixmapCache, which would keep
+// it after the window that showed it is gone.
+QPixmap decode(const QString& path) {
+    return QPixmap::fromImage(QImage(path));
+}
+
+QPixmap decodePicture(const QString& path, qreal devicePixelRatio) {
     if (devicePixelRatio > 1.0) {
         const qsizetype dot = path.lastIndexOf(u'.');
         const QString large = path.left(dot) + QStringLiteral("@2x") + path.mid(dot);
         if (QFile::exists(large)) {
-            QPixmap pixmap(large);
+            QPixmap pixmap = decode(large);
             if (!pixmap.isNull()) {
                 pixmap.setDevicePixelRatio(2.0);
                 return pixmap;
             }
         }
     }
-    return QPixmap(path);
+    return decode(path);
+}
+
+struct Prepared {
+    QString path;
+    qreal devicePixelRatio = 0;
+    QPixmap pixmap;
+};
+Prepared& prepared() {
+    static Prepared one;
+    return one;
+}
+
+} // namespace
+
+QPixmap picture(const QString& path, qreal devicePixelRatio) {
+    Prepared& ready = prepared();
+    if (ready.path == path) {
+        // Handed over once, or dropped when asked for another screen's.
+        Prepared taken = std::exchange(ready, Prepared());
+        if (taken.devicePixelRatio == devicePixelRatio) return std::move(taken.pixmap);
+    }
+    return decodePicture(path, devicePixelRatio);
+}
+
+void preparePicture(const QString& path, qreal devicePixelRatio) {
+    Prepared& ready = prepared();
+    if (ready.path == path && ready.devicePixelRatio == devicePixelRatio) return;
+    ready = {path, devicePixelRatio, decodePicture(path, devicePixelRatio)};
+}
+
+bool pictureReady(const QString& path) {
+    return prepared().path == path;
 }
 
 QIcon icon() {

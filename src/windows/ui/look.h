@@ -59,8 +59,14 @@ void setBackground(QWidget* widget, Colour colour);
 void setTextColour(QWidget* widget, Colour colour);
 
 // A picture from the resources at its designed size; the "@2x" file is taken on screens that
-// scale by more than one when there is one. A null pixmap when there is no such picture.
+// scale by more than one when there is one. A null pixmap when there is no such picture. It is
+// kept by no cache: it is freed with the last pixmap that holds it.
 QPixmap picture(const QString& path, qreal devicePixelRatio);
+// Decodes a picture ahead of the window that shows it: the next picture() of the same path and
+// ratio hands it over instead of decoding it then. One picture is held so at a time.
+void preparePicture(const QString& path, qreal devicePixelRatio);
+// Whether that picture has been decoded ahead and not handed over yet.
+bool pictureReady(const QString& path);
 
 // The program's icon, decoded once on first use.
 QIcon icon();

@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStyle>
@@ -62,46 +63,44 @@ const std::vector<Line>& designLines() {
 class DesignSurface : public QWidget {
 public:
     DesignSurface(const std::vector<MainWindow::Caption>& captions, QWidget* parent)
-        : QWidget(parent), captions_(captions) {}
+        : QWidget(parent), captions_(captions) {
+        // Every paint covers what it is given from the picture, background and all.
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
 
 protected:
+    // The lines and captions never change while the window lives: they are drawn once into a
+    // picture of the whole area, and a paint copies the dirty part of it, so that nothing of the
+    // design under a changed label is drawn again. The picture is made again when what it was
+    // drawn with changes: the size, the screen's scale, the palette, the style, enabled or not.
     void paintEvent(QPaintEvent* event) override {
-        // The region, not its bounding rectangle: a keystroke dirties a few small places far
-        // apart, and the captions between them need no new picture.
-        const QRegion& dirty = event->region();
+        const qreal ratio = devicePixelRatioF();
+        if (picture_.isNull() || picture_.devicePixelRatio() != ratio ||
+            picture_.size() != size() * ratio || pictureEnabled_ != isEnabled())
+            drawPicture(ratio);
         QPainter painter(this);
-        // The client area's Text role is the day cells' green (they inherit it); the design's
-        // lines in the window-text colour are drawn in its plain text colour.
-        QPalette lineColours = palette();
-        lineColours.setColor(QPalette::Text, lineColours.color(QPalette::WindowText));
-        for (const Line& line : designLines()) {
-            // A line covers its pixel rows and columns and, when wider, one more on each side.
-            const QRect reach =
-                QRect(look::twipPoint(line.x1, line.y1), look::twipPoint(line.x2, line.y2))
-                    .normalized()
-                    .adjusted(-line.width, -line.width, line.width, line.width);
-            if (!dirty.intersects(reach)) continue;
-            const bool straight = line.x1 == line.x2 || line.y1 == line.y2;
-            painter.setRenderHint(QPainter::Antialiasing, !straight);
-            QPen pen(look::toQColor(line.colour, lineColours), line.width);
-            pen.setCapStyle(Qt::FlatCap);
-            painter.setPen(pen);
-            // A line of width 1 lies on its pixel row; a wider one is centred on it.
-            const qreal half = line.width % 2 ? 0.5 : 0.0;
-            const QPointF offset(half, half);
-            painter.drawLine(QPointF(look::twipPoint(line.x1, line.y1)) + offset,
-                             QPointF(look::twipPoint(line.x2, line.y2)) + offset);
+        for (const QRect& r : event->region())
+            painter.drawPixmap(r, picture_,
+                               QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio));
+    }
+
+    void resizeEvent(QResizeEvent* event) override {
+        picture_ = QPixmap();
+        QWidget::resizeEvent(event);
+    }
+
+    void changeEvent(QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::PaletteChange:
+        case QEvent::StyleChange:
+        case QEvent::FontChange:
+        case QEvent::EnabledChange:
+            picture_ = QPixmap();
+            break;
+        default:
+            break;
         }
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        QPalette colours = palette();
-        for (const MainWindow::Caption& caption : captions_) {
-            if (!dirty.intersects(caption.rect)) continue;
-            painter.setClipRect(caption.rect); // as the caption's own widget would be
-            painter.setFont(caption.font);
-            colours.setColor(QPalette::WindowText, look::toQColor(caption.colour));
-            style()->drawItemText(&painter, caption.rect, caption.flags, colours, isEnabled(),
-                                  caption.text, QPalette::WindowText);
-        }
+        QWidget::changeEvent(event);
     }
 
     bool event(QEvent* event) override {
@@ -117,7 +116,42 @@ protected:
     }
 
 private:
+    void drawPicture(qreal ratio) {
+        picture_ = QPixmap(size() * ratio);
+        picture_.setDevicePixelRatio(ratio);
+        pictureEnabled_ = isEnabled();
+        QPainter painter(&picture_);
+        painter.fillRect(rect(), palette().brush(backgroundRole()));
+        // The client area's Text role is the day cells' green (they inherit it); the design's
+        // lines in the window-text colour are drawn in its plain text colour.
+        QPalette lineColours = palette();
+        lineColours.setColor(QPalette::Text, lineColours.color(QPalette::WindowText));
+        for (const Line& line : designLines()) {
+            const bool straight = line.x1 == line.x2 || line.y1 == line.y2;
+            painter.setRenderHint(QPainter::Antialiasing, !straight);
+            QPen pen(look::toQColor(line.colour, lineColours), line.width);
+            pen.setCapStyle(Qt::FlatCap);
+            painter.setPen(pen);
+            // A line of width 1 lies on its pixel row; a wider one is centred on it.
+            const qreal half = line.width % 2 ? 0.5 : 0.0;
+            const QPointF offset(half, half);
+            painter.drawLine(QPointF(look::twipPoint(line.x1, line.y1)) + offset,
+                             QPointF(look::twipPoint(line.x2, line.y2)) + offset);
+        }
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        QPalette colours = palette();
+        for (const MainWindow::Caption& caption : captions_) {
+            painter.setClipRect(caption.rect); // as the caption's own widget would be
+            painter.setFont(caption.font);
+            colours.setColor(QPalette::WindowText, look::toQColor(caption.colour));
+            style()->drawItemText(&painter, caption.rect, caption.flags, colours, pictureEnabled_,
+                                  caption.text, QPalette::WindowText);
+        }
+    }
+
     const std::vector<MainWindow::Caption>& captions_;
+    QPixmap picture_;
+    bool pictureEnabled_ = true;
 };
 
 // Every control keeps its designed place and size: resizing the window moves nothing, and a

@@ -635,8 +635,12 @@ void MainWindow::endProgram() {
 // ---- Events ----
 
 void MainWindow::afterFirstPaint() {
-    setWindowIcon(look::icon());
+    // The start timer first: the icon and the splash's picture are decoded while it runs, so the
+    // splash is painted as soon as its tick opens it.
     syncTimer();
+    setWindowIcon(look::icon());
+    if (!state_.frmstart() && state_.tim.running())
+        look::preparePicture(look::splashPicture, devicePixelRatioF());
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -105,6 +105,16 @@ public:
     void controlChanged(Control& control, Prop prop) override;
     void formChanged(Form& form, Prop prop) override;
 
+    // ---- For a part that joins the window from outside (desktop::WindowPart) ----
+    // Binds a menu item of the state to the action that shows it, as the window's own are.
+    void bindItem(MenuItem& item, QAction* action) { bind(item, action); }
+    // A secondary window: the form it shows while that is loaded, and how its window is made;
+    // the window is deleted when its form unloads.
+    void addPartWindow(std::function<const Form*()> loadedForm,
+                       std::function<QWidget*(Form&)> make) {
+        addWindow(std::move(loadedForm), std::move(make));
+    }
+
 signals:
     // Another window of the program opened or closed, after its window was made or hidden: the
     // form it shows (FrmMain's accessors tell which it is while it is loaded).
