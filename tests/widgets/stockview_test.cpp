@@ -107,7 +107,11 @@ void StockViewTest::contextMenu() {
         keys << key.toString();
     }
     QCOMPARE(keys.size(), 8);
-    QCOMPARE(actions[own + 1]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Return));
+    // The keys as the menu shows them, by the name on the key.
+    QCOMPARE(actions[own + 1]->shortcut().toString(QKeySequence::NativeText),
+             QStringLiteral("Ctrl+Enter"));
+    QCOMPARE(actions[own + 2]->shortcut().toString(QKeySequence::NativeText),
+             QStringLiteral("Ctrl+Shift+Enter"));
     QVERIFY(actions[own + 1]->isEnabled());
     QVERIFY(!actions[own + 3]->isEnabled()); // only on a missed day
     actions[own + 2]->trigger();

@@ -99,9 +99,10 @@ StockView::StockView(MainWindow& window)
         }
         return action;
     };
-    prn_ = makeAction(stock_.prn, 1, QKeySequence(Qt::CTRL | Qt::Key_Return)); // П&ринято
+    // The keys are shown by the name on the key, "Enter", which Qt gives the keypad's key.
+    prn_ = makeAction(stock_.prn, 1, QKeySequence(Qt::CTRL | Qt::Key_Enter)); // П&ринято
     prp_ = makeAction(stock_.prp, 6,
-                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Return)); // Пропущ&ено
+                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Enter)); // Пропущ&ено
     sdv_ = makeAction(stock_.sdv, 1, {}); // С&двинуть остаток на день
 
     for (int i = 0; i < stock::dayCount; ++i) {
