@@ -206,10 +206,9 @@ QString words(const Recipe& r) {
     if (r.peak > r.start)
         parts << QStringLiteral("+%1 каждые %2 дн. до %3").arg(r.up).arg(r.upEvery).arg(r.peak);
     parts << QStringLiteral("держать %1 дн.").arg(r.hold);
+    // A step-down to the peak itself has no step: the course ends with the hold.
     if (r.stepDown && r.end < r.peak)
         parts << QStringLiteral("−%1 каждые %2 дн. до %3").arg(r.down).arg(r.downEvery).arg(r.end);
-    else if (r.stepDown)
-        parts << QStringLiteral("затем %1 дн. по %2").arg(r.downEvery).arg(r.end);
     if (r.firstDay > 1) parts << QStringLiteral("с %1-го дня").arg(r.firstDay);
     if (std::find(r.weekdays.begin(), r.weekdays.end(), false) != r.weekdays.end()) {
         QStringList days;

@@ -95,6 +95,9 @@ private slots:
         QTest::newRow("a start on a day not taken waits for one")
             << recipe(5, 0, 1, 5, 2, -1, 0, 0, 6, "1111100") << ". . . . . . . 5 5"
             << QList<int>{0, 10, 0, 0, 0, 0, 0, 0} << false;
+        QTest::newRow("a step-down to the peak adds no days")
+            << recipe(3, 0, 1, 3, 2, 0, 5, 3) << "3 3" << QList<int>{6, 0, 0, 0, 0, 0, 0, 0}
+            << false;
         QTest::newRow("nothing but zeros beyond day 56 is no cut")
             << recipe(1, 0, 1, 1, 3, 1, 9, 0, 53) << QStringList(52, ".").join(u' ') + " 1 1 1"
             << QList<int>{0, 0, 0, 0, 0, 0, 0, 3} << false;
@@ -219,7 +222,7 @@ private slots:
             << "с 1 таб., +1 каждые 2 дн. до 2, держать 4 дн., −1 каждые 2 дн. до 0, с 8-го "
                "дня, по пн, ср, пт";
         QTest::newRow("last step at the peak")
-            << recipe(3, 0, 1, 3, 2, 0, 5, 3) << "с 3 таб., держать 2 дн., затем 5 дн. по 3";
+            << recipe(3, 0, 1, 3, 2, 0, 5, 3) << "с 3 таб., держать 2 дн.";
     }
     void recipeInWords() {
         QFETCH(Recipe, recipe);

@@ -8,6 +8,7 @@
 #include "export/sheet.h"
 #include "export/ui/exportcommands.h"
 #include "history/ui/keeperwindow.h"
+#include "windows/ui/accesskeys.h"
 #include "windows/ui/look.h"
 #include "windows/ui/mainwindow.h"
 
@@ -24,6 +25,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <set>
 
 using namespace tablion;
 using namespace tablion::builder;
@@ -52,6 +54,15 @@ private slots:
         QVERIFY(at > 0 && at < items.size());
         QCOMPARE(items[at]->text(), QStringLiteral("Конструктор схемы…"));
         QCOMPARE(items[at - 1]->objectName(), QStringLiteral("dnk"));
+        // Its access key is its own in the menu, whatever joins the menu after it.
+        QCOMPARE(accessKeys::marked(items[at]), QStringLiteral("Ко&нструктор схемы…"));
+        std::set<QChar> letters;
+        for (const QAction* item : items) {
+            if (item->isSeparator()) continue;
+            const int key = accessKeys::position(item);
+            QVERIFY2(key >= 0, qPrintable(item->text()));
+            QVERIFY2(letters.insert(item->text()[key].toLower()).second, qPrintable(item->text()));
+        }
     }
 
     void typingReachesTheRecipe() {

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleFactory>
@@ -40,6 +41,7 @@ private slots:
     void cleanup();
 
     void contextMenu();
+    void shiftRefusedSaysWhy();
     void keys_data();
     void keys();
     void markDrawnInTheCellsColours();
@@ -93,10 +95,23 @@ void StockViewTest::contextMenu() {
     const int own = int(standard->actions().size());
     QCOMPARE(actions.size(), own + 4);
     QVERIFY(actions[own]->isSeparator());
-    QCOMPARE(actions[own + 1]->text(), QStringLiteral("Принято"));
-    QCOMPARE(actions[own + 2]->text(), QStringLiteral("Пропущено"));
-    QCOMPARE(actions[own + 3]->text(), QStringLiteral("Сдвинуть остаток на день"));
-    QCOMPARE(actions[own + 1]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Return));
+    // The captions with their access keys, which none of the standard items (in Russian) has.
+    QCOMPARE(actions[own + 1]->text(), QStringLiteral("П&ринято"));
+    QCOMPARE(actions[own + 2]->text(), QStringLiteral("Пропущ&ено"));
+    QCOMPARE(actions[own + 3]->text(), QStringLiteral("С&двинуть остаток на день"));
+    QSet<QString> keys;
+    for (QAction* action : actions) {
+        const QKeySequence key = QKeySequence::mnemonic(action->text());
+        if (key.isEmpty()) continue;
+        QVERIFY2(!keys.contains(key.toString()), qPrintable(action->text()));
+        keys << key.toString();
+    }
+    QCOMPARE(keys.size(), 8);
+    // The keys as the menu shows them, by the name on the key.
+    QCOMPARE(actions[own + 1]->shortcut().toString(QKeySequence::NativeText),
+             QStringLiteral("Ctrl+Enter"));
+    QCOMPARE(actions[own + 2]->shortcut().toString(QKeySequence::NativeText),
+             QStringLiteral("Ctrl+Shift+Enter"));
     QVERIFY(actions[own + 1]->isEnabled());
     QVERIFY(!actions[own + 3]->isEnabled()); // only on a missed day
     actions[own + 2]->trigger();
@@ -108,6 +123,17 @@ void StockViewTest::contextMenu() {
     QCOMPARE(state().t[3]->text(), QString());
     QCOMPARE(state().t[20]->text(), QStringLiteral("1"));
 
+    // A letter typed in the open menu runs its item, on either layout of the keyboard.
+    QVERIFY(stock().mark(3, stock::Mark::Missed)); // unmarked again
+    menu.reset(window->boxContextMenu(cell(4)));
+    menu->popup(cell(4)->mapToGlobal(QPoint()));
+    QVERIFY(QTest::qWaitForWindowExposed(menu.get()));
+    if (const QString folder = qEnvironmentVariable("TABLION_SHOT_DIR"); !folder.isEmpty())
+        menu->grab().save(folder + "/stock-menu.png");
+    QTest::sendKeyEvent(QTest::KeyAction::Click, menu.get(), Qt::Key_unknown, QStringLiteral("р"),
+                        Qt::NoModifier);
+    QCOMPARE(stock().kept().marks[4], stock::Mark::Taken);
+
     // A day after today: the items are off.
     menu.reset(window->boxContextMenu(cell(11)));
     QVERIFY(!menu->actions()[own + 1]->isEnabled());
@@ -117,6 +143,37 @@ void StockViewTest::contextMenu() {
     menu.reset(window->boxContextMenu(price));
     std::unique_ptr<QMenu> priceOwn(price->createStandardContextMenu());
     QCOMPARE(menu->actions().size(), priceOwn->actions().size());
+}
+
+void StockViewTest::shiftRefusedSaysWhy() {
+    QVERIFY(open());
+    fill();
+    state().t[55]->userEdit("1", 1);
+    QVERIFY(stock().mark(3, stock::Mark::Missed));
+    std::unique_ptr<QMenu> menu(window->boxContextMenu(cell(3)));
+    QAction* sdv = menu->actions().back();
+    QVERIFY(sdv->isEnabled());
+    sdv->trigger();
+    // Nothing moved, and a box over the window says why.
+    QCOMPARE(state().t[3]->text(), QStringLiteral("1"));
+    QCOMPARE(state().t[55]->text(), QStringLiteral("1"));
+    auto* box = window->findChild<QMessageBox*>("stockMessage");
+    QVERIFY(box);
+    QVERIFY(box->isVisible());
+    QCOMPARE(box->text(), stock::noRoom);
+    if (const QString folder = qEnvironmentVariable("TABLION_SHOT_DIR"); !folder.isEmpty())
+        box->grab().save(folder + "/stock-refusal.png");
+    box->button(QMessageBox::Ok)->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!window->findChild<QMessageBox*>("stockMessage"));
+
+    // A shift done says nothing.
+    state().t[55]->userEdit("", 0);
+    menu.reset(window->boxContextMenu(cell(3)));
+    menu->actions().back()->trigger();
+    QCOMPARE(state().t[3]->text(), QString());
+    QCOMPARE(state().t[20]->text(), QStringLiteral("1"));
+    QVERIFY(!window->findChild<QMessageBox*>("stockMessage"));
 }
 
 void StockViewTest::keys_data() {

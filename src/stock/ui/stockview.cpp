@@ -10,8 +10,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 
 namespace tablion {
 
@@ -67,6 +69,16 @@ private:
     stock::Mark mark_ = stock::Mark::None;
 };
 
+// A menu item's caption with its access key marked by "&" before the character at `at`. The
+// letters of the cells' items are none of those of the text box's own items in Russian
+// ("&Отменить действие", "&Повторить действие", "&Вырезать", "&Копировать", "В&ставить"), nor the
+// first letters of the two that have none ("Удалить", "Выделить всё").
+QString withAccessKey(const QString& caption, int at) {
+    QString text = caption;
+    text.insert(at, u'&');
+    return text;
+}
+
 bool isEnter(const QKeyEvent* key) {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
 }
@@ -77,8 +89,8 @@ StockView::StockView(MainWindow& window)
     : QObject(&window), window_(window), stock_(StockPart::of(window.state())) {
     setObjectName("stockView");
     FrmMain& state = window_.state();
-    auto makeAction = [this](MenuItem& item, QKeySequence keys) {
-        auto* action = new QAction(item.caption(), this);
+    auto makeAction = [this](MenuItem& item, int key, QKeySequence keys) {
+        auto* action = new QAction(withAccessKey(item.caption(), key), this);
         action->setObjectName(item.name());
         if (!keys.isEmpty()) {
             // Shown in the menu; the cells' own filter runs the keys.
@@ -87,9 +99,11 @@ StockView::StockView(MainWindow& window)
         }
         return action;
     };
-    prn_ = makeAction(stock_.prn, QKeySequence(Qt::CTRL | Qt::Key_Return));
-    prp_ = makeAction(stock_.prp, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Return));
-    sdv_ = makeAction(stock_.sdv, {});
+    // The keys are shown by the name on the key, "Enter", which Qt gives the keypad's key.
+    prn_ = makeAction(stock_.prn, 1, QKeySequence(Qt::CTRL | Qt::Key_Enter)); // П&ринято
+    prp_ = makeAction(stock_.prp, 6,
+                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Enter)); // Пропущ&ено
+    sdv_ = makeAction(stock_.sdv, 1, {}); // С&двинуть остаток на день
 
     for (int i = 0; i < stock::dayCount; ++i) {
         auto* cell = qobject_cast<QLineEdit*>(window_.widgetOf(*state.t[i]));
@@ -182,6 +196,18 @@ void StockView::sync() {
     }
 }
 
+void StockView::tellRefusal() {
+    if (stock_.refusal().isEmpty()) return;
+    // Window-modal and open, not run: the window's own loop goes on under it.
+    auto* box = new QMessageBox(QMessageBox::Warning, window_.state().caption(), stock_.refusal(),
+                                QMessageBox::Ok, &window_);
+    box->setObjectName("stockMessage");
+    box->setTextFormat(Qt::PlainText);
+    box->button(QMessageBox::Ok)->setText(QStringLiteral("ОК"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
 // ---- The main window's side ----
 
 void MainWindow::addStockView() {
@@ -196,6 +222,9 @@ void MainWindow::addStockView() {
     for (MenuItem* item :
          {&StockPart::of(state_).prn, &StockPart::of(state_).prp, &StockPart::of(state_).sdv})
         bind(*item, view->action(item->name()));
+    // After the binding's own, which runs the shift: a refused shift says why.
+    connect(view->action(QStringLiteral("sdv")), &QAction::triggered, view,
+            [view] { view->tellRefusal(); });
     addWindow([this] { return state_.window(QStringLiteral("frmzap")); },
               [this](Form& form) {
                   auto* dialog = new StockDialog(static_cast<FrmZap&>(form), this);

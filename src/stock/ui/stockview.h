@@ -1,6 +1,7 @@
 // The stock and log on the main window: "Запас таблеток…" in "Дополнительно" and its dialog,
 // the texts the status line adds, the three items a day cell's context menu adds after its
-// standard ones, Ctrl+Enter and Ctrl+Shift+Enter in a cell, and each marked cell's tick or cross.
+// standard ones, Ctrl+Enter and Ctrl+Shift+Enter in a cell, each marked cell's tick or cross, and
+// the box that says why a shift of the rest was refused.
 //
 // MainWindow makes one StockView after the course's (MainWindow::addStockView, in
 // stockview.cpp); it mirrors the window's StockPart (stock/stockpart.h) through its listeners.
@@ -29,6 +30,8 @@ public:
     QWidget* badge(int i) const;
     // Sets the cell the items act on and turns each on or off for it.
     void prepareFor(int i);
+    // Says in a box over the window why the last shift did nothing; nothing when it was done.
+    void tellRefusal();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -383,6 +383,17 @@ protected:
     }
 };
 
+// An action's text as its caption reads: without the "&" that marks an access key ("&&" for a
+// "&"), so that a caption given its key where the action is made keeps it.
+QString withoutAccessKey(const QString& text) {
+    QString plain;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size()) ++i;
+        plain += text[i];
+    }
+    return plain;
+}
+
 class ItemBinding final : public MainWindow::Binding {
 public:
     ItemBinding(MainWindow& window, MenuItem& item, QAction* action)
@@ -395,7 +406,7 @@ public:
         if (prop == Prop::Checked && action_->isChecked() != item_.checked()) {
             QSignalBlocker block(action_);
             action_->setChecked(item_.checked());
-        } else if (prop == Prop::Caption && action_->text() != item_.caption()) {
+        } else if (prop == Prop::Caption && withoutAccessKey(action_->text()) != item_.caption()) {
             action_->setText(item_.caption());
         } else if (prop == Prop::Visible && action_->isVisible() != item_.visible()) {
             action_->setVisible(item_.visible());
