@@ -4,6 +4,7 @@
 #include "desktop/ui/program.h"
 #include "export/commandline.h"
 #include "history/ui/keeperwindow.h"
+#include "stack/ui/preparationswindow.h"
 
 #include <memory>
 
@@ -23,6 +24,10 @@ int main(int argc, char** argv) {
     const tablion::desktop::WindowPart builder = [](tablion::MainWindow& window) {
         return std::unique_ptr<QObject>(std::make_unique<tablion::builder::BuilderWindow>(window));
     };
+    const tablion::desktop::WindowPart preparations = [](tablion::MainWindow& window) {
+        // The menu «Препараты»: the course's preparations, shown one at a time.
+        return std::unique_ptr<QObject>(std::make_unique<tablion::PreparationsWindow>(window));
+    };
     return tablion::desktop::runProgram(argc, argv, {tablion::exporting::commandLineExtension()},
-                                        {desktop, keeper, builder});
+                                        {desktop, keeper, builder, preparations});
 }

@@ -85,6 +85,14 @@ QString todayText(const QDate& today, int day, const QString& tablets) {
         .arg(tablets);
 }
 
+QString todayText(const QDate& today, int day, const QStringList& parts) {
+    if (parts.isEmpty()) return todayText(today, day, QStringLiteral("0"));
+    return QStringLiteral("Сегодня %1: %2-й день — %3")
+        .arg(shortDate(today))
+        .arg(day)
+        .arg(parts.join(QStringLiteral(", ")));
+}
+
 QString beforeText(qint64 days) {
     return QStringLiteral("До начала курса %1 дн.").arg(days);
 }

@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -65,6 +66,9 @@ inline const QString courseOver = QStringLiteral("Курс окончен");
 QString courseText(const QDate& first, const QDate& last);
 // "Сегодня 6.01: 3-й день, 2 таб." (day is the cell's number, from 1; tablets its number text)
 QString todayText(const QDate& today, int day, const QString& tablets);
+// "Сегодня 6.01: 3-й день — Креатин 2, Цинк 1": today's tablets of each preparation of a course
+// that has some (parts: "Креатин 2", ...); none: as todayText with "0".
+QString todayText(const QDate& today, int day, const QStringList& parts);
 // "До начала курса 5 дн."
 QString beforeText(qint64 days);
 // "Упаковок: 3, останется 4 таб., за упаковки 240"; the cost part only when costText is set.

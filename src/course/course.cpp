@@ -4,6 +4,7 @@
 #include "plan/frmmain.h"
 #include "plan/limits.h"
 #include "plan/numbertext.h"
+#include "stack/preparations.h"
 
 #include <QJsonArray>
 
@@ -69,13 +70,31 @@ void Course::update() {
     std::array<double, dayCount> values;
     for (int i = 0; i < dayCount; ++i)
         values[size_t(i)] = leadingValue(plan.days[size_t(i)]);
+    // With more than one preparation, each one's days (the shown one's as the window has them):
+    // the course runs from the first day any of them takes to the last.
+    std::vector<std::pair<QString, std::array<double, dayCount>>> all;
+    if (const Preparations* preparations = preparationsOf(main_);
+        preparations && preparations->count() > 1) {
+        const Stack& stack = preparations->stack();
+        for (int k = 0; k < stack.count(); ++k) {
+            std::array<double, dayCount> days = values;
+            if (k != stack.shown())
+                for (int i = 0; i < dayCount; ++i)
+                    days[size_t(i)] = leadingValue(stack.at(k).plan.days[size_t(i)]);
+            all.emplace_back(stack.at(k).name, days);
+        }
+    }
     first_ = -1;
     last_ = -1;
-    for (int i = 0; i < course::dayCount; ++i)
-        if (values[size_t(i)] != 0) {
+    for (int i = 0; i < course::dayCount; ++i) {
+        bool taken = values[size_t(i)] != 0;
+        for (const auto& [name, days] : all)
+            taken = taken || days[size_t(i)] != 0;
+        if (taken) {
             if (first_ < 0) first_ = i;
             last_ = i;
         }
+    }
     if (first_ < 0) {
         first_ = 0;
         last_ = course::dayCount - 1;
@@ -92,7 +111,14 @@ void Course::update() {
             todayText = course::courseOver;
         } else {
             const int i = todayCell();
-            todayText = course::todayText(today_, i + 1, main_.num(values[size_t(i)]));
+            if (all.empty()) {
+                todayText = course::todayText(today_, i + 1, main_.num(values[size_t(i)]));
+            } else {
+                QStringList parts;
+                for (const auto& [name, days] : all)
+                    if (days[size_t(i)] != 0) parts << name + u' ' + main_.num(days[size_t(i)]);
+                todayText = course::todayText(today_, i + 1, parts);
+            }
         }
     }
 
@@ -166,6 +192,9 @@ void attachCourse(FrmMain& main) {
     main.addWindow(QStringLiteral("frmdate"),
                    [&main, dated] { return std::make_unique<FrmDate>(main, *dated); });
     main.addDumpKeys([dated](QJsonObject& o) { o["course"] = dated->dump(); });
+    // The course's dates and today's text span every preparation.
+    if (Preparations* preparations = preparationsOf(main))
+        preparations->onChanged.push_back([dated] { dated->update(); });
 }
 
 } // namespace tablion

@@ -5,6 +5,7 @@
 #include "course/course.h"
 #include "plan/frmmain.h"
 #include "plan/numbertext.h"
+#include "stack/preparations.h"
 #include "stock/stockpart.h"
 
 #include <QRegularExpression>
@@ -19,6 +20,17 @@ int Sheet::lastDay() const {
     for (int i = dayCount - 1; i >= 0; --i)
         if (values[size_t(i)] != 0) return i;
     return -1;
+}
+
+int Sheet::courseLastDay() const {
+    int last = lastDay();
+    for (const Preparation& p : preparations)
+        for (int i = dayCount - 1; i > last; --i)
+            if (p.values[size_t(i)] != 0) {
+                last = i;
+                break;
+            }
+    return last;
 }
 
 QDate Sheet::date(int day) const {
@@ -64,6 +76,18 @@ Sheet sheetOf(const FrmMain& main) {
     s.locale = main.locale();
     // What the user planned, and what the window derives from it beside.
     const Plan plan = main.plan();
+    if (const Preparations* course = preparationsOf(main); course && course->count() > 1) {
+        const Stack& stack = course->stack();
+        for (int k = 0; k < stack.count(); ++k) {
+            Sheet::Preparation p{stack.at(k).name};
+            for (int i = 0; i < dayCount; ++i) {
+                p.values[size_t(i)] = leadingValue(stack.at(k).plan.days[size_t(i)]);
+                p.total += p.values[size_t(i)];
+            }
+            s.preparations.push_back(p);
+        }
+        s.shownName = course->shownName();
+    }
     // The scheme by its name on the page (the file scheme by the file's); a plan of no scheme
     // yet is the user's own.
     const FrmMain::Scheme& scheme = main.scheme(plan.scheme);

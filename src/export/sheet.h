@@ -17,6 +17,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace tablion {
 
@@ -62,6 +63,16 @@ struct Sheet {
     QDate buyBy;
     int buyPacks = 0;
 
+    // With more than one preparation, every one's name and tablets a day, in the course's order
+    // (the one shown among them, as the window shows it); empty for a course of one.
+    struct Preparation {
+        QString name;
+        std::array<double, dayCount> values{};
+        double total = 0;
+    };
+    std::vector<Preparation> preparations;
+    QString shownName; // the preparation the window shows, with more than one
+
     Sheet() {
         colours.fill(colour::windowBackground);
         marks.fill('-');
@@ -70,6 +81,8 @@ struct Sheet {
     bool empty() const { return totalValue == 0; }
     // The last day (0..55) that holds tablets; -1 when none does.
     int lastDay() const;
+    // The last day that holds tablets of any preparation; lastDay for a course of one.
+    int courseLastDay() const;
     // The date of day i; invalid when undated.
     QDate date(int day) const;
     // The number text of x in the sheet's locale.

@@ -94,14 +94,31 @@ QByteArray csvOf(const Sheet& s) {
             cells << (f.number ? f.text : csvField(f.text));
         out += cells.join(u';') + QStringLiteral("\r\n");
     };
-    row({text("День"), text("Дата"), text("День недели"), text("Неделя"), text("Таб.")});
-    for (int i = 0; i <= s.lastDay(); ++i) {
+    // With more than one preparation, a column of tablets for each, headed by its name, and the
+    // day's total; the sums and money below are the shown one's, named first.
+    QList<Field> head{text("День"), text("Дата"), text("День недели"), text("Неделя")};
+    if (s.preparations.empty()) head << text("Таб.");
+    for (const Sheet::Preparation& p : s.preparations)
+        head << text(p.name);
+    if (!s.preparations.empty()) head << text("Всего таб.");
+    row(head);
+    for (int i = 0; i <= s.courseLastDay(); ++i) {
         // ISO dates read as dates in a spreadsheet of any language.
         const QDate date = s.date(i);
-        row({number(i + 1), text(date.isValid() ? date.toString(Qt::ISODate) : QString()),
-             text(weekdayName(i % 7)), number(i / 7 + 1), number(s.values[size_t(i)])});
+        QList<Field> fields{number(i + 1),
+                            text(date.isValid() ? date.toString(Qt::ISODate) : QString()),
+                            text(weekdayName(i % 7)), number(i / 7 + 1)};
+        if (s.preparations.empty()) fields << number(s.values[size_t(i)]);
+        double day = 0;
+        for (const Sheet::Preparation& p : s.preparations) {
+            fields << number(p.values[size_t(i)]);
+            day += p.values[size_t(i)];
+        }
+        if (!s.preparations.empty()) fields << number(day);
+        row(fields);
     }
     out += QStringLiteral("\r\n");
+    if (!s.shownName.isEmpty()) row({text("Препарат"), text(s.shownName)});
     for (int w = 0; w < weekCount; ++w)
         row({text(QStringLiteral("%1-я неделя").arg(w + 1)), number(s.weekValues[size_t(w)])});
     row({text("Всего таб."), number(s.totalValue)});
@@ -121,6 +138,13 @@ QByteArray csvOf(const Sheet& s) {
 // ---- The calendar ----
 
 QString eventSummary(const Sheet& s, int day) {
+    // A course of several: every preparation of the day, by name.
+    if (!s.preparations.empty()) {
+        QStringList parts;
+        for (const Sheet::Preparation& p : s.preparations)
+            if (p.values[size_t(day)] != 0) parts << p.name + u' ' + s.num(p.values[size_t(day)]);
+        return QStringLiteral("Таблион: ") + parts.join(QStringLiteral(", "));
+    }
     return QStringLiteral("Таблион: %1 таб.").arg(s.num(s.values[size_t(day)]));
 }
 
@@ -202,7 +226,7 @@ QString buyEventUid(const Sheet& s) {
 }
 
 std::optional<QByteArray> icsOf(const Sheet& s, const Options& options) {
-    if (!s.startMonday || !calendarHolds(s.date(s.lastDay()))) return std::nullopt;
+    if (!s.startMonday || !calendarHolds(s.date(s.courseLastDay()))) return std::nullopt;
     icalcomponent* calendar = icalcomponent_new(ICAL_VCALENDAR_COMPONENT);
     icalcomponent_add_property(calendar, icalproperty_new_version("2.0"));
     icalcomponent_add_property(
@@ -214,7 +238,10 @@ std::optional<QByteArray> icsOf(const Sheet& s, const Options& options) {
     const icaltimetype stamp = icaltime_from_timet_with_zone(time_t(options.now.toSecsSinceEpoch()),
                                                              0, icaltimezone_get_utc_timezone());
     for (int i = 0; i < dayCount; ++i) {
-        if (s.values[size_t(i)] == 0) continue;
+        bool taken = s.values[size_t(i)] != 0;
+        for (const Sheet::Preparation& p : s.preparations)
+            taken = taken || p.values[size_t(i)] != 0;
+        if (!taken) continue;
         icalcomponent_add_component(
             calendar,
             dayEvent(eventUid(s, i), s.date(i), eventSummary(s, i).toUtf8(), stamp, options));
@@ -253,7 +280,7 @@ Result<> refusal(Kind kind, const Sheet& s) {
     if (kind == Kind::Ics && !s.startMonday)
         return Result<>::failure(
             QStringLiteral("Календарь не записан: у плана нет даты начала курса."));
-    if (const QDate last = s.date(s.lastDay()); kind == Kind::Ics && !calendarHolds(last))
+    if (const QDate last = s.date(s.courseLastDay()); kind == Kind::Ics && !calendarHolds(last))
         return Result<>::failure(
             QStringLiteral("Календарь не записан: в iCalendar нет дат после %1 года, а курс "
                            "кончается %2.")

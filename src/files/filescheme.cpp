@@ -152,6 +152,11 @@ Result<> FrmMain::savef(const QString& path) {
     // A dated plan keeps its Monday of week 1 in a second line and its id in a third; the first
     // stays as it is.
     if (shown.start.isValid()) bytes += met::startLine(shown.start) + met::idLine(shown.id);
+    if (schemeFileBytes) {
+        Result<QByteArray> given = schemeFileBytes(shown);
+        if (!given) return Result<>::from(given);
+        bytes = given.take();
+    }
     // The parts' own lines follow; a plan without their data is written as it always was.
     for (const PlanData& data : planData_)
         bytes += data.write();

@@ -6,6 +6,7 @@
 // change made through it is one step, named after the dialog's caption ("Дата начала курса").
 #include "history/history.h"
 #include "plan/frmmain.h"
+#include "stack/preparations.h"
 
 #include <QDate>
 #include <QUuid>
@@ -34,6 +35,12 @@ void registerFeatureState(History& history) {
     // What the parts above the plan keep with it: content of the plan, which its file holds.
     for (const FrmMain::PlanData& data : main.planData())
         history.addExtra({data.name, data.get, data.set});
+    // The course's changes are steps of this history.
+    if (Preparations* preparations = preparationsOf(main))
+        preparations->stepper = [&history](const QString& name,
+                                           const std::function<void()>& change) {
+            history.step(name, change);
+        };
 }
 
 } // namespace tablion

@@ -1,4 +1,5 @@
 #include "history/history.h"
+#include "stack/preparations.h"
 
 #include "files/frmsv.h"
 #include "plan/frmmain.h"
@@ -46,6 +47,7 @@ History::~History() {
     if (main_.userActionHook() == this) main_.setUserActionHook(nullptr);
     main_.removeObserver(this);
     main_.fileOpened = nullptr;
+    if (Preparations* preparations = preparationsOf(main_)) preparations->stepper = nullptr;
 }
 
 History* History::of(const Form& form) {

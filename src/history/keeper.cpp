@@ -4,6 +4,7 @@
 #include "files/metline.h"
 #include "files/names.h"
 #include "plan/frmmain.h"
+#include "stack/preparations.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -62,8 +63,12 @@ void Keeper::useStateFolder(const QString& folder) {
 QString Keeper::titleTemplate() const {
     const QString& path = main_.schemePath();
     const QString name = path.isEmpty() ? QString() : QFileInfo(path).fileName();
-    return name.isEmpty() ? main_.caption() + "[*]"
-                          : name + QStringLiteral("[*] — ") + main_.caption();
+    // With more than one preparation, the one shown is named, so nobody types into another.
+    const Preparations* preparations = preparationsOf(main_);
+    const QString shown = preparations ? preparations->shownName() : QString();
+    const QString caption =
+        shown.isEmpty() ? main_.caption() : shown + QStringLiteral(" — ") + main_.caption();
+    return name.isEmpty() ? caption + "[*]" : name + QStringLiteral("[*] — ") + caption;
 }
 
 QString Keeper::title() const {

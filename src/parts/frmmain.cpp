@@ -1,11 +1,12 @@
 // The main window's state with every part that the layers above the plan give it: the handlers
 // of the schemes (schemes/), of the scheme files (files/) and of the other windows (windows/),
-// and the dated course (course/). This is the one place that puts them together; the plan
-// (plan/) knows none of them, and each joins it through what the plan offers: its controls'
-// events, the plan's listeners, the dump's keys and the parts it keeps.
+// the dated course (course/) and its preparations (stack/). This is the one place that puts them
+// together; the plan (plan/) knows none of them, and each joins it through what the plan offers:
+// its controls' events, the plan's listeners, the dump's keys and the parts it keeps.
 #include "plan/frmmain.h"
 #include "course/course.h"
 #include "files/frmsv.h"
+#include "stack/preparations.h"
 #include "stock/stockpart.h"
 #include "windows/forms.h"
 
@@ -23,6 +24,8 @@ FrmMain::FrmMain(const QLocale& locale) : FrmMain(locale, Bare{}) {
         tags["frmsv"] = frmsvTag();
         o["tag"] = tags;
     });
+    // The preparations first: the course follows them.
+    attachPreparations(*this);
     attachCourse(*this);
     attachStock(*this);
 }

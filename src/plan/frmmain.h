@@ -317,6 +317,12 @@ public:
     };
     std::vector<FileLines> fileLines;
 
+    // ---- What a scheme file holds beside the plan shown ----
+    // When set, the bytes a save writes, given the plan shown (which the save has found
+    // writable): a layer above may write more than the plan alone. A failure says why the scheme
+    // was not saved. Unset, the plan's own lines are written.
+    std::function<Result<QByteArray>(const Plan& shown)> schemeFileBytes;
+
     // ---- What the desktop keeps between runs (desktop/) ----
     // Told of every scheme file opened or saved, by its full path.
     std::function<void(const QString& path)> onSchemeFile;

@@ -84,6 +84,11 @@ check_export "a name in an old code page" 0 "" csv "$tmp/cx"$'\xe5\xec\xe0'".met
 [ -s "$tmp/a.csv" ] || fail "the export of a name in an old code page wrote nothing"
 check_export "an output named in an old code page" 0 "" csv "$tmp/ok.met" "$tmp/o"$'\xe5'".csv"
 [ -s "$tmp/o"$'\xe5'".csv" ] || fail "the output's name is not the bytes given"
+# A course of two preparations exports whole: a column for each.
+printf '%s10#5#\r\nname=Creatine\r\nZinc#%s10#5#\r\n' "$line" "$line" >"$tmp/course.met"
+check_export "a course of two preparations" 0 "" csv "$tmp/course.met" "$tmp/course.csv"
+grep -q "Неделя;Creatine;Zinc;Всего таб." "$tmp/course.csv" ||
+    fail "the course's spreadsheet has no column for each preparation"
 check_export "the scheme as its own output" 1 \
     "tablion: Файл «ok.met» не записан: это сам файл схемы, из которого пишется план." \
     csv "$tmp/ok.met" "$tmp/ok.met"

@@ -5,6 +5,7 @@
 #include "files/frmsv.h"
 #include "history/keeper.h"
 #include "plan/frmmain.h"
+#include "stack/preparations.h"
 #include "stock/stockpart.h"
 #include "windows/forms.h"
 
@@ -83,6 +84,11 @@ QJsonObject ScenarioRunner::dump() const {
     o["title"] = keeper_->title();
     o["question"] = keeper_->pending() ? keeper_->pending()->text : QString();
     o["recovery"] = keeper_->recovery() && keeper_->recovery()->exists();
+    if (o.contains("preparations")) {
+        QJsonObject preparations = o["preparations"].toObject();
+        preparations["refused"] = lastRefusal_;
+        o["preparations"] = preparations;
+    }
     if (extendDump) extendDump(o);
     return o;
 }
@@ -121,6 +127,47 @@ QJsonValue ScenarioRunner::at(const QJsonValue& root, const QString& path, bool*
     return v;
 }
 
+QString ScenarioRunner::runPrep(const QString& line) {
+    Preparations* preparations = preparationsOf(main_);
+    if (!preparations) return QStringLiteral("the window has no preparations");
+    const QString verb = line.section(u' ', 0, 0);
+    const QString rest = line.section(u' ', 1);
+    // A preparation by its place in the menu, from 1.
+    bool ok = false;
+    const int place = rest.section(u' ', 0, 0).toInt(&ok) - 1;
+    const QString after = rest.section(u' ', 1);
+    if ((verb == u"show" || verb == u"rename" || verb == u"move" || verb == u"delete") &&
+        (!ok || place < 0 || place >= preparations->stack().count()))
+        return QStringLiteral("'%1' is not a preparation's place").arg(rest.section(u' ', 0, 0));
+    History& history = keeper_->history();
+    QString refused;
+    const auto step = [&](const QString& name, const std::function<Result<>()>& change) {
+        history.step(name, [&] {
+            if (Result<> done = change(); !done) refused = done.reason();
+        });
+    };
+    const auto always = [](bool) { return Result<>(); };
+    if (verb == u"show")
+        preparations->show(place);
+    else if (verb == u"next" || verb == u"previous")
+        preparations->showNext(verb == u"next" ? 1 : -1);
+    else if (verb == u"add")
+        step(QStringLiteral("Добавить препарат"), [&] { return preparations->add(rest); });
+    else if (verb == u"rename")
+        step(QStringLiteral("Переименовать"), [&] { return preparations->rename(place, after); });
+    else if (verb == u"delete")
+        step(QStringLiteral("Удалить препарат"),
+             [&] { return always(preparations->remove(place)); });
+    else if (verb == u"move" && (after == u"up" || after == u"down"))
+        step(after == u"up" ? QStringLiteral("Переместить выше")
+                            : QStringLiteral("Переместить ниже"),
+             [&] { return always(preparations->move(place, after == u"up" ? -1 : 1)); });
+    else
+        return QStringLiteral("'prep %1' is not a preparation's command").arg(line);
+    lastRefusal_ = refused;
+    return {};
+}
+
 QString ScenarioRunner::runLine(const QString& rawLine, QTextStream& out, bool* failed) {
     *failed = false;
     QString line = rawLine;
@@ -148,6 +195,11 @@ QString ScenarioRunner::runLine(const QString& rawLine, QTextStream& out, bool* 
             keeper_->history().redo();
         if (afterCommand) afterCommand();
         return {};
+    }
+    if (command == u"prep") {
+        const QString problem = runPrep(rest.trimmed());
+        if (problem.isEmpty() && afterCommand) afterCommand();
+        return problem;
     }
     if (command == u"answer") {
         if (!keeper_->pending()) return QStringLiteral("no question is asked");

@@ -47,6 +47,17 @@
 //                       the tooltips of cell t(i) and of the header of week w + 1
 //   frmdate.loaded, frmdate.kal, frmdate.focus   the dialog and the day picked in it
 //
+// The course's preparations, by their places in the menu «Препараты» (from 1):
+//   prep add NAME         «Добавить препарат…» with NAME typed in its dialog: a new preparation,
+//                         shown (refused, with the dialog's reason, when NAME cannot be one)
+//   prep show N           shows preparation N (Ctrl+1 … Ctrl+6); next / previous: the one after
+//                         or before the one shown (Ctrl+PgDown, Ctrl+PgUp)
+//   prep rename N NAME    «Переименовать…»; prep delete N: «Удалить препарат»
+//   prep move N up|down   «Переместить выше» / «Переместить ниже»
+// Dump keys: preparations.names (in order), preparations.shown (its place, from 0),
+// preparations.name (the one shown), preparations.messages (the further lines of the last scheme
+// file opened that were skipped), preparations.refused (why the last command was refused, or "").
+//
 // The stock is set through its dialog: "click zap" opens "Запас таблеток" (frmzap), "paste nal
 // 12,5" and "paste srok 5" fill its boxes, "click ok" / "click otm" press "ОК" and "Отмена".
 // The days are marked through a cell's context menu:
@@ -144,7 +155,9 @@ public:
     static QJsonValue at(const QJsonValue& root, const QString& path, bool* found);
 
 private:
+    QString runPrep(const QString& line);
     FrmMain& main_;
+    QString lastRefusal_; // why the last "prep" command was refused, or empty
     QString tmpDir_;
     std::unique_ptr<Keeper> ownKeeper_;
     Keeper* keeper_;

@@ -1,6 +1,7 @@
 #include "history/ui/keeperwindow.h"
 
 #include "desktop/settingsfile.h"
+#include "stack/preparations.h"
 #include "windows/ui/mainwindow.h"
 
 #include <QAction>
@@ -11,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
@@ -60,6 +62,10 @@ KeeperWindow::KeeperWindow(MainWindow& window, const QString& stateFolder)
     connect(redo_, &QAction::triggered, this, [this] { keeper_.history().redo(); });
 
     keeper_.onChanged.push_back([this] { update(); });
+    if (Preparations* preparations = preparationsOf(window.state()))
+        preparations->onChanged.push_back([alive = QPointer<KeeperWindow>(this)] {
+            if (alive) alive->update();
+        });
 #ifndef QT_NO_SESSIONMANAGER
     // The desktop session ends (a log-out, a shut-down): the plan not saved is written at once,
     // as the program may be ended before its next write.

@@ -1,0 +1,90 @@
+// The course's preparations in the main window's state: which one the window shows, and what the
+// menu «Препараты», the scheme file, the history and the dump do with them.
+//   attachPreparations(main)   made with the window (parts/frmmain.cpp); preparationsOf finds it
+//   Preparations::stack        the course, the shown preparation's plan as the window shows it
+//   show, showNext             the window swaps to another preparation in one showPlan: no
+//                              handler runs as if typed, the focus stays where it is
+//   add, rename, remove, move  the menu's commands; each shows the preparation it leaves shown
+//   saved, restore             the course beside the window's controls, for the plan's history
+//                              and the recovery file (the plan data it adds to the window)
+// A scheme file holds the whole course (stack/stackfile.h): a save writes it, an open reads it.
+#pragma once
+
+#include "stack/stack.h"
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace tablion {
+
+class FrmMain;
+
+class Preparations {
+public:
+    explicit Preparations(FrmMain& main);
+    Preparations(const Preparations&) = delete;
+    Preparations& operator=(const Preparations&) = delete;
+
+    // The course as it stands: the preparation shown holds the plan the window shows.
+    const Stack& stack() const;
+    int shown() const { return stack_.shown(); }
+    int count() const { return stack_.count(); }
+    // The name of the preparation shown, as the window's title and its cells say it while the
+    // course has more than one; empty for a course of one.
+    QString shownName() const { return count() > 1 ? stack_.shownPreparation().name : QString(); }
+
+    // Shows preparation i; false when there is none such or it is shown.
+    bool show(int i);
+    // Shows the next (by = 1) or the previous (by = -1) preparation; false at the end.
+    bool showNext(int by) { return show(shown() + by); }
+    // A new preparation with an empty plan of the own scheme, after the others, shown.
+    Result<> add(const QString& name);
+    Result<> rename(int i, const QString& name);
+    bool remove(int i);
+    bool move(int i, int by);
+
+    // The messages of the last scheme file read: further lines skipped.
+    const QStringList& messages() const { return messages_; }
+
+    // What the scheme file holds: the whole course, or why it cannot be written.
+    Result<QByteArray> fileBytes() const;
+    // Reads the course of a scheme file whose first preparation the window shows.
+    void read(QByteArrayView bytes);
+
+    // The course beside the window's controls: the names, the one shown and the others' plans;
+    // restore writes it back without a handler running (the window's controls are the shown
+    // one's).
+    QJsonValue saved() const;
+    void restore(const QJsonValue& value);
+    QJsonObject dump() const;
+
+    // Runs a change of the course (an add, a rename, a move, a removal) as one named step of the
+    // plan's history, through stepper, which the history sets (history/extras.cpp); unset, the
+    // change just runs.
+    void step(const QString& name, const std::function<void()>& change);
+    std::function<void(const QString& name, const std::function<void()>& change)> stepper;
+
+    // Heard after every change of the course: the names, their order, the one shown.
+    std::vector<std::function<void()>> onChanged;
+
+private:
+    void showShown();
+    void changed();
+
+    FrmMain& main_;
+    mutable Stack stack_;
+    QStringList messages_;
+    // What saved gives, made again only after the course changed: every snapshot asks for it.
+    mutable std::optional<QJsonValue> saved_;
+};
+
+void attachPreparations(FrmMain& main);
+// The course of a main window; nullptr for a window made without it.
+Preparations* preparationsOf(const FrmMain& main);
+
+} // namespace tablion
