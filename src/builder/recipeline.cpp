@@ -99,7 +99,8 @@ FileRecipe readRecipe(QByteArrayView bytes) {
         while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
             ++end;
         const QByteArrayView line = bytes.sliced(pos, end - pos);
-        if (!first && line.startsWith(lineKey)) {
+        // A line with «#» holds a plan's fields (a further preparation named «recipe=…»).
+        if (!first && line.startsWith(lineKey) && !line.contains('#')) {
             if (std::optional<Recipe> r = parseRecipe(line)) return {r, {}};
             const QByteArrayView shown = line.first(std::min<qsizetype>(line.size(), 60));
             return {std::nullopt,

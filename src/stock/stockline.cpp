@@ -101,6 +101,9 @@ Read readLines(QByteArrayView file) {
         file.toByteArray().replace("\r\n", "\n").replace('\r', '\n').split('\n');
     for (qsizetype k = 1; k < all.size(); ++k) {
         const QByteArray& line = all[k];
+        // A line with «#» holds a plan's fields (a further preparation named «stock=…», say),
+        // never one of these lines.
+        if (line.contains('#')) continue;
         if (line.startsWith(stockKey)) {
             if (const auto v = readStock(line.mid(stockKey.size())))
                 read.kept.stock = *v;

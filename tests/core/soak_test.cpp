@@ -392,7 +392,6 @@ private slots:
         QString last;
         for (int n = 0; n < actions; ++n) {
             last = soak.step();
-            if (qEnvironmentVariableIsSet("TRACE") && n > qEnvironmentVariableIntValue("TRACE")) qInfo("%d %s", n, qPrintable(last));
             const QString problem = soak.check();
             if (!problem.isEmpty())
                 QFAIL(qPrintable(QStringLiteral("seed %1, action %2 (%3): %4")

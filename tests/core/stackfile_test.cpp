@@ -1,7 +1,9 @@
 // A course in a scheme file: the bytes of one to six preparations and back, what a reader of the
 // first lines alone opens, and the further lines that are skipped with a message.
+#include "builder/recipeline.h"
 #include "files/metline.h"
 #include "stack/stackfile.h"
+#include "stock/stockline.h"
 
 #include <QtTest>
 
@@ -121,6 +123,8 @@ void StackFileTest::roundTrip_data() {
     QTest::newRow("six, the longest names") << six << QDate(2999, 12, 30);
     QTest::newRow("names like the other lines")
         << QStringList{"start=2026-01-05", "id=1", "name=Цинк", "\"Цинк"} << QDate();
+    QTest::newRow("names like the stock's and the builder's lines")
+        << QStringList{"Креатин", "stock=12", "lead=5", "log=+", "recipe=s1 u1"} << QDate();
 }
 
 void StackFileTest::roundTrip() {
@@ -140,6 +144,11 @@ void StackFileTest::roundTrip() {
     }
     // Written again, the same bytes.
     QCOMPARE(*stackfile::encode(back.stack), *bytes);
+    // A preparation's line is no line of the stock's or the builder's, whatever its name.
+    QCOMPARE(stock::readLines(*bytes).faults, QStringList());
+    const builder::FileRecipe recipe = builder::readRecipe(*bytes);
+    QVERIFY(!recipe.recipe);
+    QCOMPARE(recipe.fault, QString());
 }
 
 void StackFileTest::firstLinesReadAlone() {
