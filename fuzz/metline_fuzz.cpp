@@ -6,6 +6,7 @@
 #include "files/metline.h"
 #include "files/names.h"
 #include "plan/numbertext.h"
+#include "stack/stackfile.h"
 #include "stock/stockline.h"
 
 #include <cstdint>
@@ -163,6 +164,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const Result<builder::Course> course = builder::generate(*recipe.recipe);
         require(course.ok() && course->total() > 0, "a recipe read makes tablets");
     }
+
+    // Whatever the bytes, the course read from them holds one to six preparations whose names
+    // the name dialog would take, and written it reads back with the same names.
+    const stackfile::Read course = stackfile::read(bytes, Plan{});
+    const QStringList names = course.stack.names();
+    require(!names.isEmpty() && names.size() <= 6, "a course holds one to six preparations");
+    for (int i = 0; i < names.size(); ++i)
+        require(nameFault(names[i], names, i).isEmpty(), "a preparation read has a name it may");
+    if (const Result<QByteArray> written = stackfile::encode(course.stack); written.ok())
+        require(stackfile::read(*written, course.stack.at(0).plan).stack.names() == names,
+                "a course read is written as it was");
 
     // Any text put into a box is either refused with its reason or written.
     const QString any = QString::fromUtf8(bytes);
