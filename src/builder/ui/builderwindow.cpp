@@ -44,8 +44,7 @@ QLabel* reasonLabel(QWidget* parent) {
 // ---- BuilderDialog ----
 
 BuilderDialog::BuilderDialog(FrmKon& form, QWidget* mainWindow)
-    : FormWindow(form, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : FormWindow(form, dialogFrame),
       kon_(form) {
     setFont(look::font(9.75, false));
     setSizeGripEnabled(false);

@@ -13,8 +13,7 @@
 namespace tablion {
 
 DateDialog::DateDialog(FrmDate& form, QWidget* mainWindow)
-    : FormWindow(form, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : FormWindow(form, dialogFrame),
       date_(form) {
     setFont(look::font(9.75, false));
     setSizeGripEnabled(false);

@@ -87,8 +87,7 @@ private:
 };
 
 SvDialog::SvDialog(FrmSv& form, QWidget* mainWindow)
-    : FormWindow(form, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+    : FormWindow(form, dialogFrame) {
     setFont(dialogFont(false));
     setSizeGripEnabled(false);
     build();

@@ -13,8 +13,7 @@
 namespace tablion {
 
 StockDialog::StockDialog(FrmZap& form, QWidget* mainWindow)
-    : FormWindow(form, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : FormWindow(form, dialogFrame),
       zap_(form) {
     setFont(look::font(9.75, false));
     setSizeGripEnabled(false);

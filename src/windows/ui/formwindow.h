@@ -30,6 +30,11 @@
 
 namespace tablion {
 
+// A dialog's frame: a title with the system menu and a close box, nothing to resize or minimise.
+inline constexpr Qt::WindowFlags dialogFrame = Qt::Dialog | Qt::CustomizeWindowHint |
+                                               Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                               Qt::WindowCloseButtonHint;
+
 template <class Base>
 class FormWindow : public Base, public Observer {
 public:
