@@ -5,6 +5,7 @@
 #include "history/history.h"
 #include "plan/frmmain.h"
 #include "plan/plan.h"
+#include "stack/preparations.h"
 
 #include <QJsonValue>
 
@@ -35,10 +36,33 @@ Builder::Builder(FrmMain& main)
     // nothing.
     auto self = std::make_shared<Builder*>(this);
     alive_ = self;
-    main_.fileLines.push_back({[self] { return *self ? (*self)->fileLine() : QByteArray(); },
-                               [self](QByteArrayView file) {
-                                   if (*self) (*self)->readFile(file);
-                               }});
+    // Each preparation has its recipe: the course keeps the others' and writes the lines of
+    // every one; a window without a course has the one recipe's line.
+    Preparations* course = preparationsOf(main_);
+    if (course)
+        course->keep({QStringLiteral("recipe"), {QStringLiteral("recipe")},
+                      [self] {
+                          return *self ? QJsonValue(lineText((*self)->recipe_))
+                                       : QJsonValue(QJsonValue::Undefined);
+                      },
+                      [self](const QJsonValue& v) {
+                          if (*self) (*self)->recipe_ = parseRecipe(v.toString().toLatin1());
+                      },
+                      [](const QJsonValue& v) {
+                          const std::optional<Recipe> r = parseRecipe(v.toString().toLatin1());
+                          return r ? recipeLine(*r) : QByteArray();
+                      },
+                      [](QByteArrayView line, QJsonValue& value) {
+                          if (!parseRecipe(line))
+                              return QStringLiteral("не рецепт конструктора схемы");
+                          value = QString::fromLatin1(line);
+                          return QString();
+                      }});
+    main_.fileLines.push_back(
+        {[self, course] { return *self && !course ? (*self)->fileLine() : QByteArray(); },
+         [self](QByteArrayView file) {
+             if (*self) (*self)->readFile(file);
+         }});
     if (History* history = History::of(main_))
         history->addExtra(
             {"recipe",

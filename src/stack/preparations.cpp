@@ -58,6 +58,35 @@ void Preparations::showShown() {
     main_.showPlan(p);
 }
 
+void Preparations::keepShown() const {
+    for (const PartValue& part : parts_)
+        if (const QJsonValue v = part.get(); !v.isUndefined()) kept_[size_t(shown())][part.name] = v;
+}
+
+void Preparations::showKept() {
+    const QJsonObject& kept = kept_[size_t(shown())];
+    for (const PartValue& part : parts_)
+        part.set(kept.contains(part.name) ? kept.value(part.name) : QJsonValue());
+}
+
+void Preparations::keep(PartValue part) {
+    // A part made again (a window's builder after another) takes the place of the one before.
+    for (PartValue& kept : parts_)
+        if (kept.name == part.name) {
+            kept = std::move(part);
+            return;
+        }
+    parts_.push_back(std::move(part));
+}
+
+QJsonValue Preparations::valueOf(int i, const QString& name) const {
+    if (i < 0 || i >= count()) return {};
+    if (i == shown())
+        for (const PartValue& part : parts_)
+            if (part.name == name) return part.get();
+    return kept_[size_t(i)].value(name);
+}
+
 void Preparations::changed() {
     saved_.reset();
     for (const auto& heard : onChanged)
@@ -66,7 +95,9 @@ void Preparations::changed() {
 
 bool Preparations::show(int i) {
     stack();
+    keepShown();
     if (!stack_.show(i)) return false;
+    showKept();
     showShown();
     changed();
     return true;
@@ -74,7 +105,10 @@ bool Preparations::show(int i) {
 
 Result<> Preparations::add(const QString& name) {
     stack();
+    keepShown();
     if (Result<> added = stack_.add(name); !added) return added;
+    kept_.emplace_back();
+    showKept();
     showShown();
     changed();
     return {};
@@ -89,16 +123,23 @@ Result<> Preparations::rename(int i, const QString& name) {
 
 bool Preparations::remove(int i) {
     stack();
+    keepShown();
     const bool wasShown = i == stack_.shown();
     if (!stack_.remove(i)) return false;
-    if (wasShown) showShown();
+    kept_.erase(kept_.begin() + i);
+    if (wasShown) {
+        showKept();
+        showShown();
+    }
     changed();
     return true;
 }
 
 bool Preparations::move(int i, int by) {
     stack();
+    keepShown();
     if (!stack_.move(i, by)) return false;
+    std::swap(kept_[size_t(i)], kept_[size_t(i + by)]);
     changed();
     return true;
 }
@@ -117,13 +158,64 @@ Result<QByteArray> Preparations::fileBytes() const {
             QStringLiteral("Схема не сохранена: в препарате «%1» есть то, что нельзя записать в "
                            "файл схемы. Покажите его, исправьте и сохраните снова.")
                 .arg(course.at(flaw->preparation).name));
-    return stackfile::encode(course);
+    Result<QByteArray> bytes = stackfile::encode(course);
+    if (!bytes) return bytes;
+    Result<QByteArray> parts = partLines();
+    if (!parts) return parts;
+    return bytes.take() + parts.take();
+}
+
+Result<QByteArray> Preparations::partLines() const {
+    keepShown();
+    QByteArray bytes;
+    // The first preparation's lines are the part's own, as a plan alone has them.
+    for (const PartValue& part : parts_)
+        bytes += part.lines(kept_.front().value(part.name));
+    for (int i = 1; i < count(); ++i)
+        for (const PartValue& part : parts_)
+            for (const QByteArray& line : part.lines(kept_[size_t(i)].value(part.name)).split('\n')) {
+                if (line.trimmed().isEmpty()) continue;
+                Result<QByteArray> encoded = met::encode(
+                    stackfile::partLine(stack_.at(i).name, QString::fromLatin1(line.trimmed())));
+                if (!encoded) return encoded;
+                bytes += encoded.take();
+            }
+    return bytes;
+}
+
+void Preparations::readPartLines(QByteArrayView bytes) {
+    for (const stackfile::PartLine& line : stackfile::partLines(bytes, messages_)) {
+        const int i = stack_.indexOf(line.name);
+        const QString key = line.line.section(u'=', 0, 0);
+        const auto part = std::find_if(parts_.begin(), parts_.end(), [&](const PartValue& p) {
+            return line.line.contains(u'=') && p.keys.contains(key);
+        });
+        QString why;
+        if (i < 0)
+            why = QStringLiteral("в курсе нет препарата «%1».").arg(line.name);
+        else if (i == 0)
+            why = QStringLiteral("препарат «%1» первый, его строки пишутся без «prep=».")
+                      .arg(line.name);
+        else if (part == parts_.end())
+            why = QStringLiteral("у препарата «%1» нет строк «%2».").arg(line.name, key);
+        if (why.isEmpty()) {
+            QJsonValue value = kept_[size_t(i)].value(part->name);
+            if (const QString fault = part->readLine(line.line.toLatin1(), value); fault.isEmpty())
+                kept_[size_t(i)][part->name] = value;
+            else
+                why = QStringLiteral("препарат «%1», %2.").arg(line.name, fault);
+        }
+        if (!why.isEmpty()) messages_ << stackfile::skipped(line.number, why);
+    }
 }
 
 void Preparations::read(QByteArrayView bytes) {
     stackfile::Read r = stackfile::read(bytes, main_.plan(), main_.locale());
     stack_ = std::move(r.stack);
     messages_ = std::move(r.messages);
+    // The first preparation's values are read by their parts, as a plan alone's.
+    kept_.assign(size_t(stack_.count()), {});
+    readPartLines(bytes);
     changed();
 }
 
@@ -133,7 +225,10 @@ QJsonValue Preparations::saved() const {
     QJsonArray list;
     for (int i = 0; i < stack_.count(); ++i) {
         QJsonObject o{{"name", stack_.at(i).name}};
-        if (i != stack_.shown()) o["plan"] = planJson(stack_.at(i).plan);
+        if (i != stack_.shown()) {
+            o["plan"] = planJson(stack_.at(i).plan);
+            if (!kept_[size_t(i)].isEmpty()) o["kept"] = kept_[size_t(i)];
+        }
         list.append(o);
     }
     saved_ = QJsonObject{{"shown", stack_.shown()}, {"list", list}};
@@ -145,16 +240,20 @@ void Preparations::restore(const QJsonValue& value) {
     const QJsonArray list = o.value("list").toArray();
     const int shown = o.value("shown").toInt();
     std::vector<Preparation> found;
+    std::vector<QJsonObject> kept;
     for (int i = 0; i < list.size(); ++i) {
         const QJsonObject item = list[i].toObject();
         found.push_back({item.value("name").toString(),
                          i == shown ? Plan{} : planOf(item.value("plan").toObject())});
+        // The shown one's are its parts' own, which the history restores beside.
+        kept.push_back(i == shown ? QJsonObject() : item.value("kept").toObject());
     }
     Result<Stack> made = Stack::of(std::move(found));
     if (!made || shown < 0 || shown >= made->count()) return; // not a course: kept as it is
     Stack course = made.take();
     course.show(shown);
     stack_ = std::move(course);
+    kept_ = std::move(kept);
     stack(); // the shown one's plan, and the course's start and rate, are the window's
     changed();
 }

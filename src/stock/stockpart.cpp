@@ -5,6 +5,7 @@
 #include "plan/frmmain.h"
 #include "plan/limits.h"
 #include "plan/numbertext.h"
+#include "stack/preparations.h"
 #include "stock/frmzap.h"
 
 #include <QJsonArray>
@@ -212,9 +213,25 @@ void attachStock(FrmMain& main) {
     auto part = std::make_shared<StockPart>(main);
     StockPart* stock = part.get();
     main.attach(QStringLiteral("stock"), std::move(part));
+    // Each preparation has its stock and log: the course keeps the others' and writes the
+    // lines of every one.
+    Preparations* course = preparationsOf(main);
+    if (course)
+        course->keep({QStringLiteral("stock"), stock::lineKeys,
+                      [stock] { return stock::toJson(stock->kept()); },
+                      [stock](const QJsonValue& v) { stock->setKept(stock::fromJson(v)); },
+                      [](const QJsonValue& v) { return stock::lines(stock::fromJson(v)); },
+                      [](QByteArrayView line, QJsonValue& value) {
+                          stock::Kept kept = stock::fromJson(value);
+                          const QString why = stock::readLine(line, kept);
+                          if (why.isEmpty()) value = stock::toJson(kept);
+                          return why;
+                      }});
     main.addPlanData({QStringLiteral("stock"), [stock] { return stock::toJson(stock->kept()); },
                       [stock](const QJsonValue& v) { stock->setKept(stock::fromJson(v)); },
-                      [stock] { return stock::lines(stock->kept()); },
+                      [stock, course] {
+                          return course ? QByteArray() : stock::lines(stock->kept());
+                      },
                       [stock](QByteArrayView file) {
                           stock::Read read = stock::readLines(file);
                           stock->setKept(read.kept);
