@@ -63,6 +63,8 @@ void Preparations::keepShown() const {
         if (const QJsonValue v = part.get(); !v.isUndefined()) kept_[size_t(shown())][part.name] = v;
 }
 
+// After the preparation's plan is shown: what a part's change is heard by reads the course, whose
+// shown plan is the window's.
 void Preparations::showKept() {
     const QJsonObject& kept = kept_[size_t(shown())];
     for (const PartValue& part : parts_)
@@ -97,8 +99,8 @@ bool Preparations::show(int i) {
     stack();
     keepShown();
     if (!stack_.show(i)) return false;
-    showKept();
     showShown();
+    showKept();
     changed();
     return true;
 }
@@ -108,8 +110,8 @@ Result<> Preparations::add(const QString& name) {
     keepShown();
     if (Result<> added = stack_.add(name); !added) return added;
     kept_.emplace_back();
-    showKept();
     showShown();
+    showKept();
     changed();
     return {};
 }
@@ -128,8 +130,8 @@ bool Preparations::remove(int i) {
     if (!stack_.remove(i)) return false;
     kept_.erase(kept_.begin() + i);
     if (wasShown) {
-        showKept();
         showShown();
+        showKept();
     }
     changed();
     return true;
