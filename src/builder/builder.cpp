@@ -40,7 +40,8 @@ Builder::Builder(FrmMain& main)
     // every one; a window without a course has the one recipe's line.
     Preparations* course = preparationsOf(main_);
     if (course)
-        course->keep({QStringLiteral("recipe"), {QStringLiteral("recipe")},
+        course->keep({QStringLiteral("recipe"),
+                      {QStringLiteral("recipe")},
                       [self] {
                           return *self ? QJsonValue(lineText((*self)->recipe_))
                                        : QJsonValue(QJsonValue::Undefined);

@@ -60,7 +60,8 @@ void Preparations::showShown() {
 
 void Preparations::keepShown() const {
     for (const PartValue& part : parts_)
-        if (const QJsonValue v = part.get(); !v.isUndefined()) kept_[size_t(shown())][part.name] = v;
+        if (const QJsonValue v = part.get(); !v.isUndefined())
+            kept_[size_t(shown())][part.name] = v;
 }
 
 // After the preparation's plan is shown: what a part's change is heard by reads the course, whose
@@ -175,7 +176,8 @@ Result<QByteArray> Preparations::partLines() const {
         bytes += part.lines(kept_.front().value(part.name));
     for (int i = 1; i < count(); ++i)
         for (const PartValue& part : parts_)
-            for (const QByteArray& line : part.lines(kept_[size_t(i)].value(part.name)).split('\n')) {
+            for (const QByteArray& line :
+                 part.lines(kept_[size_t(i)].value(part.name)).split('\n')) {
                 if (line.trimmed().isEmpty()) continue;
                 Result<QByteArray> encoded = met::encode(
                     stackfile::partLine(stack_.at(i).name, QString::fromLatin1(line.trimmed())));

@@ -56,8 +56,8 @@ std::vector<PartLine> partLines(QByteArrayView bytes, QStringList& messages) {
                                 QStringLiteral("в ней нет имени препарата перед запятой."));
             continue;
         }
-        found.push_back({line.number, rest.first(comma).toString(),
-                         rest.sliced(comma + 1).toString()});
+        found.push_back(
+            {line.number, rest.first(comma).toString(), rest.sliced(comma + 1).toString()});
     }
     return found;
 }

@@ -227,16 +227,15 @@ void attachStock(FrmMain& main) {
                           if (why.isEmpty()) value = stock::toJson(kept);
                           return why;
                       }});
-    main.addPlanData({QStringLiteral("stock"), [stock] { return stock::toJson(stock->kept()); },
-                      [stock](const QJsonValue& v) { stock->setKept(stock::fromJson(v)); },
-                      [stock, course] {
-                          return course ? QByteArray() : stock::lines(stock->kept());
-                      },
-                      [stock](QByteArrayView file) {
-                          stock::Read read = stock::readLines(file);
-                          stock->setKept(read.kept);
-                          return read.faults;
-                      }});
+    main.addPlanData(
+        {QStringLiteral("stock"), [stock] { return stock::toJson(stock->kept()); },
+         [stock](const QJsonValue& v) { stock->setKept(stock::fromJson(v)); },
+         [stock, course] { return course ? QByteArray() : stock::lines(stock->kept()); },
+         [stock](QByteArrayView file) {
+             stock::Read read = stock::readLines(file);
+             stock->setKept(read.kept);
+             return read.faults;
+         }});
     main.addWindow(QStringLiteral("frmzap"),
                    [&main, stock] { return std::make_unique<FrmZap>(main, *stock); });
     main.addDumpKeys([stock](QJsonObject& o) { o["stock"] = stock->dump(); });
