@@ -84,6 +84,10 @@ Sheet sheetOf(const FrmMain& main) {
                 p.values[size_t(i)] = leadingValue(stack.at(k).plan.days[size_t(i)]);
                 p.total += p.values[size_t(i)];
             }
+            const stock::Buy buy =
+                stock::buyFor(stack.at(k).plan, stock::fromJson(course->valueOf(k, "stock")));
+            p.buyBy = buy.by;
+            p.buyPacks = buy.packs;
             s.preparations.push_back(p);
         }
         s.shownName = course->shownName();

@@ -69,6 +69,9 @@ struct Sheet {
         QString name;
         std::array<double, dayCount> values{};
         double total = 0;
+        // Its day to buy by and the packs to buy then (invalid, 0: nothing to buy, or no date).
+        QDate buyBy{};
+        int buyPacks = 0;
     };
     std::vector<Preparation> preparations;
     QString shownName; // the preparation the window shows, with more than one

@@ -207,6 +207,21 @@ QJsonObject StockPart::dump() const {
     return o;
 }
 
+stock::Buy stock::buyFor(const Plan& plan, const Kept& kept) {
+    if (!kept.stock || !plan.start.isValid()) return {};
+    Values values{};
+    double total = 0;
+    for (int i = 0; i < dayCount; ++i) {
+        values[size_t(i)] = leadingValue(plan.days[size_t(i)]);
+        if (values[size_t(i)] > 0) total += values[size_t(i)];
+    }
+    const RunOut out = runOut(needs(values, kept.marks), *kept.stock);
+    const std::optional<Packs> p = packsFor(total, *kept.stock, leadingValue(plan.perPack),
+                                            leadingValue(plan.price), leadingValue(plan.rate));
+    if (out.enough || !p || p->packs == 0) return {};
+    return {course::dayDate(plan.start, out.lastDay).addDays(-kept.lead), p->packs};
+}
+
 // ---- The main window's side ----
 
 void attachStock(FrmMain& main) {

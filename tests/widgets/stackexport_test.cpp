@@ -1,9 +1,11 @@
 // The exports of a course of several preparations: the spreadsheet's column per preparation,
-// headed by its name, the calendar's day listing each, and a course of one written as ever.
+// headed by its name, the calendar's day listing each, the day to buy by of each one that keeps
+// a stock, and a course of one written as ever.
 #include "export/sheet.h"
 #include "export/writers.h"
 #include "plan/frmmain.h"
 #include "stack/preparations.h"
+#include "stock/stockpart.h"
 
 #include <QtTest>
 
@@ -27,6 +29,7 @@ class StackExportTest : public QObject {
 private slots:
     void csvColumnPerPreparation();
     void calendarDayListsEvery();
+    void calendarBuysForEach();
 };
 
 void StackExportTest::csvColumnPerPreparation() {
@@ -88,6 +91,57 @@ void StackExportTest::calendarDayListsEvery() {
     QCOMPARE(two.at(firstDay), QString("Таблион: Креатин 2, Цинк 1"));
     for (const auto& [uid, summary] : two)
         if (uid != firstDay) QCOMPARE(summary, QString("Таблион: Цинк 3"));
+}
+
+void StackExportTest::calendarBuysForEach() {
+    FrmMain main(QLocale(QLocale::Russian, QLocale::Russia));
+    main.open();
+    main.setStartDate(QDate(2027, 1, 4));
+    Preparations& course = *preparationsOf(main);
+    StockPart& stock = StockPart::of(main);
+    // «Креатин»: 2 a day for ten days, packs of 10, 5 in hand: they last to the 5th, bought by
+    // the 2nd. «Цинк»: 1 a day for five days, packs of 30, 2 in hand, bought on the day they end.
+    // «Магний» keeps no stock.
+    QVERIFY(course.rename(0, "Креатин").ok());
+    for (int i = 0; i < 10; ++i)
+        main.t[size_t(i)]->userEdit("2", 1);
+    main.ktab.userEdit("10", 2);
+    stock.setStock(5);
+    QVERIFY(course.add("Цинк").ok());
+    for (int i = 0; i < 5; ++i)
+        main.t[size_t(i)]->userEdit("1", 1);
+    main.ktab.userEdit("30", 2);
+    stock.setStock(2);
+    stock.setLead(0);
+    QVERIFY(course.add("Магний").ok());
+    main.t[0]->userEdit("1", 1);
+    main.ktab.userEdit("30", 2);
+
+    const exporting::Options options{std::nullopt, QDateTime(QDate(2027, 1, 1), QTime(9, 0))};
+    const QByteArray bytes = *exporting::icsOf(exporting::sheetOf(main), options);
+    icalcomponent* root = icalparser_parse_string(bytes.constData());
+    std::map<QString, std::pair<QString, QDate>> buys; // by UID: summary and day
+    for (icalcomponent* e = icalcomponent_get_first_component(root, ICAL_VEVENT_COMPONENT); e;
+         e = icalcomponent_get_next_component(root, ICAL_VEVENT_COMPONENT)) {
+        const QString summary = QString::fromUtf8(icalcomponent_get_summary(e));
+        const icaltimetype start = icalcomponent_get_dtstart(e);
+        if (summary.contains(QStringLiteral("купить")))
+            buys[QString::fromUtf8(icalcomponent_get_uid(e))] = {
+                summary, QDate(start.year, start.month, start.day)};
+    }
+    icalcomponent_free(root);
+    const QString id = main.planId();
+    const std::map<QString, std::pair<QString, QDate>> expected{
+        {"tablion-" + id + "-buy@tablion", {"Таблион: купить 2 уп. — Креатин", QDate(2027, 1, 2)}},
+        {"tablion-" + id + "-buy2@tablion", {"Таблион: купить 1 уп. — Цинк", QDate(2027, 1, 5)}}};
+    QCOMPARE(buys, expected);
+    // Each day is the one the status line gives while that preparation is shown.
+    QVERIFY(course.show(0));
+    QCOMPARE(stock.buyByDate(), QDate(2027, 1, 2));
+    QCOMPARE(stock.buyPacks(), 2);
+    QVERIFY(course.show(1));
+    QCOMPARE(stock.buyByDate(), QDate(2027, 1, 5));
+    QCOMPARE(stock.buyPacks(), 1);
 }
 
 QTEST_GUILESS_MAIN(StackExportTest)
