@@ -59,9 +59,17 @@ void Preparations::showShown() {
 }
 
 void Preparations::keepShown() const {
-    for (const PartValue& part : parts_)
-        if (const QJsonValue v = part.get(); !v.isUndefined())
-            kept_[size_t(shown())][part.name] = v;
+    QJsonObject& kept = kept_[size_t(shown())];
+    for (const PartValue& part : parts_) {
+        const QJsonValue v = part.get();
+        if (v.isUndefined()) continue;
+        // A value that writes no lines is the part's default, which a preparation without one
+        // has: kept so, the course's state is the same as a file read gives it.
+        if (part.lines(v).isEmpty())
+            kept.remove(part.name);
+        else
+            kept[part.name] = v;
+    }
 }
 
 // After the preparation's plan is shown: what a part's change is heard by reads the course, whose
