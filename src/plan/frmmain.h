@@ -46,7 +46,6 @@ namespace tablion {
 class FrmStart;
 class FrmAbout;
 class FrmSv;
-class Course;
 
 class FrmMain : public Form {
 public:
@@ -219,9 +218,7 @@ public:
     FrmSv& loadFrmSv(); // loads it if needed
     void unloadFrmSv();
 
-    // ---- The dated course (course/course.cpp) ----
-    // Its start date, today, the packs to buy and the status texts; made with this window.
-    Course& course() const;
+    // ---- The plan's dates ----
     // The Monday of week 1, or an invalid date for a plan without dates. Any date given stands
     // for the week that holds it; an invalid one takes the dates away. Part of the plan: a change
     // tells the plan's listeners.

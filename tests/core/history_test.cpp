@@ -200,26 +200,26 @@ void HistoryTest::undoBringsTheCourseStatusBack() {
     FrmMain main(QLocale(QLocale::Russian, QLocale::Russia));
     main.open();
     History history(main);
-    main.course().setToday(QDate(2027, 1, 6));
+    courseOf(main).setToday(QDate(2027, 1, 6));
     main.ktab.userEdit("10", 2);
     main.t[0]->userEdit("5", 1);
-    const QString one = main.course().packsText(), before = main.course().todayText();
+    const QString one = courseOf(main).packsText(), before = courseOf(main).todayText();
     QCOMPARE(one, QString("Упаковок: 1, останется 5 таб."));
     main.t[1]->userEdit("20", 2);
-    const QString three = main.course().packsText();
+    const QString three = courseOf(main).packsText();
     QCOMPARE(three, QString("Упаковок: 3, останется 5 таб."));
     history.step("Дата начала", [&] { main.setStartDate(QDate(2027, 1, 4)); });
-    const QString dated = main.course().todayText();
+    const QString dated = courseOf(main).todayText();
     QVERIFY(dated != before);
 
     QVERIFY(history.undo());
-    QCOMPARE(main.course().todayText(), before);
+    QCOMPARE(courseOf(main).todayText(), before);
     QVERIFY(history.undo());
-    QCOMPARE(main.course().packsText(), one);
+    QCOMPARE(courseOf(main).packsText(), one);
     QVERIFY(history.redo());
-    QCOMPARE(main.course().packsText(), three);
+    QCOMPARE(courseOf(main).packsText(), three);
     QVERIFY(history.redo());
-    QCOMPARE(main.course().todayText(), dated);
+    QCOMPARE(courseOf(main).todayText(), dated);
 }
 
 void HistoryTest::codeRunsAsOneStep() {

@@ -50,7 +50,7 @@ void PlanTest::showsAsItWasMade() {
     made.open();
     made.cen.userEdit("12,5", 4);
     made.ktab.userEdit("20", 2);
-    made.course().setStart(QDate(2027, 1, 6));
+    courseOf(made).setStart(QDate(2027, 1, 6));
     if (scheme == u"own") {
         made.t[0]->userEdit("3", 1);
         made.t[9]->userEdit("1.5", 3);

@@ -67,7 +67,7 @@ public:
 
         std::vector<Form*> forms{main_.get()};
         for (Form* f : std::initializer_list<Form*>{main_->frmsv(), main_->frmstart(),
-                                                    main_->frmabout(), main_->course().frmdate(),
+                                                    main_->frmabout(), courseOf(*main_).frmdate(),
                                                     main_->window(QStringLiteral("frmzap")),
                                                     builder_->frmkon()})
             if (f)
@@ -233,7 +233,7 @@ public:
             selected += o->selected();
         if (selected > 1)
             return "more than one scheme is selected";
-        const bool dialogs = m.frmsv() || m.frmstart() || m.frmabout() || m.course().frmdate() ||
+        const bool dialogs = m.frmsv() || m.frmstart() || m.frmabout() || courseOf(m).frmdate() ||
                              m.window(QStringLiteral("frmzap")) || builder_->frmkon();
         if (dialogs == m.enabled())
             return "the main window is enabled while another window is open, or the reverse";

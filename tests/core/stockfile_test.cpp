@@ -152,7 +152,7 @@ void StockFileTest::saveAndOpen() {
     FrmMain m(QLocale(QLocale::Russian, QLocale::Russia));
     m.open();
     openFile(m, path);
-    m.course().setStart(iso("2027-01-04"));
+    courseOf(m).setStart(iso("2027-01-04"));
     const Kept kept = keptOf(12.5, 5, someLog.constData());
     StockPart::of(m).setKept(kept);
     QVERIFY(m.savef(path));
@@ -164,7 +164,7 @@ void StockFileTest::saveAndOpen() {
     other.open();
     openFile(other, path);
     QCOMPARE(StockPart::of(other).kept(), kept);
-    QCOMPARE(other.course().start(), iso("2027-01-04"));
+    QCOMPARE(courseOf(other).start(), iso("2027-01-04"));
     QCOMPARE(other.t[0]->text(), QStringLiteral("1"));
 
     // A file without the lines is a plan without a stock.
@@ -201,7 +201,7 @@ void StockFileTest::skippedLineIsTold() {
     QVERIFY(told[0].startsWith(QStringLiteral("Строка «stock=x» пропущена")));
     // Nothing else is lost.
     QCOMPARE(StockPart::of(m).kept(), keptOf(std::nullopt, 9, ""));
-    QCOMPARE(m.course().start(), iso("2027-01-04"));
+    QCOMPARE(courseOf(m).start(), iso("2027-01-04"));
     QCOMPARE(m.t[19]->text(), QStringLiteral("1"));
 }
 
@@ -216,8 +216,8 @@ void StockFileTest::statusTexts() {
     QCOMPARE(s.statusTexts(), QStringList());
     s.setStock(19);
     QCOMPARE(s.stockText(), QStringLiteral("запаса хватит на 19 дн."));
-    m.course().setToday(iso("2027-01-06"));
-    m.course().setStart(iso("2027-01-04"));
+    courseOf(m).setToday(iso("2027-01-06"));
+    courseOf(m).setStart(iso("2027-01-04"));
     QCOMPARE(s.stockText(), QStringLiteral("запаса хватит до пт 22.01, купить до 19.01"));
     QCOMPARE(s.buyPacks(), 1);
     QCOMPARE(s.logText(), QString()); // until a day is marked
@@ -229,19 +229,19 @@ void StockFileTest::statusTexts() {
     QCOMPARE(s.stockText(), QStringLiteral("запаса хватит до сб 23.01, купить до 20.01"));
     QCOMPARE(s.markName(1), QStringLiteral("пропущено"));
     QCOMPARE(s.mark(3, Mark::Taken).reason(), afterToday);
-    QCOMPARE(m.course().packsText(), QStringLiteral("Упаковок: 1, останется 9 таб., за упаковки 10"));
+    QCOMPARE(courseOf(m).packsText(), QStringLiteral("Упаковок: 1, останется 9 таб., за упаковки 10"));
     // Enough for the course: the packs say so, and the stock has nothing to add.
     s.setStock(30);
     QCOMPARE(s.stockText(), QString());
-    QCOMPARE(m.course().packsText(), noNeed);
+    QCOMPARE(courseOf(m).packsText(), noNeed);
 }
 
 void StockFileTest::marksAreSteps() {
     FrmMain m(QLocale(QLocale::Russian, QLocale::Russia));
     m.open();
     History history(m);
-    m.course().setToday(iso("2027-01-06"));
-    m.course().setStart(iso("2027-01-04"));
+    courseOf(m).setToday(iso("2027-01-06"));
+    courseOf(m).setStart(iso("2027-01-04"));
     m.t[2]->userEdit("2", 1);
     StockPart& s = StockPart::of(m);
     s.setCell(2);
@@ -268,8 +268,8 @@ void StockFileTest::shiftIsOneStep() {
     FrmMain m(QLocale(QLocale::Russian, QLocale::Russia));
     m.open();
     History history(m);
-    m.course().setToday(iso("2027-01-06"));
-    m.course().setStart(iso("2027-01-04"));
+    courseOf(m).setToday(iso("2027-01-06"));
+    courseOf(m).setStart(iso("2027-01-04"));
     for (int i = 0; i < 5; ++i)
         m.t[i]->userEdit(QString::number(i + 1), 1);
     StockPart& s = StockPart::of(m);

@@ -326,7 +326,7 @@ private slots:
         typePlan(m);
         // A price box holds any text: one with the separator and a quote stays one field.
         m.cen.userEdit("1;0\"", 4);
-        if (dated) m.course().setStart(QDate(2027, 1, 6)); // week 1 starts on 4 January
+        if (dated) courseOf(m).setStart(QDate(2027, 1, 6)); // week 1 starts on 4 January
         const QByteArray bytes = csvOf(sheetOf(m));
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
         bool strict = false;
@@ -455,7 +455,7 @@ private slots:
         QFETCH(QString, shown);
         typePlan(*main_);
         main_->cen.userEdit(cen, int(cen.size()));
-        QCOMPARE(main_->course().packsText().contains("за упаковки"), !shown.isEmpty());
+        QCOMPARE(courseOf(*main_).packsText().contains("за упаковки"), !shown.isEmpty());
         const Sheet sheet = sheetOf(*main_);
         bool strict = false;
         const QList<QStringList> rows = readCsv(QString::fromUtf8(csvOf(sheet).mid(3)), &strict);
@@ -494,7 +494,7 @@ private slots:
         m.open();
         typePlan(m);
         m.cen.userEdit("450.5", 5);
-        if (dated) m.course().setStart(QDate(2027, 1, 6));
+        if (dated) courseOf(m).setStart(QDate(2027, 1, 6));
         const QString path = tmp_->filePath("plan.xlsx");
         const Result<> written = exportTo(Kind::Xlsx, sheetOf(m), path);
         QVERIFY2(written, qPrintable(written.reason()));
@@ -602,7 +602,7 @@ private slots:
         QFETCH(QString, remind);
         QFETCH(int, seconds);
         typePlan(*main_);
-        main_->course().setStart(QDate(2027, 1, 6));
+        courseOf(*main_).setStart(QDate(2027, 1, 6));
         Options options;
         if (!remind.isEmpty()) options.remind = QTime::fromString(remind, "HH:mm");
         options.now = QDateTime(QDate(2026, 12, 22), QTime(10, 0), Qt::UTC);
@@ -649,7 +649,7 @@ private slots:
     // and another plan that starts the same Monday has its own.
     void calendarUidsFollowThePlan() {
         typePlan(*main_);
-        main_->course().setStart(QDate(2027, 1, 6));
+        courseOf(*main_).setStart(QDate(2027, 1, 6));
         auto uidsOf = [](const FrmMain& m) {
             QMap<int, QString> uids;
             const Sheet sheet = sheetOf(m);
@@ -661,13 +661,13 @@ private slots:
         const QMap<int, QString> before = uidsOf(*main_);
         QCOMPARE(before.size(), 21);
         QVERIFY(before.value(0).contains(main_->planId()));
-        main_->course().setStart(QDate(2027, 3, 1));
+        courseOf(*main_).setStart(QDate(2027, 3, 1));
         QCOMPARE(uidsOf(*main_), before);
 
         FrmMain other{QLocale("ru_RU")};
         other.open();
         typePlan(other);
-        other.course().setStart(QDate(2027, 3, 1));
+        courseOf(other).setStart(QDate(2027, 3, 1));
         QVERIFY(other.planId() != main_->planId());
         const QList<QString> mine = before.values(), theirs = uidsOf(other).values();
         QVERIFY(!QSet<QString>(mine.begin(), mine.end())
@@ -784,7 +784,7 @@ private slots:
             QVERIFY2(!QStandardPaths::findExecutable(tool).isEmpty(),
                      qPrintable(QString("%1 is missing: bash tools/deps.sh test").arg(tool)));
         typePlan(*main_);
-        main_->course().setStart(QDate(2027, 1, 6));
+        courseOf(*main_).setStart(QDate(2027, 1, 6));
         main_->t[2]->setBackColour(0x008080FF);
         const QString path = tmp_->filePath("plan.pdf");
         const Sheet sheet = sheetOf(*main_);
@@ -871,7 +871,7 @@ private slots:
         main_->cen.userEdit("999999", 6);
         main_->ktab.userEdit("1", 1);
         main_->ku.userEdit("999999", 6);
-        main_->course().setStart(QDate(2027, 12, 29));
+        courseOf(*main_).setStart(QDate(2027, 12, 29));
         QVERIFY(main_->epstab.caption().contains('E'));
         const QString path = tmp_->filePath("page.pdf");
         QVERIFY(exportTo(Kind::Pdf, sheetOf(*main_), path));
@@ -911,7 +911,7 @@ private slots:
     }
     void emptyPlanIsRefusedAndWritesNothing() {
         QFETCH(int, kind);
-        main_->course().setStart(QDate(2027, 1, 4));
+        courseOf(*main_).setStart(QDate(2027, 1, 4));
         const QString fresh = tmp_->filePath("fresh");
         const QString old = tmp_->filePath("old");
         QVERIFY(writeAll(old, "old bytes"));
@@ -968,7 +968,7 @@ private slots:
         QFETCH(QString, what);
         QFETCH(QString, message);
         typePlan(*main_);
-        main_->course().setStart(QDate(2027, 1, 6));
+        courseOf(*main_).setStart(QDate(2027, 1, 6));
         QVERIFY(QDir(tmp_->path()).mkdir("other"));
         const QString name = what == "long name" ? QString(252, u'a') + ".out" : "plan.out";
         const QString path = tmp_->filePath(name);
@@ -1387,7 +1387,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&window));
         FrmMain& s = window.state();
         s.t[0]->userEdit("2", 1);
-        s.course().setStart(QDate(2027, 1, 6));
+        courseOf(s).setStart(QDate(2027, 1, 6));
         const QJsonObject before = s.dump();
         int pages = -1;
         QString title;
@@ -1425,7 +1425,7 @@ private slots:
         // Undated: the start date is asked for first; cancelled, nothing is exported.
         bool asked = false, fileDialog = false;
         QTimer::singleShot(0, &window, [&] {
-            if (FrmDate* date = s.course().frmdate()) {
+            if (FrmDate* date = courseOf(s).frmdate()) {
                 asked = true;
                 date->otm.userClick();
             } else if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
@@ -1439,11 +1439,11 @@ private slots:
         ics->trigger();
         QVERIFY(asked);
         QVERIFY(!fileDialog);
-        QVERIFY(!s.course().frmdate());
-        QVERIFY(!s.course().start().isValid());
+        QVERIFY(!courseOf(s).frmdate());
+        QVERIFY(!courseOf(s).start().isValid());
 
         // Dated: the reminder is off until checked, then the file dialog.
-        s.course().setStart(QDate(2027, 1, 6));
+        courseOf(s).setStart(QDate(2027, 1, 6));
         bool offAtFirst = false;
         QString suggested;
         QTimer::singleShot(0, &window, [&] {
