@@ -4,6 +4,7 @@
 #include "course/calendar.h"
 #include "course/course.h"
 #include "course/frmdate.h"
+#include "files/filescheme.h"
 #include "files/frmsv.h"
 #include "files/metline.h"
 #include "plan/frmmain.h"
@@ -484,8 +485,8 @@ void CourseTest::startLineFault() {
     FrmMain m(QLocale(QLocale::Russian, QLocale::Russia));
     m.open();
     QStringList told;
-    m.onStartSkipped = [&told](const QString& why) { told << why; };
-    QVERIFY(bool(m.openScheme(path)));
+    schemeFiles(m).onStartSkipped = [&told](const QString& why) { told << why; };
+    QVERIFY(bool(openScheme(m, path)));
     QCOMPARE(told, reason.isEmpty() ? QStringList() : QStringList{reason});
     QCOMPARE(m.t[3]->text(), QStringLiteral("2"));
     if (!reason.isEmpty()) QCOMPARE(courseOf(m).start(), QDate());
@@ -533,9 +534,9 @@ void CourseTest::save() {
     FrmMain m(QLocale(QLocale::Russian, QLocale::Russia));
     m.open();
     m.t[0]->userEdit("1", 1);
-    QVERIFY(bool(m.savef(dir.filePath("undated.met"))));
+    QVERIFY(bool(savef(m, dir.filePath("undated.met"))));
     courseOf(m).setStart(iso("2027-01-07"));
-    QVERIFY(bool(m.savef(dir.filePath("dated.met"))));
+    QVERIFY(bool(savef(m, dir.filePath("dated.met"))));
 
     QFile undated(dir.filePath("undated.met")), dated(dir.filePath("dated.met"));
     QVERIFY(undated.open(QIODevice::ReadOnly) && dated.open(QIODevice::ReadOnly));

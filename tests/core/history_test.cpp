@@ -3,6 +3,7 @@
 // no undo while another window is open, one snapshot for each user's action, and what changed
 // outside an action staying when the next step is undone.
 #include "course/course.h"
+#include "files/filescheme.h"
 #include "files/frmsv.h"
 #include "history/history.h"
 #include "plan/frmmain.h"
@@ -267,7 +268,7 @@ void HistoryTest::noUndoWhileAnotherWindowIsOpen() {
     QVERIFY(!history.undo());
     QCOMPARE(main.t[0]->text(), QString("5"));
     QCOMPARE(history.undoName(), QString("Ввод"));
-    main.loadFrmSv().canc.userClick();
+    loadFrmSv(main).canc.userClick();
     QVERIFY(history.undo());
     QCOMPARE(main.t[0]->text(), QString());
 }
@@ -333,11 +334,11 @@ void HistoryTest::theIdAFileIsGivenMakesNoPlanModified() {
     main.open();
     History history(main);
     main.t[0]->userEdit("5", 1);
-    QVERIFY(main.savef(file));
+    QVERIFY(savef(main, file));
     // An undated plan's file holds no id: each open gives the plan a new one.
-    QVERIFY(main.openScheme(file));
+    QVERIFY(openScheme(main, file));
     const QString first = main.planId();
-    QVERIFY(main.openScheme(file));
+    QVERIFY(openScheme(main, file));
     QVERIFY(main.planId() != first);
     QVERIFY(!history.modified());
     // The first open brought back: the plan is still what the file holds, its id as it was.

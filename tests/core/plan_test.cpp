@@ -1,6 +1,7 @@
 // The plan as a value: what each scheme's window gives as its plan, and a plan shown in another
 // window, which then gives the same plan and shows everything derived from it as the first.
 #include "course/course.h"
+#include "files/filescheme.h"
 #include "plan/frmmain.h"
 
 #include <QTemporaryDir>
@@ -64,9 +65,9 @@ void PlanTest::showsAsItWasMade() {
     } else {
         made.t[3]->userEdit("2", 1);
         const QString path = dir.filePath("plan.met");
-        QVERIFY(made.savef(path));
+        QVERIFY(savef(made, path));
         made.t[3]->userEdit("", 0);
-        QVERIFY(made.openScheme(path));
+        QVERIFY(openScheme(made, path));
     }
 
     const Plan plan = made.plan();

@@ -2,6 +2,7 @@
 // lines skipped with a message and nothing else lost, a plan without them saved as before, the
 // menu items' marks and shift as steps of the history, and the status texts they lead to.
 #include "course/course.h"
+#include "files/filescheme.h"
 #include "history/history.h"
 #include "history/keeper.h"
 #include "plan/frmmain.h"
@@ -51,7 +52,7 @@ Kept keptOf(std::optional<double> stock, int lead, const char* log) {
 const QByteArray someLog = "++x+" + QByteArray(52, '-');
 
 void openFile(FrmMain& m, const QString& path) {
-    QVERIFY(m.openScheme(path));
+    QVERIFY(openScheme(m, path));
 }
 
 } // namespace
@@ -155,7 +156,7 @@ void StockFileTest::saveAndOpen() {
     courseOf(m).setStart(iso("2027-01-04"));
     const Kept kept = keptOf(12.5, 5, someLog.constData());
     StockPart::of(m).setKept(kept);
-    QVERIFY(m.savef(path));
+    QVERIFY(savef(m, path));
     const QByteArray bytes = readAll(path);
     QVERIFY(bytes.startsWith(firstLine() + "start=2027-01-04\r\n"));
     QVERIFY(bytes.endsWith("stock=12.5\r\nlead=5\r\nlog=" + someLog + "\r\n"));
@@ -183,7 +184,7 @@ void StockFileTest::planWithoutDataSavesAsBefore() {
         FrmMain m(QLocale(QLocale::Russian, QLocale::Russia));
         m.open();
         openFile(m, path);
-        QVERIFY(m.savef(path));
+        QVERIFY(savef(m, path));
         QCOMPARE(readAll(path), file);
     }
 }
@@ -195,7 +196,7 @@ void StockFileTest::skippedLineIsTold() {
     FrmMain m(QLocale(QLocale::Russian, QLocale::Russia));
     m.open();
     QStringList told;
-    m.onLineSkipped = [&told](const QString& message) { told << message; };
+    schemeFiles(m).onLineSkipped = [&told](const QString& message) { told << message; };
     openFile(m, path);
     QCOMPARE(told.size(), 1);
     QVERIFY(told[0].startsWith(QStringLiteral("Строка «stock=x» пропущена")));

@@ -8,6 +8,7 @@
 #include "export/commandline.h"
 #include "export/ui/exportcommands.h"
 #include "export/writers.h"
+#include "files/filescheme.h"
 #include "files/names.h"
 #include "history/keeper.h"
 #include "plan/frmmain.h"
@@ -675,10 +676,10 @@ private slots:
 
         // The id goes with the plan into its scheme file and its recovery file.
         const QString file = tmp_->filePath("plan.met");
-        QVERIFY(main_->savef(file));
+        QVERIFY(savef(*main_, file));
         FrmMain reader{QLocale("ru_RU")};
         reader.open();
-        QVERIFY(reader.openScheme(file));
+        QVERIFY(openScheme(reader, file));
         QCOMPARE(uidsOf(reader), before);
         // A dated file without an id (an older one) gives the same events each time it is opened,
         // and a copy of it elsewhere is another plan.
@@ -692,7 +693,7 @@ private slots:
         for (const char* name : {"older.met", "older.met", "copy.met"}) {
             FrmMain m{QLocale("ru_RU")};
             m.open();
-            QVERIFY(m.openScheme(tmp_->filePath(name)));
+            QVERIFY(openScheme(m, tmp_->filePath(name)));
             opened[k++] = uidsOf(m);
         }
         QCOMPARE(opened[0].size(), 21);
@@ -863,7 +864,7 @@ private slots:
             for (int i = 0; i < 56; ++i)
                 line += "99#";
             QVERIFY(writeAll(tmp_->filePath(scheme), line + "999999#1\r\n"));
-            QVERIFY(main_->openScheme(tmp_->filePath(scheme)));
+            QVERIFY(openScheme(*main_, tmp_->filePath(scheme)));
         } else {
             for (auto& cell : main_->t)
                 cell->userEdit("99", 2);
@@ -1196,7 +1197,7 @@ private slots:
         QVERIFY(QDir(tmp_->path()).mkdir("schemes"));
         const QString scheme = tmp_->filePath("schemes/курс.met");
         QVERIFY(writeAll(scheme, "1#2\r\n"));
-        QVERIFY(main_->openScheme(scheme));
+        QVERIFY(openScheme(*main_, scheme));
         QCOMPARE(suggestedPath(*main_, Kind::Ics), tmp_->filePath("schemes/курс.ics"));
         // A folder whose name is not UTF-8 cannot be shown by the file dialog: it starts in the
         // nearest folder above that it can show, never in the current folder.
@@ -1205,7 +1206,7 @@ private slots:
         QCOMPARE(::mkdir((odd + "/d").constData(), 0755), 0);
         const QString oddScheme = files::nameOf(odd + "/d/cx\xe5.met");
         QVERIFY(files::writeFile(oddScheme, "1#2\r\n", failureText));
-        QVERIFY(main_->openScheme(oddScheme));
+        QVERIFY(openScheme(*main_, oddScheme));
         QCOMPARE(suggestedPath(*main_, Kind::Csv), tmp_->filePath("cxе.csv"));
         qputenv("HOME", home);
         QVERIFY(removeTree(tmp_->path()));
@@ -1255,7 +1256,7 @@ private slots:
         QVERIFY(QDir(tmp_->path()).mkdir("schemes"));
         const QString scheme = tmp_->filePath("schemes/курс.met");
         QVERIFY(writeAll(scheme, "3#2#" + QByteArray(54 * 2, '#').replace("##", "0#") + "##\r\n"));
-        QVERIFY(s.openScheme(scheme));
+        QVERIFY(openScheme(s, scheme));
         QString directory, selected, suffix, filter;
         QTimer::singleShot(0, &window, [&] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
@@ -1309,7 +1310,7 @@ private slots:
         QVERIFY(QFile::link(scheme, tmp_->filePath("link.csv")));
         QCOMPARE(::link(native(scheme).constData(), native(tmp_->filePath("hard.csv")).constData()),
                  0);
-        QVERIFY(window.state().openScheme(scheme));
+        QVERIFY(openScheme(window.state(), scheme));
         QString told;
         QTimer::singleShot(0, &window, [&] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
