@@ -2,6 +2,7 @@
 
 #include "builder/frmkon.h"
 #include "builder/recipeline.h"
+#include "files/filescheme.h"
 #include "history/history.h"
 #include "plan/frmmain.h"
 #include "plan/plan.h"
@@ -59,7 +60,7 @@ Builder::Builder(FrmMain& main)
                           value = QString::fromLatin1(line);
                           return QString();
                       }});
-    main_.fileLines.push_back(
+    schemeFiles(main_).fileLines.push_back(
         {[self, course] { return *self && !course ? (*self)->fileLine() : QByteArray(); },
          [self](QByteArrayView file) {
              if (*self) (*self)->readFile(file);

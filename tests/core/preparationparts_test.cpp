@@ -5,6 +5,7 @@
 #include "builder/builder.h"
 #include "builder/recipeline.h"
 #include "course/course.h"
+#include "files/filescheme.h"
 #include "files/metline.h"
 #include "plan/frmmain.h"
 #include "stack/preparations.h"
@@ -92,7 +93,7 @@ private slots:
         QVERIFY(!c.builder.matches());
         QCOMPARE(c.main.tabe.caption(), "2");
         // The course's packs count the tablets in hand of the one shown.
-        QCOMPARE(c.main.course().inHand(), std::optional<double>(3.5));
+        QCOMPARE(courseOf(c.main).inHand(), std::optional<double>(3.5));
         QVERIFY(c.course->show(2));
         QCOMPARE(ownOf(c.main), zincOwn);
         QVERIFY(c.builder.matches());
@@ -113,7 +114,7 @@ private slots:
         if (dated) c.main.setStartDate(QDate(2027, 1, 4));
         c.course->show(shown);
         const QString path = dir.filePath("course.met");
-        QVERIFY(c.main.savef(path));
+        QVERIFY(savef(c.main, path));
         const QByteArray bytes = test::readAll(path);
         // The course's own lines, then the first one's as a plan alone has them, then the
         // further ones', each after its name.
@@ -139,7 +140,7 @@ private slots:
         FrmMain other(QLocale("ru_RU"));
         other.open();
         builder::Builder built(other);
-        QVERIFY(other.openScheme(path));
+        QVERIFY(openScheme(other, path));
         Preparations* read = preparationsOf(other);
         QCOMPARE(read->messages(), QStringList());
         QCOMPARE(read->stack().names(), QStringList({"Препарат 1", "Магний", "Цинк"}));
@@ -151,7 +152,7 @@ private slots:
         QCOMPARE(ownOf(other), zincOwn);
         QVERIFY(built.matches());
         // And written again, the same bytes.
-        QVERIFY(other.savef(path));
+        QVERIFY(savef(other, path));
         QCOMPARE(test::readAll(path), bytes);
     }
 
@@ -195,7 +196,7 @@ private slots:
         m.open();
         builder::Builder built(m);
         QStringList told;
-        m.onLineSkipped = [&told](const QString& said) { told << said; };
+        schemeFiles(m).onLineSkipped = [&told](const QString& said) { told << said; };
         Plan second;
         second.days[0] = "2";
         Result<Stack> course = Stack::of({{"Препарат 1", Plan()}, {"Магний", second}});
@@ -205,7 +206,7 @@ private slots:
         QVERIFY(test::writeAll(path, *stackfile::encode(*course) + encoded(line) +
                                          encoded("prep=Магний,stock=7") + "stock=2\r\n" +
                                          encoded("prep=Магний,log=+")));
-        QVERIFY(m.openScheme(path));
+        QVERIFY(openScheme(m, path));
         const QString logWhy = "отметки — не 56 знаков «-», «+» или «x»";
         const QStringList expected{message,
                                    "Строка 7 файла пропущена: препарат «Магний», " + logWhy + "."};
