@@ -229,10 +229,11 @@ void ExportCommands::exportFile(Kind kind) {
 
 namespace tablion {
 
-void MainWindow::addExportCommands() {
+std::unique_ptr<QObject> addExportCommands(MainWindow& window) {
     // Between "Сохранить схему" and "Выход", set off by separators.
-    if (QMenu* file = menu("f"))
-        (new exporting::ExportCommands(*this))->addTo(file, actionOf(state_.ex));
+    if (QMenu* file = window.menu("f"))
+        (new exporting::ExportCommands(window))->addTo(file, window.actionOf(window.state().ex));
+    return nullptr;
 }
 
 } // namespace tablion

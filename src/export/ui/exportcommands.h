@@ -4,7 +4,7 @@
 //
 // Printing goes through QPrintPreviewDialog and printSheet, the one printing path (the scenario
 // runner prints to a PDF file through it too); the exports pick a name with QFileDialog and write
-// it with exporting::exportTo. MainWindow::addExportCommands (defined here) puts them in the main
+// it with exporting::exportTo. The window's part addExportCommands puts them in the main
 // window's "Файл" menu between "Сохранить схему" and "Выход", set off by separators. Failures
 // and refusals are told in a message box; nothing is written then, and the plan is never changed.
 // The scheme file the window has open is never replaced by an export.
@@ -13,6 +13,8 @@
 #include "export/writers.h"
 
 #include <QObject>
+
+#include <memory>
 
 class QAction;
 class QMenu;
@@ -65,4 +67,8 @@ private:
 };
 
 } // namespace exporting
+
+// The window's part: the commands in "Файл".
+std::unique_ptr<QObject> addExportCommands(MainWindow& window);
+
 } // namespace tablion
