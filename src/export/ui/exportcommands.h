@@ -43,6 +43,9 @@ QString suggestedPath(const FrmMain& main, const Sheet& sheet, Kind kind);
 // What a menu export writes once its name is picked: the plan to path, unless path is the scheme
 // file the window has open.
 Result<> exportPlan(const FrmMain& main, Kind kind, const QString& path, const Options& options);
+// The same for the sheet the export has already made of main.
+Result<> exportPlan(const FrmMain& main, const Sheet& sheet, Kind kind, const QString& path,
+                    const Options& options);
 
 class ExportCommands : public QObject {
 public:
