@@ -238,6 +238,9 @@ public:
     std::function<void()> onLoad;
 
     // ---- The plan as a value (plan/planvalue.cpp) ----
+    // The boxes whose texts are the plan's own contents, in the order Plan holds them: the day
+    // cells, then the price, the pack size and the rate.
+    std::array<const TextBox*, dayCount + 3> contentBoxes() const;
     // The plan the window shows.
     Plan plan() const;
     // Shows plan: writes its scheme, cells, money boxes and start date with the window quiet
