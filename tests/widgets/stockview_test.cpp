@@ -279,7 +279,7 @@ void StockViewTest::eachPreparationShowsItsOwn() {
     window->setFixedWidth(window->width() + 900);
     stock().setStock(5);
     QVERIFY(stock().mark(2, stock::Mark::Taken));
-    StatusLine* line = window->courseView()->statusLine();
+    StatusLine* line = courseViewOf(*window)->statusLine();
     const QString stockText = QStringLiteral("запаса хватит до пт 8.01, купить до 5.01");
     Preparations& course = *preparationsOf(state());
     QVERIFY(course.add(QStringLiteral("Магний")));
