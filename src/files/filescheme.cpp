@@ -5,6 +5,7 @@
 // plan nor the file option; an open of a name that cannot be read changes nothing at all. Either
 // way the dialog stays open and says why. A damaged or foreign file is read as far as its fields
 // go, bounded in size; a day field that is not a number leaves its cell empty.
+#include "files/filelines.h"
 #include "files/frmsv.h"
 #include "files/metfile.h"
 #include "files/metline.h"
@@ -171,6 +172,7 @@ Result<> FrmMain::savef(const QString& path) {
 }
 
 void FrmMain::opf() {
+    skippedLines_.clear();
     setLiveRecalc(false);
     QByteArray bytes;
     if (openedFile_) {
@@ -181,6 +183,10 @@ void FrmMain::opf() {
         bytes = file.take();
     }
     if (bytes.isEmpty()) return;
+    // The lines no part reads are skipped here, each with its message, before anything is read.
+    met::Checked checked = met::checkLines(bytes, lineKeys);
+    bytes = std::move(checked.bytes);
+    skippedLines_ = std::move(checked.messages);
     const met::Fields fields = met::split(met::firstField(met::decode(bytes)));
 
     // The file's fields over the plan shown: a short line leaves the days after it as they are.
@@ -201,11 +207,11 @@ void FrmMain::opf() {
     // Written as the window stands, its handlers running: the money boxes take a comma for a
     // point as when it is typed.
     writePlan(read);
-    skippedLines_.clear();
     for (const PlanData& data : planData_)
         skippedLines_ += data.read(bytes);
     for (const FileLines& lines : fileLines)
         if (lines.read) lines.read(bytes);
+    met::sortByLine(skippedLines_);
 }
 
 Result<> FrmMain::openScheme(const QString& path) {
@@ -232,8 +238,9 @@ Result<> FrmMain::openScheme(const QString& path) {
         change();
     if (onSchemeFile) onSchemeFile(path);
     if (!skipped.isEmpty() && onStartSkipped) onStartSkipped(skipped);
+    lastSkipped_ = std::exchange(skippedLines_, {});
     if (onLineSkipped)
-        for (const QString& message : std::exchange(skippedLines_, {}))
+        for (const QString& message : lastSkipped_)
             onLineSkipped(message);
     return {};
 }

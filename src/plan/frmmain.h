@@ -28,6 +28,7 @@
 #include "controls/result.h"
 #include "controls/subform.h"
 #include "plan/limits.h"
+#include "plan/linekeys.h"
 #include "plan/plan.h"
 
 #include <QByteArray>
@@ -249,8 +250,8 @@ public:
     // What a part keeps with the plan beyond the plan's own contents: its value, which the
     // history and the recovery file keep (set writes it back without an event), and its lines
     // of a scheme file after the plan's own (write gives nothing for a plan without such data;
-    // read takes the whole bytes of a file that opens and gives a message for each line it
-    // skips).
+    // read takes the bytes of a file that opens, without the lines no part reads (lineKeys), and
+    // gives a message for each line of its own it skips).
     struct PlanData {
         QString name;
         std::function<QJsonValue()> get;
@@ -316,6 +317,11 @@ public:
         std::function<void(QByteArrayView file)> read;
     };
     std::vector<FileLines> fileLines;
+    // The lines those parts read, by their keys: opf skips, with a message, a line no part names,
+    // and hands the readers the file without it.
+    LineKeys lineKeys;
+    // What the last open skipped of the file's further lines, in the file's order.
+    const QStringList& skippedLines() const { return lastSkipped_; }
 
     // ---- What a scheme file holds beside the plan shown ----
     // When set, the bytes a save writes, given the plan shown (which the save has found
@@ -404,7 +410,8 @@ private:
     int holdingPlan_ = 0;      // showPlan is writing: the listeners hear once, when it is done
     std::vector<std::function<void(QJsonObject&)>> dumpKeys_;
     std::vector<PlanData> planData_;
-    QStringList skippedLines_; // what opf skipped of the parts' lines, for openScheme to tell
+    QStringList skippedLines_; // what opf skipped of the file's lines, for openScheme to tell
+    QStringList lastSkipped_;  // and what it told
 };
 
 } // namespace tablion

@@ -180,6 +180,9 @@ void attachPreparations(FrmMain& main) {
                           preparations->read(file);
                           return preparations->messages();
                       }});
+    // The first one's name, and a line of fields for each further one.
+    main.lineKeys.add(stackfile::namePrefix.toString());
+    main.lineKeys.add([](QStringView line) { return line.contains(u'#'); });
     main.addDumpKeys([preparations](QJsonObject& o) { o[partName] = preparations->dump(); });
 }
 

@@ -220,6 +220,8 @@ void attachStock(FrmMain& main) {
                           stock->setKept(read.kept);
                           return read.faults;
                       }});
+    for (const QString& key : stock::lineKeys())
+        main.lineKeys.add(key);
     main.addWindow(QStringLiteral("frmzap"),
                    [&main, stock] { return std::make_unique<FrmZap>(main, *stock); });
     main.addDumpKeys([stock](QJsonObject& o) { o["stock"] = stock->dump(); });
