@@ -14,13 +14,16 @@ namespace tablion {
 History::History(FrmMain& main, int limit)
     : main_(main), shape_(main), limit_(std::max(limit, unlimited)) {
     // Where a snapshot holds each control is where the shape lists it.
-    std::vector<int> cells(dayCount, -1), money;
+    // The cells, then the price, the pack size and the rate.
+    std::vector<int> cells(dayCount, -1), money(3, -1);
     const std::vector<FormShape::Entry>& entries = shape_.entries();
     for (int k = 0; k < int(entries.size()); ++k) {
         const Control* c = entries[k].control;
         for (int i = 0; i < dayCount; ++i)
             if (c == main_.t[i].get()) cells[i] = k;
-        if (c == &main_.cen || c == &main_.ktab || c == &main_.ku) money.push_back(k);
+        if (c == &main_.cen) money[0] = k;
+        if (c == &main_.ktab) money[1] = k;
+        if (c == &main_.ku) money[2] = k;
     }
     content_ = cells;
     content_.insert(content_.end(), money.begin(), money.end());
@@ -63,15 +66,23 @@ void History::addExtra(ExtraState extra) {
 }
 
 QStringList History::content(const Snapshot& shot) const {
-    QStringList out;
-    out.reserve(qsizetype(content_.size() + shot.extras.size()));
+    QStringList shown;
+    shown.reserve(qsizetype(content_.size()));
     for (int k : content_)
-        out << (k >= 0 && size_t(k) < shot.controls.size() ? shot.controls[k].text : QString());
-    for (size_t e = 0; e < shot.extras.size(); ++e)
-        if (e >= extras_.size() || extras_[e].content)
-            out << QString::fromUtf8(
-                QJsonDocument(QJsonObject{{"v", shot.extras[e]}}).toJson(QJsonDocument::Compact));
-    return out;
+        shown << (k >= 0 && size_t(k) < shot.controls.size() ? shot.controls[k].text : QString());
+    QStringList out;
+    bool shownTaken = false; // an extra gave the shown plan's content among the others'
+    for (size_t e = 0; e < shot.extras.size(); ++e) {
+        if (e < extras_.size() && !extras_[e].content) continue;
+        if (e < extras_.size() && extras_[e].contentOf) {
+            out += extras_[e].contentOf(shown, shot.extras[e]);
+            shownTaken = true;
+            continue;
+        }
+        out << QString::fromUtf8(
+            QJsonDocument(QJsonObject{{"v", shot.extras[e]}}).toJson(QJsonDocument::Compact));
+    }
+    return shownTaken ? out : shown + out;
 }
 
 bool History::canUndo() const {

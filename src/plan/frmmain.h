@@ -258,6 +258,10 @@ public:
         std::function<void(const QJsonValue&)> set;
         std::function<QByteArray()> write;
         std::function<QStringList(QByteArrayView file)> read;
+        // For a part that keeps plans the window does not show: what the plan's content is, given
+        // the shown plan's (its cells' texts, the price, the pack size, the rate) and the value,
+        // whichever plan is shown (history/snapshot.h's ExtraState::contentOf).
+        std::function<QStringList(const QStringList& shown, const QJsonValue& value)> contentOf;
     };
     void addPlanData(PlanData data);
     const std::vector<PlanData>& planData() const { return planData_; }
