@@ -1,6 +1,7 @@
 #include "export/commandline.h"
 
 #include "builder/builder.h"
+#include "files/filescheme.h"
 #include "files/metfile.h"
 #include "files/metline.h"
 #include "files/names.h"
@@ -43,14 +44,16 @@ int exportScheme(Kind kind, const QString& scheme, const QString& out,
     FrmMain main;
     main.open();
     QString skipped;
-    main.onStartSkipped = [&skipped](const QString& reason) { skipped = reason; };
+    schemeFiles(main).onStartSkipped = [&skipped](const QString& reason) { skipped = reason; };
     // A plan the builder made prints its recipe; a recipe line that cannot be read is told, and
     // the cells are exported as they are.
     builder::Builder builder(main);
     builder.onFileFault = [&err](const QString& fault) { err << "tablion: " << fault << '\n'; };
     // A line of the file that was skipped is told; the rest of the plan is exported.
-    main.onLineSkipped = [&err](const QString& message) { err << "tablion: " << message << '\n'; };
-    if (const Result<> opened = main.openScheme(path); !opened) {
+    schemeFiles(main).onLineSkipped = [&err](const QString& message) {
+        err << "tablion: " << message << '\n';
+    };
+    if (const Result<> opened = openScheme(main, path); !opened) {
         err << "tablion: " << opened.reason() << '\n';
         return 1;
     }

@@ -1,5 +1,5 @@
 // The lines of a scheme file after its first, checked against the lines the program reads
-// (plan/linekeys.h), as a pure function: bytes in, the bytes the readers take and what the user
+// (files/linekeys.h), as a pure function: bytes in, the bytes the readers take and what the user
 // is told of the lines skipped out.
 //
 // The scheme file's own further lines are the start line, which is the second line or none, and
@@ -8,7 +8,7 @@
 // lost with it. FrmMain::opf reads through this; the fuzzer and the tests call it alone.
 #pragma once
 
-#include "plan/linekeys.h"
+#include "files/linekeys.h"
 
 #include <QByteArray>
 #include <QString>

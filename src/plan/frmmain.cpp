@@ -291,7 +291,6 @@ QJsonObject FrmMain::dump() const {
     for (const auto& w : windows_)
         o[w->name] = w->slot.base() ? w->slot.base()->dump() : Form::dumpUnloaded();
     o["timRunning"] = tim.running();
-    o["skipped"] = QJsonArray::fromStringList(lastSkipped_);
     for (const auto& keys : dumpKeys_)
         keys(o);
     return o;

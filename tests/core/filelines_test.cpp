@@ -1,6 +1,7 @@
 // The lines of a scheme file after its first: each one no part of the program reads is skipped
 // with a message naming its line, the rest opens, and an older file opens without a word.
 #include "files/filelines.h"
+#include "files/filescheme.h"
 #include "plan/frmmain.h"
 #include "stack/preparations.h"
 #include "stock/stockpart.h"
@@ -135,8 +136,8 @@ private slots:
         FrmMain m(QLocale(QLocale::Russian, QLocale::Russia));
         m.open();
         QStringList told;
-        m.onLineSkipped = [&told](const QString& message) { told << message; };
-        QVERIFY(m.openScheme(path));
+        schemeFiles(m).onLineSkipped = [&told](const QString& message) { told << message; };
+        QVERIFY(openScheme(m, path));
         const QStringList expected{
             skipped(3, QStringLiteral("«id=xyz» — не идентификатор плана.")),
             skipped(4, QStringLiteral("строки «foo=bar» программа не знает.")),
@@ -155,7 +156,7 @@ private slots:
         // An older file opens without a word, and the dump forgets the last open's lines.
         QVERIFY(test::writeAll(path, firstLine() + "start=2027-01-04\r\n"));
         told.clear();
-        QVERIFY(m.openScheme(path));
+        QVERIFY(openScheme(m, path));
         QCOMPARE(told, QStringList());
         QCOMPARE(m.dump().value("skipped").toArray(), QJsonArray());
     }

@@ -1,4 +1,4 @@
-#include "plan/linekeys.h"
+#include "files/linekeys.h"
 
 #include <algorithm>
 
