@@ -42,7 +42,7 @@ Builder::Builder(FrmMain& main)
     Preparations* course = preparationsOf(main_);
     if (course)
         course->keep({QStringLiteral("recipe"),
-                      {QStringLiteral("recipe")},
+                      {QString::fromLatin1(lineKey)},
                       [self] {
                           return *self ? QJsonValue(lineText((*self)->recipe_))
                                        : QJsonValue(QJsonValue::Undefined);
@@ -65,13 +65,19 @@ Builder::Builder(FrmMain& main)
          [self](QByteArrayView file) {
              if (*self) (*self)->readFile(file);
          }});
-    if (History* history = History::of(main_))
-        history->addExtra(
-            {"recipe",
-             [self] { return QJsonValue(*self ? lineText((*self)->recipe_) : QString()); },
-             [self](const QJsonValue& v) {
-                 if (*self) (*self)->recipe_ = parseRecipe(v.toString().toLatin1());
-             }});
+    schemeFiles(main_).lineKeys.add(QString::fromLatin1(lineKey));
+    if (History* history = History::of(main_)) {
+        ExtraState extra{
+            "recipe", [self] { return QJsonValue(*self ? lineText((*self)->recipe_) : QString()); },
+            [self](const QJsonValue& v) {
+                if (*self) (*self)->recipe_ = parseRecipe(v.toString().toLatin1());
+            },
+            true, nullptr};
+        // With a course the recipe is content of the course's, every preparation's at once.
+        if (course)
+            extra.contentOf = [](const QStringList&, const QJsonValue&) { return QStringList(); };
+        history->addExtra(std::move(extra));
+    }
 }
 
 Builder::~Builder() {
@@ -88,7 +94,11 @@ QByteArray Builder::fileLine() const {
 
 void Builder::readFile(QByteArrayView file) {
     FileRecipe read = readRecipe(file);
-    recipe_ = read.recipe;
+    // The file's recipe line is the first preparation's, which may not be the one shown.
+    if (Preparations* course = preparationsOf(main_))
+        course->setValueOf(0, QStringLiteral("recipe"), lineText(read.recipe));
+    else
+        recipe_ = read.recipe;
     fileFault_ = read.fault;
     if (!fileFault_.isEmpty() && onFileFault) onFileFault(fileFault_);
 }

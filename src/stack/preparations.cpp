@@ -4,7 +4,9 @@
 #include "plan/frmmain.h"
 #include "stack/stackfile.h"
 
+#include <QHash>
 #include <QJsonArray>
+#include <QJsonDocument>
 
 #include <algorithm>
 
@@ -44,6 +46,37 @@ Plan planOf(const QJsonObject& o) {
     return p;
 }
 
+// What a preparation's parts keep (its stock, its recipe), as the history compares it.
+QString keptText(const QJsonObject& item) {
+    return QString::fromUtf8(
+        QJsonDocument(item.value("kept").toObject()).toJson(QJsonDocument::Compact));
+}
+
+// The course's content as the history compares it, from the value saved gives and the shown
+// plan's content (56 cells, price, pack size, rate): every preparation's name, cells, price,
+// pack size and what its parts keep in order, then the rate, the same whichever is shown.
+QStringList courseContent(const QStringList& shown, const QJsonValue& value) {
+    const QJsonObject o = value.toObject();
+    const QJsonArray list = o.value("list").toArray();
+    const int at = o.value("shown").toInt();
+    QStringList out;
+    for (int i = 0; i < list.size(); ++i) {
+        const QJsonObject item = list[i].toObject();
+        out << item.value("name").toString();
+        if (i == at) {
+            out += shown.mid(0, dayCount + 2);
+        } else {
+            const Plan p = planOf(item.value("plan").toObject());
+            for (const QString& day : p.days)
+                out << day;
+            out << p.price << p.perPack;
+        }
+        out << keptText(item);
+    }
+    out << shown.value(dayCount + 2);
+    return out;
+}
+
 } // namespace
 
 Preparations::Preparations(FrmMain& main) : main_(main) {}
@@ -60,7 +93,11 @@ void Preparations::showShown() {
 }
 
 void Preparations::keepShown() const {
-    QJsonObject& kept = kept_[size_t(shown())];
+    kept_[size_t(shown())] = shownValues();
+}
+
+QJsonObject Preparations::shownValues() const {
+    QJsonObject kept = kept_[size_t(shown())];
     for (const PartValue& part : parts_) {
         const QJsonValue v = part.get();
         if (v.isUndefined()) continue;
@@ -71,6 +108,7 @@ void Preparations::keepShown() const {
         else
             kept[part.name] = v;
     }
+    return kept;
 }
 
 // After the preparation's plan is shown: what a part's change is heard by reads the course, whose
@@ -89,6 +127,21 @@ void Preparations::keep(PartValue part) {
             return;
         }
     parts_.push_back(std::move(part));
+}
+
+void Preparations::setValueOf(int i, const QString& name, const QJsonValue& value) {
+    const auto part = std::find_if(parts_.begin(), parts_.end(),
+                                   [&name](const PartValue& p) { return p.name == name; });
+    if (i < 0 || i >= count() || part == parts_.end()) return;
+    if (i == shown()) {
+        part->set(value);
+        return;
+    }
+    if (part->lines(value).isEmpty())
+        kept_[size_t(i)].remove(name);
+    else
+        kept_[size_t(i)][name] = value;
+    saved_.reset();
 }
 
 QJsonValue Preparations::valueOf(int i, const QString& name) const {
@@ -164,7 +217,12 @@ void Preparations::step(const QString& name, const std::function<void()>& change
 }
 
 Result<QByteArray> Preparations::fileBytes() const {
-    const Stack& course = stack();
+    // The course has one id, the window's: a first preparation not shown may hold none (a plan
+    // the history restored keeps no id), and the file's id line is the first one's.
+    Stack course = stack();
+    Plan first = course.at(0).plan;
+    first.id = main_.planId();
+    course.setPlan(0, first);
     if (const std::optional<stackfile::Flaw> flaw = stackfile::findFlaw(course, main_.locale()))
         return Result<QByteArray>::failure(
             QStringLiteral("Схема не сохранена: в препарате «%1» есть то, что нельзя записать в "
@@ -172,6 +230,7 @@ Result<QByteArray> Preparations::fileBytes() const {
                 .arg(course.at(flaw->preparation).name));
     Result<QByteArray> bytes = stackfile::encode(course);
     if (!bytes) return bytes;
+    written_ = Written{*bytes, course.shown()};
     Result<QByteArray> parts = partLines();
     if (!parts) return parts;
     return bytes.take() + parts.take();
@@ -197,12 +256,16 @@ Result<QByteArray> Preparations::partLines() const {
 }
 
 void Preparations::readPartLines(QByteArrayView bytes) {
+    QHash<QString, int> seen; // a preparation's part line and its number
     for (const stackfile::PartLine& line : stackfile::partLines(bytes, messages_)) {
         const int i = stack_.indexOf(line.name);
-        const QString key = line.line.section(u'=', 0, 0);
-        const auto part = std::find_if(parts_.begin(), parts_.end(), [&](const PartValue& p) {
-            return line.line.contains(u'=') && p.keys.contains(key);
+        const auto part = std::find_if(parts_.begin(), parts_.end(), [&line](const PartValue& p) {
+            return std::any_of(p.keys.begin(), p.keys.end(),
+                               [&line](const QString& key) { return line.line.startsWith(key); });
         });
+        const QString key = line.line.section(u'=', 0, 0);
+        // A part's line of a preparation is read once, as the file's own lines are.
+        const QString once = line.name + u',' + key;
         QString why;
         if (i < 0)
             why = QStringLiteral("в курсе нет препарата «%1».").arg(line.name);
@@ -211,12 +274,17 @@ void Preparations::readPartLines(QByteArrayView bytes) {
                       .arg(line.name);
         else if (part == parts_.end())
             why = QStringLiteral("у препарата «%1» нет строк «%2».").arg(line.name, key);
+        else if (seen.contains(once))
+            why = QStringLiteral("строка «%1%2=…» уже была, в строке %3.")
+                      .arg(stackfile::partPrefix.toString(), once)
+                      .arg(seen.value(once));
         if (why.isEmpty()) {
             QJsonValue value = kept_[size_t(i)].value(part->name);
             if (const QString fault = part->readLine(line.line.toLatin1(), value); fault.isEmpty())
                 kept_[size_t(i)][part->name] = value;
             else
                 why = QStringLiteral("препарат «%1», %2.").arg(line.name, fault);
+            seen.insert(once, line.number);
         }
         if (!why.isEmpty()) messages_ << stackfile::skipped(line.number, why);
     }
@@ -229,23 +297,43 @@ void Preparations::read(QByteArrayView bytes) {
     // The first preparation's values are read by their parts, as a plan alone's.
     kept_.assign(size_t(stack_.count()), {});
     readPartLines(bytes);
+    // The file just saved, read again as the file scheme: the one the user was on stays shown.
+    // Its lines come first, the other parts' after them.
+    const std::optional<Written> written = std::exchange(written_, std::nullopt);
+    if (written && bytes.startsWith(written->bytes) && written->shown > 0 &&
+        written->shown < stack_.count()) {
+        stack_.show(written->shown);
+        showShown();
+        showKept();
+    }
     changed();
 }
 
 QJsonValue Preparations::saved() const {
-    if (saved_) return *saved_;
-    // The shown one's plan is the controls'; the others' are kept here.
-    QJsonArray list;
-    for (int i = 0; i < stack_.count(); ++i) {
-        QJsonObject o{{"name", stack_.at(i).name}};
-        if (i != stack_.shown()) {
-            o["plan"] = planJson(stack_.at(i).plan);
-            if (!kept_[size_t(i)].isEmpty()) o["kept"] = kept_[size_t(i)];
+    if (!saved_) {
+        // The shown one's plan is the controls'; the others' are kept here.
+        QJsonArray list;
+        for (int i = 0; i < stack_.count(); ++i) {
+            QJsonObject o{{"name", stack_.at(i).name}};
+            if (i != stack_.shown()) {
+                o["plan"] = planJson(stack_.at(i).plan);
+                if (!kept_[size_t(i)].isEmpty()) o["kept"] = kept_[size_t(i)];
+            }
+            list.append(o);
         }
-        list.append(o);
+        saved_ = QJsonObject{{"shown", stack_.shown()}, {"list", list}};
     }
-    saved_ = QJsonObject{{"shown", stack_.shown()}, {"list", list}};
-    return *saved_;
+    // The shown one's values are its parts' (which the history restores beside): with them the
+    // course's content is the same whichever preparation is shown.
+    const QJsonObject shownKept = shownValues();
+    if (shownKept.isEmpty()) return *saved_;
+    QJsonObject o = saved_->toObject();
+    QJsonArray list = o.value("list").toArray();
+    QJsonObject item = list[shown()].toObject();
+    item["kept"] = shownKept;
+    list[shown()] = item;
+    o["list"] = list;
+    return o;
 }
 
 void Preparations::restore(const QJsonValue& value) {
@@ -282,7 +370,9 @@ void attachPreparations(FrmMain& main) {
     auto part = std::make_shared<Preparations>(main);
     Preparations* preparations = part.get();
     main.attach(partName, std::move(part));
-    schemeFiles(main).schemeFileBytes = [preparations](const Plan&) { return preparations->fileBytes(); };
+    schemeFiles(main).schemeFileBytes = [preparations](const Plan&) {
+        return preparations->fileBytes();
+    };
     // The course is content of the plan: undo, the modified flag and the recovery file keep it;
     // the scheme file's lines are written by fileBytes, before the other parts' lines.
     main.addPlanData({partName, [preparations] { return preparations->saved(); },
@@ -291,7 +381,16 @@ void attachPreparations(FrmMain& main) {
                       [preparations](QByteArrayView file) {
                           preparations->read(file);
                           return preparations->messages();
-                      }});
+                      },
+                      courseContent});
+    // The first one's name, and a line of fields for each further one.
+    LineKeys& keys = schemeFiles(main).lineKeys;
+    keys.add(stackfile::namePrefix.toString());
+    keys.add([](QStringView line) { return line.contains(u'#'); });
+    // Each further one's lines of what the parts keep.
+    keys.add([](QStringView line) {
+        return line.startsWith(stackfile::partPrefix) && !line.contains(u'#');
+    });
     main.addDumpKeys([preparations](QJsonObject& o) { o[partName] = preparations->dump(); });
 }
 

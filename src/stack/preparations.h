@@ -56,7 +56,9 @@ public:
 
     // What the scheme file holds: the whole course, or why it cannot be written.
     Result<QByteArray> fileBytes() const;
-    // Reads the course of a scheme file whose first preparation the window shows.
+    // Reads the course of a scheme file whose first preparation the window shows. The file just
+    // saved, read again (the save makes it the file scheme), shows again the one shown when it
+    // was saved.
     void read(QByteArrayView bytes);
 
     // The course beside the window's controls: the names, the one shown and the others' plans;
@@ -83,7 +85,7 @@ public:
     // each "prep=", its name, "," and the part's line (stack/stackfile.h).
     struct PartValue {
         QString name;     // the value's name in the history's state and the recovery file
-        QStringList keys; // the keys its lines begin with, before their "="
+        QStringList keys; // the keys its lines begin with ("stock=")
         std::function<QJsonValue()> get; // the shown one's; undefined when the part is gone
         std::function<void(const QJsonValue&)> set;
         // The lines of a value, each ended by CR LF; nothing for a value that is the default.
@@ -94,13 +96,17 @@ public:
     void keep(PartValue part);
     // The value of part name that preparation i has (the shown one's from its part).
     QJsonValue valueOf(int i, const QString& name) const;
+    // Gives preparation i the value of part name: the part shows it when i is shown. A part
+    // reads the first preparation's lines of a scheme file itself and gives them so.
+    void setValueOf(int i, const QString& name, const QJsonValue& value);
 
 private:
     void showShown();
     void changed();
     // The parts' values of the shown preparation, taken into kept_ before it changes.
     void keepShown() const;
-    void showKept(); // the parts show the shown preparation's values
+    QJsonObject shownValues() const; // the shown one's values, its parts' where they are
+    void showKept();                 // the parts show the shown preparation's values
     void readPartLines(QByteArrayView bytes);
     Result<QByteArray> partLines() const;
 
@@ -112,6 +118,12 @@ private:
     mutable std::vector<QJsonObject> kept_{1};
     // What saved gives, made again only after the course changed: every snapshot asks for it.
     mutable std::optional<QJsonValue> saved_;
+    // What fileBytes last gave, and the one shown then, until the next read.
+    struct Written {
+        QByteArray bytes;
+        int shown = 0;
+    };
+    mutable std::optional<Written> written_;
 };
 
 void attachPreparations(FrmMain& main);

@@ -1,5 +1,7 @@
 #include "stack/stackfile.h"
 
+#include "files/filelines.h"
+
 #include <QStringDecoder>
 
 namespace tablion::stackfile {
@@ -37,7 +39,7 @@ std::vector<Line> laterLines(const QString& text) {
 } // namespace
 
 QString skipped(int line, const QString& why) {
-    return QStringLiteral("Строка %1 файла пропущена: %2").arg(line).arg(why);
+    return met::skippedLine(line, why);
 }
 
 QString partLine(const QString& name, QStringView line) {

@@ -1,5 +1,7 @@
 #include "stock/stockline.h"
 
+#include "files/filelines.h"
+
 #include <QJsonObject>
 #include <QRegularExpression>
 
@@ -48,11 +50,11 @@ std::optional<Marks> readLog(const QByteArray& text) {
     return marks;
 }
 
-QString skipped(const QByteArray& line, const QString& why) {
+// number from 1; why without its point.
+QString skipped(int number, const QByteArray& line, const QString& why) {
     // The line as it reads; a long damaged line is shown by its start.
-    QString shown = QString::fromLatin1(line.left(24));
-    if (line.size() > 24) shown += u'…';
-    return QStringLiteral("Строка «%1» пропущена: %2.").arg(shown, why);
+    return met::skippedLine(
+        number, QStringLiteral("«%1» — %2.").arg(met::quoted(QString::fromLatin1(line)), why));
 }
 
 } // namespace
@@ -82,6 +84,11 @@ std::optional<Mark> markOf(char c) {
     }
 }
 
+QStringList lineKeys() {
+    return {QString::fromLatin1(stockKey), QString::fromLatin1(leadKey),
+            QString::fromLatin1(logKey)};
+}
+
 QByteArray lines(const Kept& kept) {
     QByteArray bytes;
     if (kept.stock) bytes += stockKey + numberText(*kept.stock) + "\r\n";
@@ -102,21 +109,21 @@ QString readLine(QByteArrayView text, Kept& kept) {
             kept.stock = *v;
             return {};
         }
-        return QStringLiteral("запас — не число таблеток от 0 до 99 999, целое или с половиной");
+        return QStringLiteral("запас не число таблеток от 0 до 99 999, целое или с половиной");
     }
     if (line.startsWith(leadKey)) {
         if (const auto v = readLead(line.mid(leadKey.size()))) {
             kept.lead = *v;
             return {};
         }
-        return QStringLiteral("срок покупки — не число дней от 0 до 56");
+        return QStringLiteral("срок покупки не число дней от 0 до 56");
     }
     if (line.startsWith(logKey)) {
         if (const auto v = readLog(line.mid(logKey.size()))) {
             kept.marks = *v;
             return {};
         }
-        return QStringLiteral("отметки — не 56 знаков «-», «+» или «x»");
+        return QStringLiteral("отметки не 56 знаков «-», «+» или «x»");
     }
     return {};
 }
@@ -131,7 +138,7 @@ Read readLines(QByteArrayView file) {
         // never one of these lines.
         if (line.contains('#')) continue;
         if (const QString why = readLine(line, read.kept); !why.isEmpty())
-            read.faults << skipped(line, why);
+            read.faults << skipped(int(k) + 1, line, why);
     }
     return read;
 }

@@ -25,21 +25,21 @@ struct Kept {
     bool operator==(const Kept& other) const = default;
 };
 
+// The keys these lines start with ("stock=", "lead=", "log=").
+QStringList lineKeys();
+
 // The lines of kept, each ended by CR LF; empty for a plan that keeps nothing of its own.
 QByteArray lines(const Kept& kept);
 
 struct Read {
     Kept kept;
-    QStringList faults; // one message for each damaged line, which is skipped
+    QStringList faults; // one message for each damaged line, which is skipped, by its number
 };
 // The stock lines of a file's bytes after its first line; other lines are not looked at.
 Read readLines(QByteArrayView file);
 // Takes one line (without its end) into kept when it is a "stock=", "lead=" or "log=" line;
 // gives why such a line cannot be taken (kept is then as it was), or nothing.
 QString readLine(QByteArrayView line, Kept& kept);
-// The keys of these lines, as a line holds them before its "=".
-inline const QStringList lineKeys{QStringLiteral("stock"), QStringLiteral("lead"),
-                                  QStringLiteral("log")};
 
 // As the history and the recovery file keep it.
 QJsonValue toJson(const Kept& kept);

@@ -2,6 +2,7 @@
 
 #include "course/calendar.h"
 #include "course/course.h"
+#include "files/filescheme.h"
 #include "plan/frmmain.h"
 #include "plan/limits.h"
 #include "plan/numbertext.h"
@@ -232,7 +233,7 @@ void attachStock(FrmMain& main) {
     // lines of every one.
     Preparations* course = preparationsOf(main);
     if (course)
-        course->keep({QStringLiteral("stock"), stock::lineKeys,
+        course->keep({QStringLiteral("stock"), stock::lineKeys(),
                       [stock] { return stock::toJson(stock->kept()); },
                       [stock](const QJsonValue& v) { stock->setKept(stock::fromJson(v)); },
                       [](const QJsonValue& v) { return stock::lines(stock::fromJson(v)); },
@@ -242,15 +243,27 @@ void attachStock(FrmMain& main) {
                           if (why.isEmpty()) value = stock::toJson(kept);
                           return why;
                       }});
-    main.addPlanData(
-        {QStringLiteral("stock"), [stock] { return stock::toJson(stock->kept()); },
-         [stock](const QJsonValue& v) { stock->setKept(stock::fromJson(v)); },
-         [stock, course] { return course ? QByteArray() : stock::lines(stock->kept()); },
-         [stock](QByteArrayView file) {
-             stock::Read read = stock::readLines(file);
-             stock->setKept(read.kept);
-             return read.faults;
-         }});
+    // The shown one's in the history; with a course, its content and its lines are the course's
+    // (the first preparation's lines read here are given to it).
+    FrmMain::PlanData data{
+        QStringLiteral("stock"),
+        [stock] { return stock::toJson(stock->kept()); },
+        [stock](const QJsonValue& v) { stock->setKept(stock::fromJson(v)); },
+        [stock, course] { return course ? QByteArray() : stock::lines(stock->kept()); },
+        [stock, course](QByteArrayView file) {
+            stock::Read read = stock::readLines(file);
+            if (course)
+                course->setValueOf(0, QStringLiteral("stock"), stock::toJson(read.kept));
+            else
+                stock->setKept(read.kept);
+            return read.faults;
+        },
+        nullptr};
+    if (course)
+        data.contentOf = [](const QStringList&, const QJsonValue&) { return QStringList(); };
+    main.addPlanData(std::move(data));
+    for (const QString& key : stock::lineKeys())
+        schemeFiles(main).lineKeys.add(key);
     main.addWindow(QStringLiteral("frmzap"),
                    [&main, stock] { return std::make_unique<FrmZap>(main, *stock); });
     main.addDumpKeys([stock](QJsonObject& o) { o["stock"] = stock->dump(); });

@@ -7,6 +7,7 @@
 #include "course/course.h"
 #include "files/filescheme.h"
 #include "files/metline.h"
+#include "history/keeper.h"
 #include "plan/frmmain.h"
 #include "stack/preparations.h"
 #include "stack/stackfile.h"
@@ -157,40 +158,53 @@ private slots:
     }
 
     void aDamagedLineIsSkippedWithItsNumber_data() {
-        QTest::addColumn<QString>("line"); // line 4 of the file
+        QTest::addColumn<QString>("line"); // line 5 of the file
         QTest::addColumn<QString>("message");
-        const QString stockWhy = "запас — не число таблеток от 0 до 99 999, целое или с половиной";
+        QTest::addColumn<QString>("zinc"); // «Цинк»'s stock, which line 6 gives as 7
+        const QString skipped = "Строка 5 файла пропущена: ";
         QTest::newRow("stock") << "prep=Магний,stock=abc"
-                               << "Строка 4 файла пропущена: препарат «Магний», " + stockWhy + ".";
+                               << skipped + "препарат «Магний», запас не число таблеток от 0 до "
+                                            "99 999, целое или с половиной."
+                               << "7";
         QTest::newRow("lead") << "prep=Магний,lead=99"
-                              << "Строка 4 файла пропущена: препарат «Магний», срок покупки — не "
-                                 "число дней от 0 до 56.";
+                              << skipped + "препарат «Магний», срок покупки не число дней от 0 "
+                                           "до 56."
+                              << "7";
         QTest::newRow("log") << "prep=Магний,log=++"
-                             << "Строка 4 файла пропущена: препарат «Магний», отметки — не 56 "
-                                "знаков «-», «+» или «x».";
+                             << skipped + "препарат «Магний», отметки не 56 знаков «-», «+» или "
+                                          "«x»."
+                             << "7";
         QTest::newRow("recipe") << "prep=Магний,recipe=s1 u0 k3 p4 h1 f1 w1111111"
-                                << "Строка 4 файла пропущена: препарат «Магний», не рецепт "
-                                   "конструктора схемы.";
-        QTest::newRow("unknown key") << "prep=Магний,dose=1"
-                                     << "Строка 4 файла пропущена: у препарата «Магний» нет "
-                                        "строк «dose».";
-        QTest::newRow("no key") << "prep=Магний,"
-                                << "Строка 4 файла пропущена: у препарата «Магний» нет строк «».";
-        QTest::newRow("nobody") << "prep=Цинк,stock=1"
-                                << "Строка 4 файла пропущена: в курсе нет препарата «Цинк».";
+                                << skipped + "препарат «Магний», не рецепт конструктора схемы."
+                                << "7";
+        QTest::newRow("unknown key")
+            << "prep=Магний,dose=1" << skipped + "у препарата «Магний» нет строк «dose»."
+            << "7";
+        QTest::newRow("no key") << "prep=Магний," << skipped + "у препарата «Магний» нет строк «»."
+                                << "7";
+        QTest::newRow("nobody") << "prep=Кальций,stock=1"
+                                << skipped + "в курсе нет препарата «Кальций»."
+                                << "7";
         QTest::newRow("the first") << "prep=Препарат 1,stock=1"
-                                   << "Строка 4 файла пропущена: препарат «Препарат 1» первый, "
-                                      "его строки пишутся без «prep=».";
+                                   << skipped + "препарат «Препарат 1» первый, его строки пишутся "
+                                                "без «prep=»."
+                                   << "7";
         QTest::newRow("no comma") << "prep=stock=1"
-                                  << "Строка 4 файла пропущена: в ней нет имени препарата перед "
-                                     "запятой.";
+                                  << skipped + "в ней нет имени препарата перед запятой."
+                                  << "7";
         QTest::newRow("no name") << "prep=,stock=1"
-                                 << "Строка 4 файла пропущена: в ней нет имени препарата перед "
-                                    "запятой.";
+                                 << skipped + "в ней нет имени препарата перед запятой."
+                                 << "7";
+        // A part's line of a preparation is read once: the second is skipped.
+        QTest::newRow("twice") << "prep=Цинк,stock=1"
+                               << "Строка 6 файла пропущена: строка «prep=Цинк,stock=…» уже была, "
+                                  "в строке 5."
+                               << "1";
     }
     void aDamagedLineIsSkippedWithItsNumber() {
         QFETCH(QString, line);
         QFETCH(QString, message);
+        QFETCH(QString, zinc);
         QTemporaryDir dir;
         FrmMain m(QLocale("ru_RU"));
         m.open();
@@ -199,23 +213,56 @@ private slots:
         schemeFiles(m).onLineSkipped = [&told](const QString& said) { told << said; };
         Plan second;
         second.days[0] = "2";
-        Result<Stack> course = Stack::of({{"Препарат 1", Plan()}, {"Магний", second}});
+        Result<Stack> course =
+            Stack::of({{"Препарат 1", Plan()}, {"Магний", second}, {"Цинк", Plan()}});
         QVERIFY(course);
-        // Lines 1 to 3 are the course's; the damaged one is line 4, and the rest opens.
+        // Lines 1 to 4 are the course's; the one of the row is line 5, and the rest opens.
         const QString path = dir.filePath("damaged.met");
         QVERIFY(test::writeAll(path, *stackfile::encode(*course) + encoded(line) +
-                                         encoded("prep=Магний,stock=7") + "stock=2\r\n" +
-                                         encoded("prep=Магний,log=+")));
+                                         encoded("prep=Цинк,stock=7") + "stock=2\r\n"));
         QVERIFY(openScheme(m, path));
-        const QString logWhy = "отметки — не 56 знаков «-», «+» или «x»";
-        const QStringList expected{message,
-                                   "Строка 7 файла пропущена: препарат «Магний», " + logWhy + "."};
-        QCOMPARE(preparationsOf(m)->messages(), expected);
-        QCOMPARE(told, expected);
+        QCOMPARE(preparationsOf(m)->messages(), QStringList{message});
+        QCOMPARE(told, QStringList{message});
         QCOMPARE(StockPart::of(m).dump().value("stock").toString(), "2");
         QVERIFY(preparationsOf(m)->show(1));
-        QCOMPARE(StockPart::of(m).dump().value("stock").toString(), "7");
         QCOMPARE(m.t[0]->text(), "2");
+        QVERIFY(preparationsOf(m)->show(2));
+        QCOMPARE(StockPart::of(m).dump().value("stock").toString(), zinc);
+    }
+
+    void theFirstOnesIdSurvivesAnUndo() {
+        QTemporaryDir dir;
+        FrmMain m(QLocale("ru_RU"));
+        m.open();
+        Keeper keeper(m, dir.filePath("state"));
+        m.setStartDate(QDate(2027, 1, 4));
+        Preparations* course = preparationsOf(m);
+        QVERIFY(course->add(QStringLiteral("Магний")));
+        m.t[0]->userEdit("2", 1);
+        // The undo restores the course with the first one hidden, from the history's state.
+        QVERIFY(keeper.history().undo());
+        QCOMPARE(course->shown(), 1);
+        const QString path = dir.filePath("dated.met");
+        QVERIFY(savef(m, path));
+        QCOMPARE(met::readId(test::readAll(path)), m.planId());
+    }
+
+    void aSaveKeepsThePreparationShownWithItsOwn() {
+        QTemporaryDir dir;
+        Course3 c;
+        QVERIFY(c.course->show(1));
+        const QString path = dir.filePath("course.met");
+        QVERIFY(savef(c.main, path));
+        // Read again as the file scheme (as «Сохранить» does), the one shown stays, with its own
+        // stock and recipe; the first one's are the file's first lines'.
+        QVERIFY(openScheme(c.main, path));
+        QCOMPARE(c.course->messages(), QStringList());
+        QCOMPARE(c.course->shown(), 1);
+        QCOMPARE(ownOf(c.main), magnesiumOwn);
+        QVERIFY(c.course->show(0));
+        QCOMPARE(ownOf(c.main), firstOwn);
+        QVERIFY(c.course->show(2));
+        QCOMPARE(ownOf(c.main), zincOwn);
     }
 };
 
