@@ -151,6 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         keys.add(QString::fromLatin1(builder::lineKey));
         keys.add(stackfile::namePrefix.toString());
         keys.add([](QStringView line) { return line.contains(u'#'); });
+        keys.add(stackfile::isPartLine);
         const met::Checked checked = met::checkLines(bytes, keys);
         require(checked.bytes.size() <= bytes.size(), "skipping a line takes bytes away");
         for (const QString& message : checked.messages)

@@ -388,9 +388,7 @@ void attachPreparations(FrmMain& main) {
     keys.add(stackfile::namePrefix.toString());
     keys.add([](QStringView line) { return line.contains(u'#'); });
     // Each further one's lines of what the parts keep.
-    keys.add([](QStringView line) {
-        return line.startsWith(stackfile::partPrefix) && !line.contains(u'#');
-    });
+    keys.add(stackfile::isPartLine);
     main.addDumpKeys([preparations](QJsonObject& o) { o[partName] = preparations->dump(); });
 }
 

@@ -50,7 +50,7 @@ std::vector<PartLine> partLines(QByteArrayView bytes, QStringList& messages) {
     std::vector<PartLine> found;
     for (const Line& line : laterLines(met::decode(bytes))) {
         // A preparation's line holds "#" (one named «prep=…», say); a part's line never does.
-        if (!line.text.startsWith(partPrefix) || line.text.contains(u'#')) continue;
+        if (!isPartLine(line.text)) continue;
         const QStringView rest = QStringView(line.text).sliced(partPrefix.size());
         const qsizetype comma = rest.indexOf(u',');
         if (comma <= 0) {

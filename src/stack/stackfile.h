@@ -48,6 +48,10 @@ Result<QByteArray> encode(const Stack& stack);
 // The file's line of a further preparation's part data, without its line end.
 inline constexpr QStringView partPrefix = u"prep=";
 QString partLine(const QString& name, QStringView line);
+// Whether a line (without its end) is such a line, for the scheme file's list of lines it reads.
+inline bool isPartLine(QStringView line) {
+    return line.startsWith(partPrefix) && !line.contains(u'#');
+}
 
 // The lines "prep=Name,line" of a file's bytes after its first line, by their numbers (from 1);
 // one that names no preparation before its "," is skipped with a message.
