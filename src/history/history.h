@@ -71,8 +71,8 @@ public:
     // that action's step.
     void step(const QString& name, const std::function<void()>& change);
     // Runs an open or a save of a scheme file as one step (openScheme of files/filescheme.h comes
-    // here, from the command line, a drop, a recent scheme or the dialog): when change says the file was
-    // read or written, the plan is what the file holds (markClean), after the step of the
+    // here, from the command line, a drop, a recent scheme or the dialog): when change says the
+    // file was read or written, the plan is what the file holds (markClean), after the step of the
     // user's action it is part of, if any. Returns what change returned.
     // opened: the file was read (an open), not written.
     bool fileStep(const QString& name, const std::function<bool()>& change, bool opened = false);
