@@ -75,7 +75,9 @@ namespace {
 quint64 made = 0;
 } // namespace
 
-quint64 sheetsMade() { return made; }
+quint64 sheetsMade() {
+    return made;
+}
 
 Sheet sheetOf(const FrmMain& main) {
     ++made;
