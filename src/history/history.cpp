@@ -61,15 +61,23 @@ void History::addExtra(ExtraState extra) {
 }
 
 QStringList History::content(const Snapshot& shot) const {
-    QStringList out;
-    out.reserve(qsizetype(content_.size() + shot.extras.size()));
+    QStringList shown;
+    shown.reserve(qsizetype(content_.size()));
     for (int k : content_)
-        out << (k >= 0 && size_t(k) < shot.controls.size() ? shot.controls[k].text : QString());
-    for (size_t e = 0; e < shot.extras.size(); ++e)
-        if (e >= extras_.size() || extras_[e].content)
-            out << QString::fromUtf8(
-                QJsonDocument(QJsonObject{{"v", shot.extras[e]}}).toJson(QJsonDocument::Compact));
-    return out;
+        shown << (k >= 0 && size_t(k) < shot.controls.size() ? shot.controls[k].text : QString());
+    QStringList out;
+    bool shownTaken = false; // an extra gave the shown plan's content among the others'
+    for (size_t e = 0; e < shot.extras.size(); ++e) {
+        if (e < extras_.size() && !extras_[e].content) continue;
+        if (e < extras_.size() && extras_[e].contentOf) {
+            out += extras_[e].contentOf(shown, shot.extras[e]);
+            shownTaken = true;
+            continue;
+        }
+        out << QString::fromUtf8(
+            QJsonDocument(QJsonObject{{"v", shot.extras[e]}}).toJson(QJsonDocument::Compact));
+    }
+    return shownTaken ? out : shown + out;
 }
 
 bool History::canUndo() const {

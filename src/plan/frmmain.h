@@ -222,7 +222,8 @@ public:
     // What a part keeps with the plan beyond the plan's own contents: its value, which the
     // history and the recovery file keep (set writes it back without an event), and its lines
     // of a scheme file after the plan's own (write gives nothing for a plan without such data;
-    // read takes the whole bytes of a file that opens and gives a message for each line it
+    // read takes the bytes of a file that opens, without the lines no part reads (the scheme
+    // files' lineKeys, files/filescheme.h), and gives a message for each line of its own it
     // skips).
     struct PlanData {
         QString name;
@@ -230,6 +231,10 @@ public:
         std::function<void(const QJsonValue&)> set;
         std::function<QByteArray()> write;
         std::function<QStringList(QByteArrayView file)> read;
+        // For a part that keeps plans the window does not show: what the plan's content is, given
+        // the shown plan's (its cells' texts, the price, the pack size, the rate) and the value,
+        // whichever plan is shown (history/snapshot.h's ExtraState::contentOf).
+        std::function<QStringList(const QStringList& shown, const QJsonValue& value)> contentOf;
     };
     void addPlanData(PlanData data);
     const std::vector<PlanData>& planData() const { return planData_; }
