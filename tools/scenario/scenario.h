@@ -57,6 +57,9 @@
 // Dump keys: preparations.names (in order), preparations.shown (its place, from 0),
 // preparations.name (the one shown), preparations.messages (the further lines of the last scheme
 // file opened that were skipped), preparations.refused (why the last command was refused, or "").
+// course.packsTip: with more than one preparation, the lines the status line's tooltip adds after
+// its texts, every preparation's packs ("Креатин: 2 уп. по 60 таб., 1200") and the cost of all
+// ("Все препараты: 1230"); [] for a course of one.
 //
 // The stock is set through its dialog: "click zap" opens "Запас таблеток" (frmzap), "paste nal
 // 12,5" and "paste srok 5" fill its boxes, "click ok" / "click otm" press "ОК" and "Отмена".

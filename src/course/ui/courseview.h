@@ -41,6 +41,8 @@ public:
     // Texts the parts add after the three (empty ones are left out); where the line is narrow
     // they give way before any of the three, the first of them first.
     void setExtras(const QStringList& texts);
+    // Lines the tooltip holds after all the texts, which the line itself never shows.
+    void setTipLines(const QStringList& lines);
     // What is on the line now, in order, as drawn (an elided text with its "…").
     const QStringList& shown() const;
 
@@ -72,6 +74,7 @@ private:
     // The texts set and not laid out yet: course dates, today, packs.
     std::optional<std::array<QString, 3>> pending_;
     std::vector<Text> extras_;
+    QStringList tipLines_;
     Text elided_; // a text alone too wide for the line, cut short
     QStringList shown_;
     std::vector<const Text*> shownTexts_;
