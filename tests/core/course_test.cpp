@@ -358,17 +358,17 @@ void CourseTest::packsOfEveryPreparation() {
     // Whichever is shown, every line is the same: the one shown is counted as the others are.
     for (int shown = 0; shown < preparations.size(); ++shown) {
         course.show(shown);
-        QCOMPARE(m.course().packsTip(), tip);
-        QCOMPARE(m.course().dump()["packsTip"].toArray().size(), tip.size());
+        QCOMPARE(courseOf(m).packsTip(), tip);
+        QCOMPARE(courseOf(m).dump()["packsTip"].toArray().size(), tip.size());
         // The shown one's line says what the status line says of it.
-        const QJsonObject o = m.course().dump();
+        const QJsonObject o = courseOf(m).dump();
         if (const QString packs = o["packs"].toString(); !packs.isEmpty() && packs != u"0")
             QVERIFY2(tip[shown].contains(": " + packs + " уп."), qPrintable(tip[shown]));
     }
     // A course of one has no such lines.
     while (course.count() > 1)
         QVERIFY(course.remove(course.count() - 1));
-    QCOMPARE(m.course().packsTip(), QStringList());
+    QCOMPARE(courseOf(m).packsTip(), QStringList());
 }
 
 void CourseTest::followsOnce_data() {

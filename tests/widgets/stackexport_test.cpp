@@ -118,10 +118,10 @@ void StackExportTest::sheetCountsEveryPreparation() {
     for (int k = 0; k < 3; ++k) {
         QVERIFY(course.show(k) || course.shown() == k);
         const exporting::Sheet::Preparation& p = sheet.preparations[size_t(k)];
-        const QJsonObject dumped = main.course().dump();
+        const QJsonObject dumped = courseOf(main).dump();
         QCOMPARE(p.packs, dumped["packs"].toString());
         QCOMPARE(p.leftover, dumped["leftover"].toString());
-        QCOMPARE(p.packsCost, main.course().packsPaid() ? dumped["packCost"].toString() : "");
+        QCOMPARE(p.packsCost, courseOf(main).packsPaid() ? dumped["packCost"].toString() : "");
         // The page of each is the sheet of the window showing it.
         const exporting::Sheet shown = exporting::sheetOf(main);
         const exporting::Sheet& page = sheet.pages[size_t(k)];

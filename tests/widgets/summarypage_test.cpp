@@ -115,7 +115,7 @@ void SummaryPageTest::pagesStayInsideAndApart() {
     QTemporaryDir tmp;
     FrmMain main(QLocale(QLocale::Russian, QLocale::Russia));
     main.open();
-    if (dated) main.course().setStart(QDate(2027, 12, 27));
+    if (dated) courseOf(main).setStart(QDate(2027, 12, 27));
     Preparations& course = *preparationsOf(main);
     // Preparation k takes 90 + k tablets every day, one a pack, at the longest price and rate:
     // the longest figures, each preparation's its own.
