@@ -6,6 +6,7 @@
 #include "course/calendar.h"
 #include "course/course.h"
 #include "export/sheet.h"
+#include "export/ui/exportcommands.h"
 #include "export/writers.h"
 #include "plan/frmmain.h"
 #include "stack/preparations.h"
@@ -158,6 +159,10 @@ void SummaryPageTest::pagesStayInsideAndApart() {
         // Each preparation's page is named; a course of one's is not.
         if (n < count) QCOMPARE(lines.filter("Препарат:").size(), count == 1 ? 0 : 1);
     }
+    // The printer prints the same pages.
+    const QString printed = tmp.filePath("printed.pdf");
+    QVERIFY(exporting::printToPdf(sheet, printed));
+    QCOMPARE(pagesOf(printed, &size).size(), pages.size());
     if (count == 1) return;
 
     // The summary: the days, and each preparation's total, packs, tablets a pack, tablets left
