@@ -352,11 +352,12 @@ double paintPacks(Page& p, const Sheet& s, double top, bool paint) {
                                             {QStringLiteral("Останется таб."), 65},
                                             {QStringLiteral("Стоимость упаковок"), 115}}};
     std::vector<std::array<QString, 6>> rows;
-    double allTablets = 0;
+    // The tablets of all in whole tenths, as every sum of the program.
+    long long allTenths = 0;
     for (size_t k = 0; k < s.preparations.size(); ++k) {
         const Sheet::Preparation& prep = s.preparations[k];
         const Sheet& page = s.pages[k];
-        allTablets += prep.total;
+        allTenths += dayTenths(prep.total);
         rows.push_back({prep.name, s.num(prep.total), prep.packs.isEmpty() ? none : prep.packs,
                         page.packSize.trimmed().isEmpty() ? none : page.packSize,
                         prep.leftover.isEmpty() ? none : prep.leftover,
@@ -364,8 +365,8 @@ double paintPacks(Page& p, const Sheet& s, double top, bool paint) {
     }
     bool paid = false;
     const double all = s.allPacksCost(&paid);
-    rows.push_back({QStringLiteral("Все препараты"), s.num(allTablets), QString(), QString(),
-                    QString(), paid ? s.money(all) : none});
+    rows.push_back({QStringLiteral("Все препараты"), s.num(double(allTenths) / 10), QString(),
+                    QString(), QString(), paid ? s.money(all) : none});
 
     double y = top;
     // The headings in one or two lines each.
@@ -460,7 +461,7 @@ void paintSummary(Page& p, const Sheet& s) {
     p.text(totalX, y, totalWidth, headHeight, Qt::AlignCenter, QStringLiteral("Всего"));
 
     // A day's total in whole tenths, as every sum of the program.
-    double allTablets = 0;
+    long long allTenths = 0;
     for (int i = 0; i < dayCount; ++i) {
         const double ry = rowsTop + i * rowHeight;
         // Every other week shaded, so that the eye keeps to the week.
@@ -480,7 +481,7 @@ void paintSummary(Page& p, const Sheet& s) {
             if (v != 0) p.text(columnX(k), ry, prepWidth, rowHeight, Qt::AlignCenter, s.num(v));
         }
         const double total = double(tenths) / 10;
-        allTablets += total;
+        allTenths += tenths;
         p.font(points, true);
         if (total != 0)
             p.text(totalX, ry, totalWidth - 6, rowHeight, Qt::AlignRight | Qt::AlignVCenter,
@@ -496,7 +497,7 @@ void paintSummary(Page& p, const Sheet& s) {
         p.text(columnX(k), sumsTop, prepWidth, rowHeight, Qt::AlignCenter,
                s.num(s.preparations[size_t(k)].total));
     p.text(totalX, sumsTop, totalWidth - 6, rowHeight, Qt::AlignRight | Qt::AlignVCenter,
-           s.num(double(std::llround(allTablets * 10)) / 10));
+           s.num(double(allTenths) / 10));
 
     // The lines: a column each, a stronger line between the weeks.
     const double bottom = sumsTop + rowHeight;
