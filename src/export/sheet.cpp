@@ -107,7 +107,8 @@ void setPacks(Fields& s, const course::PlanPacks& counted, const FrmMain& main) 
     }
 }
 
-// The page of a preparation the window does not show: its plan, as the window would show it.
+// The page of a preparation the window does not show: its plan, as the window would show it,
+// with the course's highlighting.
 Sheet pageOf(const Preparation& preparation, const Sheet& shown, const FrmMain& main) {
     Sheet s;
     s.locale = shown.locale;
@@ -116,7 +117,7 @@ Sheet pageOf(const Preparation& preparation, const Sheet& shown, const FrmMain& 
     const FrmMain::Scheme& scheme = main.scheme(plan.scheme);
     s.schemeName = scheme.pageName.isEmpty() ? scheme.option->caption() : scheme.pageName;
     const PlanSums sums = sumsOf(plan);
-    // The weekdays marked stay marked when it is shown; the peak marks go.
+    // The weekdays marked are the course's; the peak marked is the shown one's own.
     for (int i = 0; i < dayCount; ++i) {
         s.cells[size_t(i)] = plan.days[size_t(i)];
         s.values[size_t(i)] = sums.values[size_t(i)];

@@ -111,6 +111,8 @@ void StackExportTest::sheetCountsEveryPreparation() {
     main.t[55]->userEdit("1", 1);
     main.cen.userEdit("10", 2);
 
+    // Mondays marked: the highlighting is the course's, every page shows it.
+    main.vpn.userClick();
     const exporting::Sheet sheet = exporting::sheetOf(main);
     QCOMPARE(sheet.preparations.size(), size_t(3));
     QCOMPARE(sheet.pages.size(), size_t(3));
@@ -127,6 +129,8 @@ void StackExportTest::sheetCountsEveryPreparation() {
         const exporting::Sheet& page = sheet.pages[size_t(k)];
         QCOMPARE(page.shownName, course.stack().at(k).name);
         QCOMPARE(page.cells, shown.cells);
+        QCOMPARE(page.colours, sheet.colours);
+        QVERIFY(page.colours[7] != page.colours[8]);
         QCOMPARE(page.weekSums, shown.weekSums);
         QCOMPARE(page.total, shown.total);
         QCOMPARE(page.cost, shown.cost);
