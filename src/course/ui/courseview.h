@@ -29,7 +29,7 @@ class Course;
 // The three status texts on one line, in the window's font. Where they do not all fit, the
 // least useful go first: the course dates (every cell's tooltip has its date), then the packs;
 // today's text stays, cut short with "…" only when it alone is too wide. The line's tooltip
-// always holds all three.
+// always holds all three, and after them the lines of setTipLines (a course's preparations).
 class StatusLine : public QWidget {
     Q_OBJECT
 public:
