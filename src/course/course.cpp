@@ -94,6 +94,7 @@ QStringList Course::packsTips(const Stack& stack) const {
 }
 
 void Course::update() {
+    ++updates_;
     // The plan, and its total as the window derives it.
     const Plan plan = main_.plan();
     std::array<double, dayCount> values;

@@ -141,9 +141,16 @@ Sheet pageOf(const Preparation& preparation, const Sheet& shown, const FrmMain& 
     return s;
 }
 
+quint64 made = 0;
+
 } // namespace
 
+quint64 sheetsMade() {
+    return made;
+}
+
 Sheet sheetOf(const FrmMain& main) {
+    ++made;
     Sheet s;
     s.locale = main.locale();
     // What the user planned, and what the window derives from it beside.

@@ -14,17 +14,13 @@ namespace tablion {
 
 History::History(FrmMain& main, int limit)
     : main_(main), shape_(main), limit_(std::max(limit, unlimited)) {
-    // Where a snapshot holds each control is where the shape lists it.
-    std::vector<int> cells(dayCount, -1), money;
+    // Where a snapshot holds each of the plan's boxes is where the shape lists it.
+    const auto boxes = main_.contentBoxes();
+    content_.assign(boxes.size(), -1);
     const std::vector<FormShape::Entry>& entries = shape_.entries();
-    for (int k = 0; k < int(entries.size()); ++k) {
-        const Control* c = entries[k].control;
-        for (int i = 0; i < dayCount; ++i)
-            if (c == main_.t[i].get()) cells[i] = k;
-        if (c == &main_.cen || c == &main_.ktab || c == &main_.ku) money.push_back(k);
-    }
-    content_ = cells;
-    content_.insert(content_.end(), money.begin(), money.end());
+    for (int k = 0; k < int(entries.size()); ++k)
+        for (size_t b = 0; b < boxes.size(); ++b)
+            if (entries[k].control == boxes[b]) content_[b] = k;
     current_ = snapshot();
     clean_ = content(current_);
     main_.setUserActionHook(this);
@@ -64,15 +60,23 @@ void History::addExtra(ExtraState extra) {
 }
 
 QStringList History::content(const Snapshot& shot) const {
-    QStringList out;
-    out.reserve(qsizetype(content_.size() + shot.extras.size()));
+    QStringList shown;
+    shown.reserve(qsizetype(content_.size()));
     for (int k : content_)
-        out << (k >= 0 && size_t(k) < shot.controls.size() ? shot.controls[k].text : QString());
-    for (size_t e = 0; e < shot.extras.size(); ++e)
-        if (e >= extras_.size() || extras_[e].content)
-            out << QString::fromUtf8(
-                QJsonDocument(QJsonObject{{"v", shot.extras[e]}}).toJson(QJsonDocument::Compact));
-    return out;
+        shown << (k >= 0 && size_t(k) < shot.controls.size() ? shot.controls[k].text : QString());
+    QStringList out;
+    bool shownTaken = false; // an extra gave the shown plan's content among the others'
+    for (size_t e = 0; e < shot.extras.size(); ++e) {
+        if (e < extras_.size() && !extras_[e].content) continue;
+        if (e < extras_.size() && extras_[e].contentOf) {
+            out += extras_[e].contentOf(shown, shot.extras[e]);
+            shownTaken = true;
+            continue;
+        }
+        out << QString::fromUtf8(
+            QJsonDocument(QJsonObject{{"v", shot.extras[e]}}).toJson(QJsonDocument::Compact));
+    }
+    return shownTaken ? out : shown + out;
 }
 
 bool History::canUndo() const {

@@ -60,6 +60,8 @@
 // course.packsTip: with more than one preparation, the lines the status line's tooltip adds after
 // its texts, every preparation's packs ("Креатин: 2 уп. по 60 таб., 1200") and the cost of all
 // ("Все препараты: 1230"); [] for a course of one.
+// Dump key "skipped": every line of the last scheme file opened that was skipped, one message a
+// line («Строка 4 файла пропущена: …»), in the file's order ([] when none was).
 //
 // The stock is set through its dialog: "click zap" opens "Запас таблеток" (frmzap), "paste nal
 // 12,5" and "paste srok 5" fill its boxes, "click ok" / "click otm" press "ОК" and "Отмена".
