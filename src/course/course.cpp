@@ -103,9 +103,11 @@ void Course::update() {
     // With more than one preparation, each one's days (the shown one's as the window has them):
     // the course runs from the first day any of them takes to the last.
     std::vector<std::pair<QString, std::array<double, dayCount>>> all;
+    const Stack* course = nullptr;
     if (const Preparations* preparations = preparationsOf(main_);
         preparations && preparations->count() > 1) {
         const Stack& stack = preparations->stack();
+        course = &stack;
         for (int k = 0; k < stack.count(); ++k) {
             std::array<double, dayCount> days = values;
             if (k != stack.shown())
@@ -164,10 +166,7 @@ void Course::update() {
         packsText =
             course::packsText(packs_->packs, leftoverText(), packsPaid() ? costText() : QString());
 
-    QStringList packsTip;
-    if (const Preparations* preparations = preparationsOf(main_);
-        preparations && preparations->count() > 1)
-        packsTip = packsTips(preparations->stack());
+    const QStringList packsTip = course ? packsTips(*course) : QStringList();
 
     if (courseText == courseText_ && todayText == todayText_ && packsText == packsText_ &&
         packsTip == packsTip_)
