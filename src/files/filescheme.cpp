@@ -122,8 +122,7 @@ void op_Click(FrmMain& main) {
 void sv_Click(FrmMain& main) {
     FrmSv& sv = loadFrmSv(main);
     const QString& path = main.schemePath();
-    if (!path.isEmpty())
-        sv.svfile.setText(files::letters(withoutExtension(files::lastPart(path))));
+    if (!path.isEmpty()) sv.svfile.setText(files::letters(withoutExtension(files::lastPart(path))));
 }
 
 // ---- The file scheme ----

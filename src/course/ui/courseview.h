@@ -91,7 +91,7 @@ public:
     // Elapses at the next midnight, or within a minute, and reads the clock again.
     QTimer* midnightTimer() const { return midnight_; }
     // The dialog "Дата начала курса" while frmdate is loaded; the main window makes it when the
-    // form loads and deletes it when the form unloads (MainWindow::addCourseView).
+    // form loads and deletes it when the form unloads (addCourseView).
     DateDialog* dateDialog() const;
 
     // The colour of today's frame: no highlighting uses it.
