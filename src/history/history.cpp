@@ -14,20 +14,13 @@ namespace tablion {
 
 History::History(FrmMain& main, int limit)
     : main_(main), shape_(main), limit_(std::max(limit, unlimited)) {
-    // Where a snapshot holds each control is where the shape lists it.
-    // The cells, then the price, the pack size and the rate.
-    std::vector<int> cells(dayCount, -1), money(3, -1);
+    // Where a snapshot holds each of the plan's boxes is where the shape lists it.
+    const auto boxes = main_.contentBoxes();
+    content_.assign(boxes.size(), -1);
     const std::vector<FormShape::Entry>& entries = shape_.entries();
-    for (int k = 0; k < int(entries.size()); ++k) {
-        const Control* c = entries[k].control;
-        for (int i = 0; i < dayCount; ++i)
-            if (c == main_.t[i].get()) cells[i] = k;
-        if (c == &main_.cen) money[0] = k;
-        if (c == &main_.ktab) money[1] = k;
-        if (c == &main_.ku) money[2] = k;
-    }
-    content_ = cells;
-    content_.insert(content_.end(), money.begin(), money.end());
+    for (int k = 0; k < int(entries.size()); ++k)
+        for (size_t b = 0; b < boxes.size(); ++b)
+            if (entries[k].control == boxes[b]) content_[b] = k;
     current_ = snapshot();
     clean_ = content(current_);
     main_.setUserActionHook(this);

@@ -171,7 +171,7 @@ bool openScheme(MainWindow& window, const QString& path) {
     return false;
 }
 
-void integrate(MainWindow& window) {
+std::unique_ptr<QObject> integrate(MainWindow& window) {
     remember(window.state());
     schemeFiles(window.state()).onStartSkipped = [&window](const QString& reason) {
         explain(window, QStringLiteral("Схема открыта без даты начала курса: ") + reason);
@@ -193,6 +193,7 @@ void integrate(MainWindow& window) {
         QObject::connect(file, &QMenu::aboutToShow, recent,
                          [&window, recent] { fillRecent(window, recent); });
     }
+    return nullptr;
 }
 
 void openAfterSplash(MainWindow& window, const QString& path) {
