@@ -13,9 +13,10 @@
 // of one cell is a few hundred bytes (bytes() tells; 100,000 steps take about 50 MB).
 //
 // The plan is modified when its content (the boxes that hold the plan, FrmMain::contentBoxes, and
-// the registered extra state) differs from its clean content: the empty plan of start-up, the file
-// last opened or saved (markClean), or unknown (markUnknown) after a recovery. The windows hear
-// every change of the stacks or the flag through onChanged.
+// the registered extra state; of a course of several preparations every one's, whichever the
+// window shows: an extra's contentOf) differs from its clean content: the empty plan of start-up,
+// the file last opened or saved (markClean), or unknown (markUnknown) after a recovery. The
+// windows hear every change of the stacks or the flag through onChanged.
 #pragma once
 
 #include "history/snapshot.h"

@@ -85,6 +85,7 @@ void Preparations::showShown() {
 
 void Preparations::changed() {
     saved_.reset();
+    written_.reset(); // a file read after this is no longer the one just saved
     for (const auto& heard : onChanged)
         heard();
 }

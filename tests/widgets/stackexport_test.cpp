@@ -44,7 +44,8 @@ for row in range(1, 58):
 for chart in sheet._charts:
     out["charts"].append({"type": chart.tagname, "grouping": chart.grouping,
                           "values": [s.val.numRef.f for s in chart.series],
-                          "names": [s.tx.v for s in chart.series],
+                          "names": [s.tx.strRef.f if s.tx.strRef else s.tx.v
+                                    for s in chart.series],
                           "legend": chart.legend is not None})
 print(json.dumps(out, default=str))
 )py";
@@ -143,7 +144,7 @@ void StackExportTest::xlsxColumnPerPreparation() {
     QVERIFY(course.add("Цинк").ok());
     main.t[0]->userEdit("1", 1);
     main.t[9]->userEdit("3", 1);
-    const QString name = QStringLiteral("Омега-3 рыбий жир капсул");
+    const QString name = QStringLiteral("=Омега-3 рыбий жир капсу");
     QVERIFY(course.add(name).ok());
     main.t[55]->userEdit("5", 1);
     QVERIFY(course.show(1)); // the sums are Цинк's, in the middle column
@@ -208,7 +209,9 @@ void StackExportTest::xlsxColumnPerPreparation() {
     QCOMPARE(chart["values"].toArray(),
              (QJsonArray{"'План курса'!$E$2:$E$57", "'План курса'!$F$2:$F$57",
                          "'План курса'!$G$2:$G$57"}));
-    QCOMPARE(chart["names"].toArray(), (QJsonArray{"Креатин", "Цинк", name}));
+    // Each series is named by its column's head: a name that starts with "=" is no formula.
+    QCOMPARE(chart["names"].toArray(),
+             (QJsonArray{"'План курса'!$E$1", "'План курса'!$F$1", "'План курса'!$G$1"}));
     QVERIFY(chart["legend"].toBool());
 }
 
