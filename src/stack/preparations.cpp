@@ -154,6 +154,7 @@ QJsonValue Preparations::valueOf(int i, const QString& name) const {
 
 void Preparations::changed() {
     saved_.reset();
+    written_.reset(); // a file read after this is no longer the one just saved
     for (const auto& heard : onChanged)
         heard();
 }

@@ -262,6 +262,11 @@ void attachStock(FrmMain& main) {
     if (course)
         data.contentOf = [](const QStringList&, const QJsonValue&) { return QStringList(); };
     main.addPlanData(std::move(data));
+    // The course's packs of a preparation not shown count its own tablets in hand.
+    if (course)
+        courseOf(main).inHandOfPreparation = [course](int k) {
+            return stock::fromJson(course->valueOf(k, QStringLiteral("stock"))).stock.value_or(0);
+        };
     for (const QString& key : stock::lineKeys())
         schemeFiles(main).lineKeys.add(key);
     main.addWindow(QStringLiteral("frmzap"),
