@@ -23,9 +23,7 @@ Course::Course(FrmMain& main)
 
 Course::~Course() = default;
 
-void Course::setStart(const QDate& date) {
-    main_.setStartDate(date);
-}
+void Course::setStart(const QDate& date) { main_.setStartDate(date); }
 
 void Course::planChanged() {
     // A new start date changes the tips too, whatever the texts do.

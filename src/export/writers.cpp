@@ -386,9 +386,8 @@ Result<> exportTo(Kind kind, const Sheet& s, const QString& path, const Options&
     const Format& f = format(kind);
     const std::optional<QByteArray> bytes = f.bytes(s, options);
     if (!bytes)
-        return Result<>::failure(
-            QStringLiteral("Файл «%1» не записан: %2.")
-                .arg(files::shown(files::lastPart(path)), f.unmade.toString()));
+        return Result<>::failure(QStringLiteral("Файл «%1» не записан: %2.")
+                                     .arg(files::shown(files::lastPart(path)), f.unmade.toString()));
     return writeFile(path, *bytes);
 }
 
