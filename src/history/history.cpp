@@ -4,8 +4,6 @@
 #include "files/frmsv.h"
 #include "plan/frmmain.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <utility>
 
@@ -26,6 +24,7 @@ History::History(FrmMain& main, int limit)
     content_.insert(content_.end(), money.begin(), money.end());
     current_ = snapshot();
     clean_ = content(current_);
+    contentMoved();
     main_.setUserActionHook(this);
     main_.addObserver(this);
     // An open from elsewhere (the command line, a drop, a recent scheme) is a step of its own.
@@ -60,17 +59,19 @@ void History::addExtra(ExtraState extra) {
     // The new state has the same value in every state of the stacks: no step holds it.
     current_.extras.push_back(extras_.back().get());
     if (wasClean) clean_ = content(current_);
+    contentMoved();
 }
 
-QStringList History::content(const Snapshot& shot) const {
-    QStringList out;
-    out.reserve(qsizetype(content_.size() + shot.extras.size()));
+History::Content History::content(const Snapshot& shot) const {
+    // The texts and values are shared with the snapshot, not copied: a comparison of two
+    // contents compares what differs.
+    Content out;
+    out.texts.reserve(qsizetype(content_.size()));
     for (int k : content_)
-        out << (k >= 0 && size_t(k) < shot.controls.size() ? shot.controls[k].text : QString());
+        out.texts << (k >= 0 && size_t(k) < shot.controls.size() ? shot.controls[k].text
+                                                                 : QString());
     for (size_t e = 0; e < shot.extras.size(); ++e)
-        if (e >= extras_.size() || extras_[e].content)
-            out << QString::fromUtf8(
-                QJsonDocument(QJsonObject{{"v", shot.extras[e]}}).toJson(QJsonDocument::Compact));
+        if (e >= extras_.size() || extras_[e].content) out.extras.push_back(shot.extras[e]);
     return out;
 }
 
@@ -109,6 +110,7 @@ void History::travel(std::deque<Step>& from, std::deque<Step>& to) {
     to.push_back({step.name, diff(target, present), step.mergeKey, step.id});
     restoreSnapshot(main_, extras_, target);
     current_ = std::move(target);
+    contentMoved();
     mergeable_ = false;
     // The focus stays where it was (or where hiding passed it on to, quietly): the state written
     // back was not entered through it.
@@ -144,12 +146,15 @@ bool History::fileStep(const QString& name, const std::function<bool()>& change,
 }
 
 bool History::modified() const {
-    return !clean_ || content(current_) != *clean_;
+    // Asked by every window that shows the flag after each step: compared once a step.
+    if (!modified_) modified_ = !clean_ || content(current_) != *clean_;
+    return *modified_;
 }
 
 void History::markClean(bool opened) {
     setCurrent(snapshot());
     clean_ = content(current_);
+    contentMoved();
     cleanByOpen_ = opened;
     mergeable_ = false;
     changed();
@@ -157,6 +162,7 @@ void History::markClean(bool opened) {
 
 void History::markUnknown() {
     clean_.reset();
+    contentMoved();
     cleanByOpen_ = false;
     mergeable_ = false;
     changed();
@@ -176,6 +182,7 @@ void History::setCurrent(Snapshot now) {
     if (!undo_.empty()) undo_.back().other = diff(now, apply(undo_.back().other, current_));
     if (!redo_.empty()) redo_.back().other = diff(now, apply(redo_.back().other, current_));
     current_ = std::move(now);
+    contentMoved();
 }
 
 // ---- The steps' deltas ----
@@ -349,6 +356,7 @@ void History::record(const QString& name, const QString& mergeKey, bool notify) 
     while (limit_ != unlimited && int(undo_.size()) > limit_)
         undo_.pop_front();
     current_ = std::move(now);
+    contentMoved();
     mergeable_ = !mergeKey.isEmpty();
     if (notify) changed();
 }

@@ -134,7 +134,16 @@ private:
         QString mergeKey; // empty: never merges
         quint64 id = 0;
     };
-    QStringList content(const Snapshot& shot) const;
+    // What of a snapshot is the plan's content: the cells' and money boxes' texts, and the values
+    // of the extras that are content.
+    struct Content {
+        QStringList texts;
+        std::vector<QJsonValue> extras;
+        bool operator==(const Content& other) const = default;
+    };
+    Content content(const Snapshot& shot) const;
+    // The state after the last step or the clean content changed: modified() compares again.
+    void contentMoved() { modified_.reset(); }
     // Whether the state may differ from the snapshot after the last step.
     bool changedSinceStep() const;
     void record(const QString& name, const QString& mergeKey, bool notify = true);
@@ -156,7 +165,9 @@ private:
     std::deque<Step> undo_;
     std::deque<Step> redo_;
     Snapshot current_;
-    std::optional<QStringList> clean_;
+    std::optional<Content> clean_;
+    // Whether current_ differs from clean_, once compared; unknown again when either changes.
+    mutable std::optional<bool> modified_;
     bool mergeable_ = false; // the top step may take the next action of its merge key
     QString startName_;      // the step name fixed when the action started
     QString startKey_;       // and its merge key
