@@ -23,6 +23,11 @@ StockPart::StockPart(FrmMain& main)
     main_.course().addListener([this] { changed(); });
 }
 
+const QJsonValue& StockPart::keptJson() const {
+    if (!keptJson_) keptJson_ = stock::toJson(kept_);
+    return *keptJson_;
+}
+
 StockPart& StockPart::of(const FrmMain& main) {
     return *static_cast<StockPart*>(main.part(QStringLiteral("stock")));
 }
@@ -30,6 +35,7 @@ StockPart& StockPart::of(const FrmMain& main) {
 void StockPart::setKept(const stock::Kept& kept) {
     if (kept == kept_) return;
     kept_ = kept;
+    keptJson_.reset();
     // The course's packs count the tablets in hand.
     main_.course().setInHand(kept_.stock);
     changed();
@@ -212,7 +218,7 @@ void attachStock(FrmMain& main) {
     auto part = std::make_shared<StockPart>(main);
     StockPart* stock = part.get();
     main.attach(QStringLiteral("stock"), std::move(part));
-    main.addPlanData({QStringLiteral("stock"), [stock] { return stock::toJson(stock->kept()); },
+    main.addPlanData({QStringLiteral("stock"), [stock] { return stock->keptJson(); },
                       [stock](const QJsonValue& v) { stock->setKept(stock::fromJson(v)); },
                       [stock] { return stock::lines(stock->kept()); },
                       [stock](QByteArrayView file) {
