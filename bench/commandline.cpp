@@ -4,6 +4,7 @@
 // reads a scheme file and writes a small table, which needs no window, no fonts and no display.
 // The two take turns, and each ratio is taken within its round.
 //   bench-commandline [ROUNDS]   (41 by default)
+#include "files/filescheme.h"
 #include "plan/frmmain.h"
 
 #include <fcntl.h>
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
     main.cen.setText("12.5");
     main.ktab.setText("20");
     main.ku.setText("30");
-    if (!main.savef(scheme)) fail("the plan could not be saved");
+    if (!savef(main, scheme)) fail("the plan could not be saved");
     const std::string out = QFile::encodeName(dir.filePath("plan.csv")).toStdString();
     const std::vector<std::string> exportCsv = {"--export", "csv",
                                                 QFile::encodeName(scheme).toStdString(), out};

@@ -20,6 +20,7 @@
 //   bench-files [TRIPS [OPENS]]   (1000 round trips, 41 opens by default)
 #include "desktop/recent.h"
 #include "desktop/ui/integration.h"
+#include "files/filescheme.h"
 #include "files/frmsv.h"
 #include "history/ui/keeperwindow.h"
 #include "plan/frmmain.h"
@@ -149,7 +150,7 @@ int main(int argc, char** argv) {
     FrmMain main(QLocale("ru_RU"));
     main.open();
     fill(main, 0);
-    if (const Result<> saved = main.savef(path); !saved)
+    if (const Result<> saved = savef(main, path); !saved)
         fail(qPrintable("save failed: " + saved.reason()));
     const QByteArray bytes = readAll(path);
 
@@ -157,9 +158,9 @@ int main(int argc, char** argv) {
         QElapsedTimer clock;
         clock.start();
         for (int k = 0; k < n; ++k) {
-            if (!main.savef(path)) fail("a save failed");
+            if (!savef(main, path)) fail("a save failed");
             main.txff.tag = path;
-            main.opf();
+            opf(main);
         }
         return double(clock.nsecsElapsed()) / n;
     };
@@ -216,7 +217,7 @@ int main(int argc, char** argv) {
     FrmMain& shown = window.state();
     for (int i = 0; i < 2; ++i) {
         fill(main, i);
-        if (const Result<> saved = main.savef(dir.filePath(names[i])); !saved)
+        if (const Result<> saved = savef(main, dir.filePath(names[i])); !saved)
             fail(qPrintable("save failed: " + saved.reason()));
     }
     UpdateCounter updates(&window);
@@ -228,13 +229,13 @@ int main(int argc, char** argv) {
         const std::size_t mark = paints.mark();
         shown.op.userClick();
         const QDeadlineTimer shownBy(2000);
-        while (!paints.since(mark, window.windowOf(shown.frmsv()))) {
+        while (!paints.since(mark, window.windowOf(frmsvOf(shown)))) {
             if (shownBy.hasExpired()) fail("the scheme dialog was never painted");
             QCoreApplication::processEvents();
         }
         showTimes.push_back(double(shownClock.nsecsElapsed()));
         QCoreApplication::processEvents();
-        FrmSv* sv = shown.frmsv();
+        FrmSv* sv = frmsvOf(shown);
         if (!sv || !sv->dir.userPick(dir.path()) || !sv->File.userPick(name))
             fail("the scheme dialog did not open the folder");
         QCoreApplication::processEvents();
@@ -249,7 +250,7 @@ int main(int argc, char** argv) {
         QTest::mousePress(dialog, Qt::LeftButton, {}, at);
         QTest::mouseRelease(dialog, Qt::LeftButton, {}, at);
         const QDeadlineTimer deadline(2000);
-        while (updates.count() == before || shown.frmsv()) {
+        while (updates.count() == before || frmsvOf(shown)) {
             if (deadline.hasExpired()) fail("the open left the main window unpainted");
             QCoreApplication::processEvents();
         }

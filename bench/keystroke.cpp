@@ -84,7 +84,7 @@ public:
         cost_ = window_.findChild<QLabel*>("epstab");
         chart_ = window_.findChild<QWidget*>("Pic");
         status_ = window_.findChild<StatusLine*>("status");
-        course_ = &s.course();
+        course_ = &courseOf(s);
         if (!edit_ || !lastWeek_ || !total_ || !cost_ || !chart_ || !status_)
             fail("widgets not found");
         waitUntilShown(&window_);

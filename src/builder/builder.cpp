@@ -2,6 +2,7 @@
 
 #include "builder/frmkon.h"
 #include "builder/recipeline.h"
+#include "files/filescheme.h"
 #include "history/history.h"
 #include "plan/frmmain.h"
 #include "plan/plan.h"
@@ -35,7 +36,7 @@ Builder::Builder(FrmMain& main)
     // nothing.
     auto self = std::make_shared<Builder*>(this);
     alive_ = self;
-    main_.fileLines.push_back({[self] { return *self ? (*self)->fileLine() : QByteArray(); },
+    schemeFiles(main_).fileLines.push_back({[self] { return *self ? (*self)->fileLine() : QByteArray(); },
                                [self](QByteArrayView file) {
                                    if (*self) (*self)->readFile(file);
                                }});

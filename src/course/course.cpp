@@ -182,8 +182,8 @@ QJsonObject Course::dump() const {
 
 // ---- The main window's side ----
 
-Course& FrmMain::course() const {
-    return *static_cast<Course*>(part(QStringLiteral("course")));
+Course& courseOf(const FrmMain& main) {
+    return *static_cast<Course*>(main.part(QStringLiteral("course")));
 }
 
 void attachCourse(FrmMain& main) {

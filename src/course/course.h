@@ -1,6 +1,6 @@
 // The dated course in the main window's state: the start date, today, the packs to buy and the
 // status texts. What it gives:
-//   FrmMain::course()           the one Course of a main window, attached to it (attachCourse)
+//   courseOf(main)              the one Course of a main window, attached to it (attachCourse)
 //   Course::start / setStart    the Monday of week 1 (invalid: the plan has no dates); any date
 //                               given stands for the week that holds it (course/calendar.h);
 //                               the plan keeps it (FrmMain::startDate / setStartDate, which the
@@ -117,5 +117,7 @@ private:
 // Makes the course of main and attaches it: it follows the plan from then on, and main's dump
 // holds it under "course"; its dialog is main's window "frmdate".
 void attachCourse(FrmMain& main);
+// The course attached to main.
+Course& courseOf(const FrmMain& main);
 
 } // namespace tablion

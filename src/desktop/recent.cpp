@@ -1,5 +1,6 @@
 #include "desktop/recent.h"
 
+#include "files/filescheme.h"
 #include "files/names.h"
 #include "plan/frmmain.h"
 
@@ -96,8 +97,8 @@ void keepSettingsIn(const QString& folder) {
 
 void remember(FrmMain& state) {
     // The settings are read when they are needed, not while the program starts.
-    state.lastFolder = lastFolder;
-    state.onSchemeFile = rememberScheme;
+    schemeFiles(state).lastFolder = lastFolder;
+    schemeFiles(state).onSchemeFile = rememberScheme;
 }
 
 QString openRecent(FrmMain& state, const QString& path) {
@@ -106,7 +107,7 @@ QString openRecent(FrmMain& state, const QString& path) {
         return QStringLiteral("Файла схемы «%1» больше нет; он убран из списка последних схем.")
             .arg(files::shown(path));
     }
-    return state.openScheme(path).reason();
+    return openScheme(state, path).reason();
 }
 
 } // namespace tablion::desktop

@@ -1,6 +1,7 @@
 #include "export/commandline.h"
 
 #include "builder/builder.h"
+#include "files/filescheme.h"
 #include "files/metfile.h"
 #include "files/metline.h"
 #include "files/names.h"
@@ -43,12 +44,12 @@ int exportScheme(Kind kind, const QString& scheme, const QString& out,
     FrmMain main;
     main.open();
     QString skipped;
-    main.onStartSkipped = [&skipped](const QString& reason) { skipped = reason; };
+    schemeFiles(main).onStartSkipped = [&skipped](const QString& reason) { skipped = reason; };
     // A plan the builder made prints its recipe; a recipe line that cannot be read is told, and
     // the cells are exported as they are.
     builder::Builder builder(main);
     builder.onFileFault = [&err](const QString& fault) { err << "tablion: " << fault << '\n'; };
-    if (const Result<> opened = main.openScheme(path); !opened) {
+    if (const Result<> opened = openScheme(main, path); !opened) {
         err << "tablion: " << opened.reason() << '\n';
         return 1;
     }

@@ -135,7 +135,7 @@ Sheet sheetOf(const FrmMain& main) {
     }
 
     s.planId = plan.id;
-    const Course& dated = main.course();
+    const Course& dated = courseOf(main);
     if (plan.start.isValid()) {
         s.startMonday = plan.start;
         s.courseDates = dated.courseText();

@@ -5,6 +5,7 @@
 // plan nor the file option; an open of a name that cannot be read changes nothing at all. Either
 // way the dialog stays open and says why. A damaged or foreign file is read as far as its fields
 // go, bounded in size; a day field that is not a number leaves its cell empty.
+#include "files/filescheme.h"
 #include "files/frmsv.h"
 #include "files/metfile.h"
 #include "files/metline.h"
@@ -110,32 +111,33 @@ bool isName(const QString& name) {
 
 // ---- Menu commands ----
 
-void FrmMain::op_Click() {
-    FrmSv& sv = loadFrmSv();
+void op_Click(FrmMain& main) {
+    FrmSv& sv = loadFrmSv(main);
     sv.setCaption("Открыть схему...");
     sv.Save.setCaption("Открыть");
     sv.setOpenMode();
 }
 
-void FrmMain::sv_Click() {
-    FrmSv& sv = loadFrmSv();
-    if (!schemePath().isEmpty())
-        sv.svfile.setText(files::letters(withoutExtension(files::lastPart(schemePath()))));
+void sv_Click(FrmMain& main) {
+    FrmSv& sv = loadFrmSv(main);
+    const QString& path = main.schemePath();
+    if (!path.isEmpty())
+        sv.svfile.setText(files::letters(withoutExtension(files::lastPart(path))));
 }
 
 // ---- The file scheme ----
 
-void FrmMain::txff_Click() {
-    RecalcPause pause(*this);
-    epstab.setCaption("0");
-    cancelAllMarks();
-    leaveOtherSchemes(SchemeKind::File);
-    opf();
-    calc();
+void txff_Click(FrmMain& main) {
+    FrmMain::RecalcPause pause(main);
+    main.epstab.setCaption("0");
+    main.cancelAllMarks();
+    main.leaveOtherSchemes(SchemeKind::File);
+    opf(main);
+    main.calc();
 }
 
-Result<> FrmMain::savef(const QString& path) {
-    const Plan shown = plan();
+Result<> savef(FrmMain& main, const QString& path) {
+    const Plan shown = main.plan();
     met::Plan plan;
     plan.days.reserve(dayCount);
     for (const QString& day : shown.days)
@@ -144,7 +146,7 @@ Result<> FrmMain::savef(const QString& path) {
     plan.ktab = shown.perPack;
     plan.ku = shown.rate;
 
-    if (const std::optional<met::Flaw> flaw = met::findFlaw(plan, locale()))
+    if (const std::optional<met::Flaw> flaw = met::findFlaw(plan, main.locale()))
         return Result<>::failure(flawText(*flaw));
     Result<QByteArray> encoded = met::encode(met::line(plan));
     if (!encoded) return Result<>::from(encoded);
@@ -152,31 +154,33 @@ Result<> FrmMain::savef(const QString& path) {
     // A dated plan keeps its Monday of week 1 in a second line and its id in a third; the first
     // stays as it is.
     if (shown.start.isValid()) bytes += met::startLine(shown.start) + met::idLine(shown.id);
-    if (schemeFileBytes) {
-        Result<QByteArray> given = schemeFileBytes(shown);
+    const SchemeFiles& hooks = schemeFiles(main);
+    if (hooks.schemeFileBytes) {
+        Result<QByteArray> given = hooks.schemeFileBytes(shown);
         if (!given) return Result<>::from(given);
         bytes = given.take();
     }
     // The parts' own lines follow; a plan without their data is written as it always was.
-    for (const PlanData& data : planData_)
+    for (const FrmMain::PlanData& data : main.planData())
         bytes += data.write();
-    for (const FileLines& lines : fileLines)
+    for (const SchemeFiles::FileLines& lines : hooks.fileLines)
         if (lines.write) bytes += lines.write();
     if (Result<> written = met::writeFile(path, bytes); !written) return written;
 
     // The file is written: the window now shows the empty cells as the "0" they were written as.
-    for (auto& cell : t)
+    for (auto& cell : main.t)
         if (cell->text().isEmpty()) cell->setText("0");
     return {};
 }
 
-void FrmMain::opf() {
-    setLiveRecalc(false);
+void opf(FrmMain& main) {
+    main.setLiveRecalc(false);
+    SchemeFiles& hooks = schemeFiles(main);
     QByteArray bytes;
-    if (openedFile_) {
-        bytes = *std::exchange(openedFile_, std::nullopt);
+    if (hooks.openedFile) {
+        bytes = *std::exchange(hooks.openedFile, std::nullopt);
     } else {
-        Result<QByteArray> file = met::readFile(schemePath());
+        Result<QByteArray> file = met::readFile(main.schemePath());
         if (!file) return;
         bytes = file.take();
     }
@@ -184,57 +188,59 @@ void FrmMain::opf() {
     const met::Fields fields = met::split(met::firstField(met::decode(bytes)));
 
     // The file's fields over the plan shown: a short line leaves the days after it as they are.
-    Plan read = plan();
+    Plan read = main.plan();
     for (size_t k = 0; k < fields.days.size(); ++k) {
         // What the cell keeps of its cut text is what it keeps of the whole field.
-        read.days[k] = met::dayText(met::cut(fields.days[k], t[k]->maxLength()), locale());
+        read.days[k] =
+            met::dayText(met::cut(fields.days[k], main.t[k]->maxLength()), main.locale());
     }
-    if (fields.cen) read.price = met::cut(*fields.cen, cen.maxLength());
-    if (fields.ktab) read.perPack = met::cut(*fields.ktab, ktab.maxLength());
-    read.rate = met::cut(fields.ku, ku.maxLength());
+    if (fields.cen) read.price = met::cut(*fields.cen, main.cen.maxLength());
+    if (fields.ktab) read.perPack = met::cut(*fields.ktab, main.ktab.maxLength());
+    read.rate = met::cut(fields.ku, main.ku.maxLength());
     // The start date of the second line; a file without one (or with a damaged one) is undated.
     read.start = met::readStart(bytes);
     // An undated file holds no id: its plan is one of its own, made anew at each opening. A dated
     // file without one (an older file) is the same plan each time it is opened.
     const QString id = met::readId(bytes);
-    read.id = id.isEmpty() && read.start.isValid() ? idOfFile(schemePath()) : id;
+    read.id = id.isEmpty() && read.start.isValid() ? idOfFile(main.schemePath()) : id;
     // Written as the window stands, its handlers running: the money boxes take a comma for a
     // point as when it is typed.
-    writePlan(read);
-    skippedLines_.clear();
-    for (const PlanData& data : planData_)
-        skippedLines_ += data.read(bytes);
-    for (const FileLines& lines : fileLines)
+    main.writePlan(read);
+    hooks.skippedLines.clear();
+    for (const FrmMain::PlanData& data : main.planData())
+        hooks.skippedLines += data.read(bytes);
+    for (const SchemeFiles::FileLines& lines : hooks.fileLines)
         if (lines.read) lines.read(bytes);
 }
 
-Result<> FrmMain::openScheme(const QString& path) {
+Result<> openScheme(FrmMain& main, const QString& path) {
     // Only a file that can be read becomes the file scheme; what was read is what opens.
     Result<QByteArray> file = met::readFile(path);
     if (!file) return Result<>::from(file);
+    SchemeFiles& hooks = schemeFiles(main);
     // An opened file is read even when the file scheme is the one shown: deselected, txff raises
     // its Click again. Only an open that succeeds deselects it, so a cancelled or failed open
     // leaves the scheme shown as it was.
     const auto change = [&] {
-        txff.deselect();
+        main.txff.deselect();
         // The name as it reads; the path keeps its bytes.
-        txff.setCaption(files::letters(files::lastPart(path)));
-        setSchemePath(path);
-        openedFile_ = file.take();
-        txff.select();
-        openedFile_.reset();
-        txff.setVisible(true);
+        main.txff.setCaption(files::letters(files::lastPart(path)));
+        main.setSchemePath(path);
+        hooks.openedFile = file.take();
+        main.txff.select();
+        hooks.openedFile.reset();
+        main.txff.setVisible(true);
     };
     const QString skipped = met::readStartLine(*file).fault;
-    if (fileOpened)
-        fileOpened(QStringLiteral("Открыть схему"), change);
+    if (hooks.fileOpened)
+        hooks.fileOpened(QStringLiteral("Открыть схему"), change);
     else
         change();
-    if (onSchemeFile) onSchemeFile(path);
-    if (!skipped.isEmpty() && onStartSkipped) onStartSkipped(skipped);
-    if (onLineSkipped)
-        for (const QString& message : std::exchange(skippedLines_, {}))
-            onLineSkipped(message);
+    if (hooks.onSchemeFile) hooks.onSchemeFile(path);
+    if (!skipped.isEmpty() && hooks.onStartSkipped) hooks.onStartSkipped(skipped);
+    if (hooks.onLineSkipped)
+        for (const QString& message : std::exchange(hooks.skippedLines, {}))
+            hooks.onLineSkipped(message);
     return {};
 }
 
@@ -253,16 +259,16 @@ void FrmSv::Save_Click() {
     message.setCaption(QString());
 
     if (openMode()) {
-        if (const Result<> opened = main_.openScheme(path); !opened) {
+        if (const Result<> opened = openScheme(main_, path); !opened) {
             message.setCaption(opened.reason());
             return;
         }
         svfile.setText(files::letters(name));
-        main_.unloadFrmSv();
+        unloadFrmSv(main_);
         return;
     }
 
-    if (const Result<> saved = main_.savef(path); !saved) {
+    if (const Result<> saved = savef(main_, path); !saved) {
         message.setCaption(saved.reason());
         return;
     }
@@ -271,8 +277,8 @@ void FrmSv::Save_Click() {
     main_.setSchemePath(path);
     main_.txff.select();
     main_.txff.setVisible(true);
-    if (main_.onSchemeFile) main_.onSchemeFile(path);
-    main_.unloadFrmSv();
+    if (const SchemeFiles& hooks = schemeFiles(main_); hooks.onSchemeFile) hooks.onSchemeFile(path);
+    unloadFrmSv(main_);
 }
 
 } // namespace tablion

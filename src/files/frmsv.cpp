@@ -1,4 +1,5 @@
 #include "files/frmsv.h"
+#include "files/filescheme.h"
 
 #include "files/names.h"
 #include "plan/frmmain.h"
@@ -209,13 +210,33 @@ bool FileList::userPick(const QString& value) {
 
 // ---- Loading the dialog ----
 
-FrmSv* FrmMain::frmsv() const { return static_cast<FrmSv*>(window(QStringLiteral("frmsv"))); }
-QString FrmMain::frmsvTag() const { return frmsv() ? frmsv()->tag : QStringLiteral("0"); }
-FrmSv& FrmMain::loadFrmSv() { return *static_cast<FrmSv*>(loadWindow(QStringLiteral("frmsv"))); }
-void FrmMain::unloadFrmSv() { unloadWindow(QStringLiteral("frmsv")); }
+FrmSv* frmsvOf(const FrmMain& main) {
+    return static_cast<FrmSv*>(main.window(QStringLiteral("frmsv")));
+}
+bool isFrmSv(const FrmMain& main, const Form& form) {
+    return main.isWindow(QStringLiteral("frmsv"), form);
+}
+QString frmsvTag(const FrmMain& main) {
+    const FrmSv* sv = frmsvOf(main);
+    return sv ? sv->tag : QStringLiteral("0");
+}
+FrmSv& loadFrmSv(FrmMain& main) {
+    return *static_cast<FrmSv*>(main.loadWindow(QStringLiteral("frmsv")));
+}
+void unloadFrmSv(FrmMain& main) { main.unloadWindow(QStringLiteral("frmsv")); }
+
+SchemeFiles& schemeFiles(const FrmMain& main) {
+    return *static_cast<SchemeFiles*>(main.part(QStringLiteral("schemeFiles")));
+}
 
 void addSvDialogState(FrmMain& main) {
+    main.attach(QStringLiteral("schemeFiles"), std::make_shared<SchemeFiles>());
     main.addWindow(QStringLiteral("frmsv"), [&main] { return std::make_unique<FrmSv>(main); });
+    main.addDumpKeys([&main](QJsonObject& o) {
+        QJsonObject tags = o["tag"].toObject();
+        tags["frmsv"] = frmsvTag(main);
+        o["tag"] = tags;
+    });
 }
 
 FrmSv::FrmSv(FrmMain& main) : SubForm(main, "frmsv"), main_(main) {
@@ -244,7 +265,8 @@ void FrmSv::loading() {
     // that holds the folder shown.
     QStringList starts;
     if (!main_.schemePath().isEmpty()) starts << files::folderOf(main_.schemePath());
-    if (const QString last = main_.lastFolder ? main_.lastFolder() : QString(); !last.isEmpty())
+    const SchemeFiles& hooks = schemeFiles(main_);
+    if (const QString last = hooks.lastFolder ? hooks.lastFolder() : QString(); !last.isEmpty())
         starts << last;
     starts << DriveList::home() << QStringLiteral("/");
     for (const QString& folder : starts)

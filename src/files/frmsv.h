@@ -1,10 +1,9 @@
 // The scheme file dialog frmsv, headless: one window for "Открыть схему" and "Сохранить схему".
 //
 // Its tag says which command runs ("1" open, otherwise save). The user picks a drive (drv), a
-// folder (dir) and a scheme file (File), or types a name (svfile), and confirms with Save. FrmMain
-// loads it (loadFrmSv, defined in frmsv.cpp) from its windows, where addSvDialogState registers
-// it, and unloads it; while it is loaded the main window is
-// disabled. A save or open that fails leaves the dialog open with the reason in message. The
+// folder (dir) and a scheme file (File), or types a name (svfile), and confirms with Save. It is
+// main's window "frmsv", which addSvDialogState registers and loadFrmSv loads; while it is loaded
+// the main window is disabled. A save or open that fails leaves the dialog open with the reason in message. The
 // handlers that touch the plan (Save) live with the file scheme in files/filescheme.cpp;
 // files/ui/svdialog.* shows it.
 #pragma once
@@ -128,7 +127,17 @@ private:
     QString shownDrive_; // the drive whose folder dir shows
 };
 
-// Registers the scheme file dialog with main.
+// Registers the scheme file dialog with main, attaches the scheme files' part (files/filescheme.h)
+// and adds the dialog's tag to main's dump (under "frmsv").
 void addSvDialogState(FrmMain& main);
+
+// The dialog while loaded; nullptr otherwise.
+FrmSv* frmsvOf(const FrmMain& main);
+// Whether form is the dialog, still loaded or just unloaded.
+bool isFrmSv(const FrmMain& main, const Form& form);
+// Its tag: its mode, "1" open, otherwise save ("0" while not loaded).
+QString frmsvTag(const FrmMain& main);
+FrmSv& loadFrmSv(FrmMain& main); // loads it if needed
+void unloadFrmSv(FrmMain& main);
 
 } // namespace tablion

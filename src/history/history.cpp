@@ -1,4 +1,5 @@
 #include "history/history.h"
+#include "files/filescheme.h"
 #include "stack/preparations.h"
 
 #include "files/frmsv.h"
@@ -28,7 +29,7 @@ History::History(FrmMain& main, int limit)
     main_.setUserActionHook(this);
     main_.addObserver(this);
     // An open from elsewhere (the command line, a drop, a recent scheme) is a step of its own.
-    main_.fileOpened = [this](const QString& name, const std::function<void()>& change) {
+    schemeFiles(main_).fileOpened = [this](const QString& name, const std::function<void()>& change) {
         for (const auto& f : beforeOpen)
             f();
         fileStep(
@@ -45,7 +46,7 @@ History::History(FrmMain& main, int limit)
 History::~History() {
     if (main_.userActionHook() == this) main_.setUserActionHook(nullptr);
     main_.removeObserver(this);
-    main_.fileOpened = nullptr;
+    schemeFiles(main_).fileOpened = nullptr;
     if (Preparations* preparations = preparationsOf(main_)) preparations->stepper = nullptr;
 }
 
@@ -239,7 +240,7 @@ void History::changed() {
 // ---- Steps from the user's actions ----
 
 QString History::nameOf(Form& form, Control* control, UserAction action) const {
-    if (main_.isFrmSv(form))
+    if (isFrmSv(main_, form))
         return static_cast<FrmSv&>(form).openMode() ? QStringLiteral("Открыть схему")
                                                     : QStringLiteral("Сохранить схему");
     // Another window's buttons: the step is what the window is for ("Дата начала курса").
@@ -333,7 +334,7 @@ void History::userActionEnded(Form& form, Control* control, UserAction) {
     if (--acting_ > 0) return;
     if (main_.focus() != unentered_) unentered_ = nullptr;
     const bool fileDone =
-        (main_.isFrmSv(form) && control == &static_cast<FrmSv&>(form).Save && !main_.frmsv()) ||
+        (isFrmSv(main_, form) && control == &static_cast<FrmSv&>(form).Save && !frmsvOf(main_)) ||
         std::exchange(cleanAfterAction_, false);
     // A step that reads or writes the file is heard of once, clean.
     record(startName_, startKey_, !fileDone);

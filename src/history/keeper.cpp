@@ -1,5 +1,6 @@
 #include "history/keeper.h"
 
+#include "files/filescheme.h"
 #include "files/frmsv.h"
 #include "files/metline.h"
 #include "files/names.h"
@@ -147,7 +148,7 @@ void Keeper::save() {
     QString error;
     if (!path.isEmpty()) {
         const bool saved = history_.fileStep(QStringLiteral("Сохранить схему"), [&] {
-            const Result<> written = main_.savef(path);
+            const Result<> written = savef(main_, path);
             error = written.reason();
             return written.ok();
         });
@@ -159,13 +160,13 @@ void Keeper::save() {
     }
     // No file yet, or it cannot be written: the scheme dialog, and the program ends once the
     // plan is saved through it.
-    main_.sv_Click();
-    if (FrmSv* sv = main_.frmsv()) sv->message.setCaption(error);
+    sv_Click(main_);
+    if (FrmSv* sv = frmsvOf(main_)) sv->message.setCaption(error);
     exitAfterSave_ = true;
 }
 
 void Keeper::userAction(Form& form) {
-    if (!exitAfterSave_ || !main_.isFrmSv(form) || main_.frmsv()) return;
+    if (!exitAfterSave_ || !isFrmSv(main_, form) || frmsvOf(main_)) return;
     exitAfterSave_ = false; // the dialog is closed: saved, or the user changed their mind
     if (!history_.modified()) {
         cleanExit();

@@ -5,6 +5,7 @@
 // its controls' events, the plan's listeners, the dump's keys and the parts it keeps.
 #include "plan/frmmain.h"
 #include "course/course.h"
+#include "files/filescheme.h"
 #include "files/frmsv.h"
 #include "stack/preparations.h"
 #include "stock/stockpart.h"
@@ -17,13 +18,6 @@ FrmMain::FrmMain(const QLocale& locale) : FrmMain(locale, Bare{}) {
     // The other windows, in the order the dump has always listed them.
     addSplashAndAbout(*this);
     addSvDialogState(*this);
-    // The other windows' tags, beside frmmain's own.
-    addDumpKeys([this](QJsonObject& o) {
-        QJsonObject tags = o["tag"].toObject();
-        tags["tm"] = frmstartTimerTag();
-        tags["frmsv"] = frmsvTag();
-        o["tag"] = tags;
-    });
     // The preparations first: the course follows them.
     attachPreparations(*this);
     attachCourse(*this);
@@ -42,7 +36,7 @@ void FrmMain::wire() {
     opn.onClick = [this] { opn_Click(); };
     opv.onClick = [this] { opv_Click(); };
     opg.onClick = [this] { opg_Click(); };
-    txff.onClick = [this] { txff_Click(); };
+    txff.onClick = [this] { txff_Click(*this); };
     cen.onChange = [this] { cen_Change(); };
     ktab.onChange = [this] { ktab_Change(); };
     ku.onChange = [this] { ku_Change(); };
@@ -54,9 +48,9 @@ void FrmMain::wire() {
         presets()[b]->onClick = [this, b] { ch_Click(b); };
         presets()[b]->onGotFocus = [this, b] { ch_GotFocus(b); };
     }
-    op.onClick = [this] { op_Click(); };
-    sv.onClick = [this] { sv_Click(); };
-    ex.onClick = [this] { ex_Click(); };
+    op.onClick = [this] { op_Click(*this); };
+    sv.onClick = [this] { sv_Click(*this); };
+    ex.onClick = [this] { ex_Click(*this); };
     tbmax.onClick = [this] { tbmax_Click(); };
     const auto days = weekdayItems();
     for (int d = 0; d < 7; ++d)
@@ -65,8 +59,8 @@ void FrmMain::wire() {
     for (int k = 0; k < 8; ++k)
         cn[k]->onClick = [this, k] { cn_Click(k + 1); };
     cal.onClick = [this] { cal_Click(); };
-    abo.onClick = [this] { abo_Click(); };
-    tim.onTimer = [this] { tim_Timer(); };
+    abo.onClick = [this] { abo_Click(*this); };
+    tim.onTimer = [this] { tim_Timer(*this); };
 }
 
 } // namespace tablion

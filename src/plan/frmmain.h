@@ -43,11 +43,6 @@
 
 namespace tablion {
 
-class FrmStart;
-class FrmAbout;
-class FrmSv;
-class Course;
-
 class FrmMain : public Form {
 public:
     // The window with every part that the layers above attach to it; defined where those parts
@@ -59,12 +54,8 @@ public:
     void open();
     // Unloads the window: the program ends.
     void unload();
-    // A system close of the window (its close box, the window manager): the program ends, and a
-    // splash still shown closes with it. While the about window or the scheme file dialog is
-    // open the close is refused, and a plan not saved is asked about first (mayEnd); false then.
-    bool userClose();
     // Asked before a user's word ends the program ("Выход", the close box, the system closing
-    // the window): false keeps it running (the plan's keeper asks first whether to save, and
+    // the window; windows/forms.h): false keeps it running (the plan's keeper asks first whether to save, and
     // ends the program itself once that is answered). Unset, the program just ends.
     std::function<bool()> mayEnd;
 
@@ -201,27 +192,8 @@ public:
     // unloads is known.
     bool isWindow(const QString& name, const Form& form) const;
 
-    // The windows by their own types, defined in each window's files (see the map above).
-    FrmStart* frmstart() const; // nullptr while not loaded
-    FrmAbout* frmabout() const;
-    FrmSv* frmsv() const;
-    bool isFrmStart(const Form& form) const { return isWindow(QStringLiteral("frmstart"), form); }
-    bool isFrmSv(const Form& form) const { return isWindow(QStringLiteral("frmsv"), form); }
-    // The tag of frmsv: its mode, "1" open, otherwise save ("0" while not loaded).
-    QString frmsvTag() const;
-    // The tag of the splash's timer tm ("1" while the splash is not loaded).
-    QString frmstartTimerTag() const;
 
-    void loadFrmStart();
-    void unloadFrmStart();
-    void loadFrmAbout();
-    void unloadFrmAbout();
-    FrmSv& loadFrmSv(); // loads it if needed
-    void unloadFrmSv();
-
-    // ---- The dated course (course/course.cpp) ----
-    // Its start date, today, the packs to buy and the status texts; made with this window.
-    Course& course() const;
+    // ---- The plan's dates ----
     // The Monday of week 1, or an invalid date for a plan without dates. Any date given stands
     // for the week that holds it; an invalid one takes the dates away. Part of the plan: a change
     // tells the plan's listeners.
@@ -269,6 +241,9 @@ public:
     // Shows plan: writes its scheme, cells, money boxes and start date with the window quiet
     // (no handler runs, nothing is generated), the marks cancelled, then recalculates once.
     void showPlan(const Plan& plan);
+    // Writes the cells, money boxes and start date of plan, each through its setter (the
+    // handlers run as the window stands): how a file that opens is read in.
+    void writePlan(const Plan& plan);
 
     QJsonObject dump() const override;
 
@@ -287,56 +262,12 @@ public:
     void gorka();
     // Writes the wave; false when it wrote nothing and did not recalculate.
     bool volna();
-    // Writes the plan to path, or says why the file could not be written (the old file, if any,
-    // is then left as it was).
-    Result<> savef(const QString& path);
-    // Reads the file scheme (the file named by the tag of txff) into the window; the bytes the
-    // dialog has just read for it when they are handed over, else the file.
-    void opf();
-    // Opens the scheme file at path as the scheme dialog's open does: only a file that can be
-    // read becomes the file scheme, selected and captioned with the file's name, and is read into
-    // the window. When it cannot be read, nothing changes and the result says why.
-    Result<> openScheme(const QString& path);
-    // Runs the change of an open that has read its file, as one piece of the plan's history
-    // (history/): the history makes it a step of its own, after which the plan is what the file
-    // holds, unless a user's action that it is part of (the dialog's open) is the step. Unset,
-    // the change just runs.
-    std::function<void(const QString& name, const std::function<void()>& change)> fileOpened;
-    // Told, after an open that succeeded, why the file's start line was skipped (it is not a
-    // date a course may start on), in Russian, without a capital: the plan opened undated.
-    std::function<void(const QString& reason)> onStartSkipped;
-    // Told, after an open that succeeded, of each line of a part's data that was skipped, in
-    // Russian: the rest of the file opened.
-    std::function<void(const QString& message)> onLineSkipped;
-    // Lines of their own that layers above keep in a scheme file, after the first line and the
-    // start line: savef writes what each write gives (whole lines ended by CR LF, or nothing),
-    // and opf hands each read the file's bytes once the cells and the date are read.
-    struct FileLines {
-        std::function<QByteArray()> write;
-        std::function<void(QByteArrayView file)> read;
-    };
-    std::vector<FileLines> fileLines;
-
-    // ---- What a scheme file holds beside the plan shown ----
-    // When set, the bytes a save writes, given the plan shown (which the save has found
-    // writable): a layer above may write more than the plan alone. A failure says why the scheme
-    // was not saved. Unset, the plan's own lines are written.
-    std::function<Result<QByteArray>(const Plan& shown)> schemeFileBytes;
-
-    // ---- What the desktop keeps between runs (desktop/) ----
-    // Told of every scheme file opened or saved, by its full path.
-    std::function<void(const QString& path)> onSchemeFile;
-    // The folder a scheme was last opened from or saved to, in this run or an earlier one, or
-    // empty; asked when the scheme dialog opens, which starts there when the file scheme has no
-    // folder of its own.
-    std::function<QString()> lastFolder;
 
     // ---- Event handlers ----
     void form_Load();
     void opn_Click();
     void opv_Click();
     void opg_Click();
-    void txff_Click();
     void t_Change(int index);
     void t_GotFocus(int index);
     void cen_Change();
@@ -348,16 +279,11 @@ public:
     void vs_Change();
     void ch_Click(int box);    // box 0..2 for ch1..ch3
     void ch_GotFocus(int box);
-    void op_Click();
-    void sv_Click();
-    void ex_Click();
     void tbmax_Click();
     void weekday_Click(int day); // 0 = Monday (vpn) .. 6 = Sunday (vvv)
     void can_Click() { cancelAllMarks(); }
     void cn_Click(int week); // week 1..8
     void cal_Click();
-    void abo_Click();
-    void tim_Timer();
 
 protected:
     // The window with its own controls only: nothing wired, nothing attached.
@@ -366,9 +292,6 @@ protected:
     void userActionDone() override;
 
 private:
-    // Writes the cells, money boxes and start date of plan, each through its setter (the
-    // handlers run as the window stands).
-    void writePlan(const Plan& plan);
     void moneyChange(TextBox& box); // cen_Change and ku_Change
     // The slide's course becomes preset box's: its last day, and the cells after it cleared.
     void usePreset(int box);
@@ -404,7 +327,6 @@ private:
     int holdingPlan_ = 0;      // showPlan is writing: the listeners hear once, when it is done
     std::vector<std::function<void(QJsonObject&)>> dumpKeys_;
     std::vector<PlanData> planData_;
-    QStringList skippedLines_; // what opf skipped of the parts' lines, for openScheme to tell
 };
 
 } // namespace tablion

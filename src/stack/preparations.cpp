@@ -1,5 +1,6 @@
 #include "stack/preparations.h"
 
+#include "files/filescheme.h"
 #include "plan/frmmain.h"
 #include "stack/stackfile.h"
 
@@ -170,7 +171,7 @@ void attachPreparations(FrmMain& main) {
     auto part = std::make_shared<Preparations>(main);
     Preparations* preparations = part.get();
     main.attach(partName, std::move(part));
-    main.schemeFileBytes = [preparations](const Plan&) { return preparations->fileBytes(); };
+    schemeFiles(main).schemeFileBytes = [preparations](const Plan&) { return preparations->fileBytes(); };
     // The course is content of the plan: undo, the modified flag and the recovery file keep it;
     // the scheme file's lines are written by fileBytes, before the other parts' lines.
     main.addPlanData({partName, [preparations] { return preparations->saved(); },

@@ -20,7 +20,7 @@ StockPart::StockPart(FrmMain& main)
     prp.onClick = [this] { (void)mark(cell_, stock::Mark::Missed); };
     sdv.onClick = [this] { (void)shift(cell_); };
     main_.addPlanListener([this] { changed(); });
-    main_.course().addListener([this] { changed(); });
+    courseOf(main_).addListener([this] { changed(); });
 }
 
 const QJsonValue& StockPart::keptJson() const {
@@ -37,7 +37,7 @@ void StockPart::setKept(const stock::Kept& kept) {
     kept_ = kept;
     keptJson_.reset();
     // The course's packs count the tablets in hand.
-    main_.course().setInHand(kept_.stock);
+    courseOf(main_).setInHand(kept_.stock);
     changed();
 }
 
@@ -59,12 +59,12 @@ void StockPart::setCell(int i) {
 }
 
 bool StockPart::mayMark(int i) const {
-    const Course& course = main_.course();
+    const Course& course = courseOf(main_);
     return stock::mayMark(i, course.start(), course.today());
 }
 
 Result<> StockPart::mark(int i, stock::Mark mark) {
-    const Course& course = main_.course();
+    const Course& course = courseOf(main_);
     stock::Kept kept = kept_;
     Result<> done = stock::toggle(kept.marks, i, mark, course.start(), course.today());
     refusal_ = done.reason();
@@ -111,7 +111,7 @@ stock::RunOut StockPart::runOut() const {
 }
 
 QDate StockPart::runOutDate() const {
-    const QDate start = main_.course().start();
+    const QDate start = courseOf(main_).start();
     if (!kept_.stock || !start.isValid()) return {};
     const stock::RunOut out = runOut();
     return out.enough ? QDate() : course::dayDate(start, out.lastDay);
@@ -128,7 +128,7 @@ int StockPart::buyPacks() const {
 }
 
 stock::Counts StockPart::counts() const {
-    const Course& course = main_.course();
+    const Course& course = courseOf(main_);
     if (!course.start().isValid()) return {};
     const qint64 days = course.start().daysTo(course.today());
     const int last = int(std::min<qint64>(days, stock::dayCount - 1));
@@ -140,7 +140,7 @@ QString StockPart::stockText() const {
     const stock::RunOut out = runOut();
     // Enough for the course: the packs say «Докупать не нужно».
     if (out.enough) return {};
-    const QDate start = main_.course().start();
+    const QDate start = courseOf(main_).start();
     if (!start.isValid()) return stock::lastsDaysText(std::max(0, out.lastDay - out.firstDay + 1));
     return stock::lastsUntilText(course::dayDate(start, out.lastDay)) + QStringLiteral(", ") +
            stock::buyByText(buyByDate());

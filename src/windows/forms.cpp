@@ -7,48 +7,55 @@ namespace tablion {
 
 // ---- Main window ----
 
-void FrmMain::ex_Click() {
-    if (mayEnd && !mayEnd())
+void ex_Click(FrmMain& main) {
+    if (main.mayEnd && !main.mayEnd())
         return;
-    unload();
+    main.unload();
 }
 
-bool FrmMain::userClose() {
+bool userClose(FrmMain& main) {
     // The splash only shows a picture: it never holds the program back.
-    unloadFrmStart();
-    if (!enabled() || (mayEnd && !mayEnd()))
+    unloadFrmStart(main);
+    if (!main.enabled() || (main.mayEnd && !main.mayEnd()))
         return false;
-    unload();
+    main.unload();
     return true;
 }
 
-void FrmMain::tim_Timer() {
-    tim.tag = num(startTicks() + 1);
-    if (startTicks() == 2)
-        loadFrmStart();
+void tim_Timer(FrmMain& main) {
+    main.tim.tag = main.num(main.startTicks() + 1);
+    if (main.startTicks() == 2)
+        loadFrmStart(main);
 }
 
-void FrmMain::abo_Click() { loadFrmAbout(); }
+void abo_Click(FrmMain& main) { loadFrmAbout(main); }
 
 // ---- Loading the splash and about windows ----
 
-FrmStart* FrmMain::frmstart() const {
-    return static_cast<FrmStart*>(window(QStringLiteral("frmstart")));
+FrmStart* frmstartOf(const FrmMain& main) {
+    return static_cast<FrmStart*>(main.window(QStringLiteral("frmstart")));
 }
-FrmAbout* FrmMain::frmabout() const {
-    return static_cast<FrmAbout*>(window(QStringLiteral("frmabout")));
+FrmAbout* frmaboutOf(const FrmMain& main) {
+    return static_cast<FrmAbout*>(main.window(QStringLiteral("frmabout")));
 }
-void FrmMain::loadFrmStart() { loadWindow(QStringLiteral("frmstart")); }
-void FrmMain::unloadFrmStart() { unloadWindow(QStringLiteral("frmstart")); }
-void FrmMain::loadFrmAbout() { loadWindow(QStringLiteral("frmabout")); }
-void FrmMain::unloadFrmAbout() { unloadWindow(QStringLiteral("frmabout")); }
+bool isFrmStart(const FrmMain& main, const Form& form) {
+    return main.isWindow(QStringLiteral("frmstart"), form);
+}
+void loadFrmStart(FrmMain& main) { main.loadWindow(QStringLiteral("frmstart")); }
+void unloadFrmStart(FrmMain& main) { main.unloadWindow(QStringLiteral("frmstart")); }
+void loadFrmAbout(FrmMain& main) { main.loadWindow(QStringLiteral("frmabout")); }
+void unloadFrmAbout(FrmMain& main) { main.unloadWindow(QStringLiteral("frmabout")); }
 
 void addSplashAndAbout(FrmMain& main) {
     main.addWindow(QStringLiteral("frmstart"), [&main] { return std::make_unique<FrmStart>(main); });
     main.addWindow(QStringLiteral("frmabout"), [&main] { return std::make_unique<FrmAbout>(main); });
-}
-QString FrmMain::frmstartTimerTag() const {
-    return frmstart() ? frmstart()->tm.tag : QStringLiteral("1");
+    // The splash's timer beside frmmain's own tags ("1" while the splash is not loaded).
+    main.addDumpKeys([&main](QJsonObject& o) {
+        QJsonObject tags = o["tag"].toObject();
+        const FrmStart* start = frmstartOf(main);
+        tags["tm"] = start ? start->tm.tag : QStringLiteral("1");
+        o["tag"] = tags;
+    });
 }
 
 // ---- Splash ----

@@ -1,8 +1,10 @@
 // The splash window frmstart and the about window frmabout, headless.
 //
-// FrmMain loads them (loadFrmStart, loadFrmAbout; defined in forms.cpp) from its windows, where
-// addSplashAndAbout registers them; as every SubForm, each disables the main window while it is
-// loaded. The widgets of windows/ui show them.
+// They are main's windows "frmstart" and "frmabout", which addSplashAndAbout registers and the
+// functions below load and find; as every SubForm, each disables the main window while it is
+// loaded. Here too are the main window's handlers that open them or end the program (its timer
+// tim, "О программе...", "Выход" and its close box), which parts/frmmain.cpp wires. The widgets of
+// windows/ui show them.
 #pragma once
 
 #include "controls/subform.h"
@@ -42,7 +44,30 @@ private:
     FrmMain& main_;
 };
 
-// Registers the splash and the about window with main.
+// Registers the splash and the about window with main, and the splash timer's tag with its dump
+// (under "tm").
 void addSplashAndAbout(FrmMain& main);
+
+// The windows while loaded; nullptr otherwise.
+FrmStart* frmstartOf(const FrmMain& main);
+FrmAbout* frmaboutOf(const FrmMain& main);
+// Whether form is the splash, still loaded or just unloaded.
+bool isFrmStart(const FrmMain& main, const Form& form);
+void loadFrmStart(FrmMain& main);
+void unloadFrmStart(FrmMain& main);
+void loadFrmAbout(FrmMain& main);
+void unloadFrmAbout(FrmMain& main);
+
+// ---- The main window's handlers ----
+// tim: at its second tick the splash opens.
+void tim_Timer(FrmMain& main);
+// "О программе...".
+void abo_Click(FrmMain& main);
+// "Выход": the program ends unless main.mayEnd says no.
+void ex_Click(FrmMain& main);
+// A system close of the main window (its close box, the window manager): the program ends, and
+// a splash still shown closes with it. While another window of main is open (main is disabled)
+// the close is refused, and a plan not saved is asked about first (main.mayEnd); false then.
+bool userClose(FrmMain& main);
 
 } // namespace tablion

@@ -4,6 +4,7 @@
 #include "builder/builder.h"
 #include "builder/frmkon.h"
 #include "builder/recipeline.h"
+#include "files/filescheme.h"
 #include "history/keeper.h"
 #include "plan/frmmain.h"
 #include "support/files.h"
@@ -39,14 +40,14 @@ private slots:
         QVERIFY(b.apply(Recipe()));
         m.setStartDate(QDate(2027, 1, 4));
         const QString path = dir.filePath("a.met");
-        QVERIFY(m.savef(path));
+        QVERIFY(savef(m, path));
         // After the start line and the plan's id.
         QCOMPARE(test::readAll(path), firstLine(m) + "start=2027-01-04\r\n" + "id=" +
                                           m.planId().toLatin1() + "\r\n" +
                                           "recipe=s1 u1 k3 p4 h14 d1 m3 e0 f1 w1111111\r\n");
         // Undated, the recipe's line comes right after the first.
         m.setStartDate(QDate());
-        QVERIFY(m.savef(path));
+        QVERIFY(savef(m, path));
         QCOMPARE(test::readAll(path),
                  firstLine(m) + "recipe=s1 u1 k3 p4 h14 d1 m3 e0 f1 w1111111\r\n");
     }
@@ -58,7 +59,7 @@ private slots:
         Builder b(m);
         m.t[0]->userEdit("3", 1);
         const QString path = dir.filePath("a.met");
-        QVERIFY(m.savef(path));
+        QVERIFY(savef(m, path));
         QCOMPARE(test::readAll(path), firstLine(m));
     }
 
@@ -92,7 +93,7 @@ private slots:
         for (int i = 3; i < 56; ++i)
             line += "0#";
         QVERIFY(test::writeAll(path, line + "10#20#\r\n" + more));
-        QVERIFY(m.openScheme(path));
+        QVERIFY(openScheme(m, path));
         // The cells open as they are, whatever the recipe's line holds.
         QCOMPARE(m.tabe.caption(), "6");
         QCOMPARE(m.ktab.text(), "20");

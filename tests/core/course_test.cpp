@@ -4,6 +4,7 @@
 #include "course/calendar.h"
 #include "course/course.h"
 #include "course/frmdate.h"
+#include "files/filescheme.h"
 #include "files/frmsv.h"
 #include "files/metline.h"
 #include "plan/frmmain.h"
@@ -104,15 +105,15 @@ void CourseTest::week() {
     QCOMPARE(course::mondayOf(chosen), monday);
     FrmMain m(QLocale(QLocale::Russian, QLocale::Russia));
     m.open();
-    m.course().setStart(chosen);
-    QCOMPARE(m.course().start(), monday);
-    QCOMPARE(m.course().dayTip(day), tip);
-    QCOMPARE(m.course().weekTip(week), weekTip);
+    courseOf(m).setStart(chosen);
+    QCOMPARE(courseOf(m).start(), monday);
+    QCOMPARE(courseOf(m).dayTip(day), tip);
+    QCOMPARE(courseOf(m).weekTip(week), weekTip);
     QCOMPARE(course::dayIndex(monday, course::dayDate(monday, day)), day);
     // Without a date the tooltips are the grid's own.
-    m.course().setStart(QDate());
-    QCOMPARE(m.course().dayTip(day), QStringLiteral("%1-й День").arg(day + 1));
-    QCOMPARE(m.course().weekTip(week), course::weekName(week));
+    courseOf(m).setStart(QDate());
+    QCOMPARE(courseOf(m).dayTip(day), QStringLiteral("%1-й День").arg(day + 1));
+    QCOMPARE(courseOf(m).weekTip(week), course::weekName(week));
 }
 
 void CourseTest::today_data() {
@@ -151,7 +152,7 @@ void CourseTest::today() {
 
     FrmMain m{QLocale(locale)};
     m.open();
-    Course& c = m.course();
+    Course& c = courseOf(m);
     c.setToday(today);
     QCOMPARE(c.courseText(), course::noStart);
     QCOMPARE(c.todayText(), QString());
@@ -294,7 +295,7 @@ void CourseTest::packs() {
             m.cen.userEdit("", 0);
             m.ktab.userEdit("", 0);
             m.ku.userEdit("", 0);
-            QCOMPARE(m.course().packsText(), QString());
+            QCOMPARE(courseOf(m).packsText(), QString());
         }
         if (order == 1) type(m, 0, days);
         m.cen.userEdit(cen, int(cen.size()));
@@ -302,11 +303,11 @@ void CourseTest::packs() {
         m.ku.userEdit(ku, int(ku.size()));
         if (order == 0) type(m, 0, days);
 
-        const QJsonObject o = m.course().dump();
+        const QJsonObject o = courseOf(m).dump();
         QCOMPARE(o["packs"].toString(), packs);
         QCOMPARE(o["leftover"].toString(), leftover);
         QCOMPARE(o["packCost"].toString(), cost);
-        QCOMPARE(m.course().packsText(), text);
+        QCOMPARE(courseOf(m).packsText(), text);
         // The course cost keeps its own rule.
         if (!packs.isEmpty() && !cen.isEmpty() && ku.isEmpty() && ktab == u"20")
             QCOMPARE(m.epstab.caption(), QStringLiteral("144"));
@@ -350,14 +351,14 @@ void CourseTest::followsOnce() {
     else
         m.opv.userClick();
     QCOMPARE(heard, 1);
-    QCOMPARE(m.course().packsText(), packsText);
+    QCOMPARE(courseOf(m).packsText(), packsText);
     if (action == u"slide") QCOMPARE(m.tabe.caption(), QStringLiteral("56"));
 }
 
 void CourseTest::dialog() {
     FrmMain m(QLocale(QLocale::Russian, QLocale::Russia));
     m.open();
-    Course& c = m.course();
+    Course& c = courseOf(m);
     c.setToday(iso("2027-01-06"));
 
     // "ОК" takes the picked day's week; the dialog opens on today the first time.
@@ -437,10 +438,10 @@ void CourseTest::file() {
 
     FrmMain m(QLocale(QLocale::Russian, QLocale::Russia));
     m.open();
-    m.course().setStart(iso("2030-06-05")); // what the plan had before: the file decides
+    courseOf(m).setStart(iso("2030-06-05")); // what the plan had before: the file decides
     m.txff.tag = path;
     m.txff.select();
-    QCOMPARE(m.course().start(), start);
+    QCOMPARE(courseOf(m).start(), start);
     // The first line is read as ever, whatever follows it.
     QCOMPARE(m.t[3]->text(), QStringLiteral("2"));
     QCOMPARE(m.tabe.caption(), QStringLiteral("2"));
@@ -484,11 +485,11 @@ void CourseTest::startLineFault() {
     FrmMain m(QLocale(QLocale::Russian, QLocale::Russia));
     m.open();
     QStringList told;
-    m.onStartSkipped = [&told](const QString& why) { told << why; };
-    QVERIFY(bool(m.openScheme(path)));
+    schemeFiles(m).onStartSkipped = [&told](const QString& why) { told << why; };
+    QVERIFY(bool(openScheme(m, path)));
     QCOMPARE(told, reason.isEmpty() ? QStringList() : QStringList{reason});
     QCOMPARE(m.t[3]->text(), QStringLiteral("2"));
-    if (!reason.isEmpty()) QCOMPARE(m.course().start(), QDate());
+    if (!reason.isEmpty()) QCOMPARE(courseOf(m).start(), QDate());
 }
 
 // The dialog offers, and the course takes, only the days of the years whose dates the
@@ -512,9 +513,9 @@ void CourseTest::yearsACourseMayStartIn() {
 
     FrmMain m(QLocale(QLocale::Russian, QLocale::Russia));
     m.open();
-    m.course().clock().set(iso("2027-01-06"));
-    m.course().newDay();
-    Course& c = m.course();
+    courseOf(m).clock().set(iso("2027-01-06"));
+    courseOf(m).newDay();
+    Course& c = courseOf(m);
     c.dnk.userClick();
     QCOMPARE(c.frmdate()->kal.userPick(picked), taken);
     QCOMPARE(c.frmdate()->kal.date(), taken ? date : iso("2027-01-06"));
@@ -533,9 +534,9 @@ void CourseTest::save() {
     FrmMain m(QLocale(QLocale::Russian, QLocale::Russia));
     m.open();
     m.t[0]->userEdit("1", 1);
-    QVERIFY(bool(m.savef(dir.filePath("undated.met"))));
-    m.course().setStart(iso("2027-01-07"));
-    QVERIFY(bool(m.savef(dir.filePath("dated.met"))));
+    QVERIFY(bool(savef(m, dir.filePath("undated.met"))));
+    courseOf(m).setStart(iso("2027-01-07"));
+    QVERIFY(bool(savef(m, dir.filePath("dated.met"))));
 
     QFile undated(dir.filePath("undated.met")), dated(dir.filePath("dated.met"));
     QVERIFY(undated.open(QIODevice::ReadOnly) && dated.open(QIODevice::ReadOnly));
@@ -548,18 +549,18 @@ void CourseTest::save() {
     reader.open();
     reader.txff.tag = dir.filePath("dated.met");
     reader.txff.select();
-    QCOMPARE(reader.course().start(), iso("2027-01-04"));
+    QCOMPARE(courseOf(reader).start(), iso("2027-01-04"));
     QCOMPARE(reader.t[0]->text(), QStringLiteral("1"));
-    QCOMPARE(reader.course().courseText(), QStringLiteral("Курс: 4.01.2027 – 4.01.2027"));
+    QCOMPARE(courseOf(reader).courseText(), QStringLiteral("Курс: 4.01.2027 – 4.01.2027"));
     QCOMPARE(reader.planId(), m.planId());
     // Another scheme keeps it; an undated file takes it away, and is a plan of its own.
     reader.opv.userClick();
-    QCOMPARE(reader.course().start(), iso("2027-01-04"));
+    QCOMPARE(courseOf(reader).start(), iso("2027-01-04"));
     QCOMPARE(reader.planId(), m.planId());
     reader.txff.deselect();
     reader.txff.tag = dir.filePath("undated.met");
     reader.txff.select();
-    QCOMPARE(reader.course().start(), QDate());
+    QCOMPARE(courseOf(reader).start(), QDate());
     QVERIFY(!reader.planId().isEmpty());
     QVERIFY(reader.planId() != m.planId());
 }

@@ -3,6 +3,7 @@
 // the one open path that the command line, a drop and the recent list share.
 #include "desktop/commandline.h"
 #include "desktop/recent.h"
+#include "files/filescheme.h"
 #include "files/frmsv.h"
 #include "files/names.h"
 #include "plan/frmmain.h"
@@ -209,39 +210,39 @@ private slots:
         write(root_ + "/a/one.met", "1#2#3#\r\n");
         desktop::rememberScheme(root_ + "/old.met");
         desktop::remember(*main_);
-        QCOMPARE(main_->lastFolder(), root_);
+        QCOMPARE(schemeFiles(*main_).lastFolder(), root_);
 
-        const Result<> opened = main_->openScheme(root_ + "/a/one.met");
+        const Result<> opened = openScheme(*main_, root_ + "/a/one.met");
         QVERIFY(opened);
         QCOMPARE(opened.reason(), QString());
         QVERIFY(main_->txff.selected());
         QCOMPARE(main_->txff.caption(), QStringLiteral("one.met"));
         QCOMPARE(main_->schemePath(), root_ + "/a/one.met");
         QCOMPARE(main_->t[2]->text(), QStringLiteral("3"));
-        QCOMPARE(main_->lastFolder(), root_ + "/a");
+        QCOMPARE(schemeFiles(*main_).lastFolder(), root_ + "/a");
 
         main_->sv.userClick();
-        FrmSv* sv = main_->frmsv();
+        FrmSv* sv = frmsvOf(*main_);
         QCOMPARE(sv->dir.path(), root_ + "/a");
         QVERIFY(sv->dir.userPick(root_));
         sv->svfile.userEdit("two", 3);
         sv->Save.userClick();
-        QVERIFY(!main_->frmsv());
+        QVERIFY(!frmsvOf(*main_));
         QCOMPARE(desktop::recentSchemes(),
                  (QStringList{root_ + "/two.met", root_ + "/a/one.met", root_ + "/old.met"}));
-        QCOMPARE(main_->lastFolder(), root_);
+        QCOMPARE(schemeFiles(*main_).lastFolder(), root_);
     }
 
     void anOpenThatFailsChangesNothing() {
         desktop::remember(*main_);
         main_->t[0]->setText("4");
         const QJsonObject before = main_->dump();
-        const Result<> missing = main_->openScheme(root_ + "/missing.met");
+        const Result<> missing = openScheme(*main_, root_ + "/missing.met");
         QVERIFY(!missing);
         QCOMPARE(missing.reason(),
                  QStringLiteral("Схема не открыта: файла «missing.met» нет в этой папке."));
         QVERIFY(QDir(root_).mkpath("folder.met"));
-        const Result<> folder = main_->openScheme(root_ + "/folder.met");
+        const Result<> folder = openScheme(*main_, root_ + "/folder.met");
         QVERIFY(!folder);
         QVERIFY(!folder.reason().isEmpty());
         QCOMPARE(main_->dump(), before);
@@ -273,7 +274,7 @@ private slots:
         const Request request = line.finish(line.read({"tablion", files::nameOf(bytes)}));
         QCOMPARE(request.kind, Request::Window);
         desktop::remember(*main_);
-        QVERIFY(bool(main_->openScheme(request.file)));
+        QVERIFY(bool(openScheme(*main_, request.file)));
         QCOMPARE(main_->t[0]->text(), QStringLiteral("8"));
         QCOMPARE(desktop::recentSchemes(), QStringList{files::nameOf(bytes)});
         desktop::rememberScheme(root_ + "/plain.met");

@@ -3,6 +3,7 @@
 // no undo while another window is open, one snapshot for each user's action, and what changed
 // outside an action staying when the next step is undone.
 #include "course/course.h"
+#include "files/filescheme.h"
 #include "files/frmsv.h"
 #include "history/history.h"
 #include "plan/frmmain.h"
@@ -200,26 +201,26 @@ void HistoryTest::undoBringsTheCourseStatusBack() {
     FrmMain main(QLocale(QLocale::Russian, QLocale::Russia));
     main.open();
     History history(main);
-    main.course().setToday(QDate(2027, 1, 6));
+    courseOf(main).setToday(QDate(2027, 1, 6));
     main.ktab.userEdit("10", 2);
     main.t[0]->userEdit("5", 1);
-    const QString one = main.course().packsText(), before = main.course().todayText();
+    const QString one = courseOf(main).packsText(), before = courseOf(main).todayText();
     QCOMPARE(one, QString("Упаковок: 1, останется 5 таб."));
     main.t[1]->userEdit("20", 2);
-    const QString three = main.course().packsText();
+    const QString three = courseOf(main).packsText();
     QCOMPARE(three, QString("Упаковок: 3, останется 5 таб."));
     history.step("Дата начала", [&] { main.setStartDate(QDate(2027, 1, 4)); });
-    const QString dated = main.course().todayText();
+    const QString dated = courseOf(main).todayText();
     QVERIFY(dated != before);
 
     QVERIFY(history.undo());
-    QCOMPARE(main.course().todayText(), before);
+    QCOMPARE(courseOf(main).todayText(), before);
     QVERIFY(history.undo());
-    QCOMPARE(main.course().packsText(), one);
+    QCOMPARE(courseOf(main).packsText(), one);
     QVERIFY(history.redo());
-    QCOMPARE(main.course().packsText(), three);
+    QCOMPARE(courseOf(main).packsText(), three);
     QVERIFY(history.redo());
-    QCOMPARE(main.course().todayText(), dated);
+    QCOMPARE(courseOf(main).todayText(), dated);
 }
 
 void HistoryTest::codeRunsAsOneStep() {
@@ -267,7 +268,7 @@ void HistoryTest::noUndoWhileAnotherWindowIsOpen() {
     QVERIFY(!history.undo());
     QCOMPARE(main.t[0]->text(), QString("5"));
     QCOMPARE(history.undoName(), QString("Ввод"));
-    main.loadFrmSv().canc.userClick();
+    loadFrmSv(main).canc.userClick();
     QVERIFY(history.undo());
     QCOMPARE(main.t[0]->text(), QString());
 }
@@ -333,11 +334,11 @@ void HistoryTest::theIdAFileIsGivenMakesNoPlanModified() {
     main.open();
     History history(main);
     main.t[0]->userEdit("5", 1);
-    QVERIFY(main.savef(file));
+    QVERIFY(savef(main, file));
     // An undated plan's file holds no id: each open gives the plan a new one.
-    QVERIFY(main.openScheme(file));
+    QVERIFY(openScheme(main, file));
     const QString first = main.planId();
-    QVERIFY(main.openScheme(file));
+    QVERIFY(openScheme(main, file));
     QVERIFY(main.planId() != first);
     QVERIFY(!history.modified());
     // The first open brought back: the plan is still what the file holds, its id as it was.

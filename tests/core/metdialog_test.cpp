@@ -1,5 +1,6 @@
 // The scheme file dialog frmsv, headless: where it starts, its drive, directory and file lists,
 // what picking in them does, and how it stays usable when a drive or folder cannot be read.
+#include "files/filescheme.h"
 #include "files/frmsv.h"
 #include "files/metfile.h"
 #include "files/names.h"
@@ -67,7 +68,7 @@ private slots:
 
     void startsInTheHomeFolder() {
         main_->sv.userClick();
-        FrmSv* sv = main_->frmsv();
+        FrmSv* sv = frmsvOf(*main_);
         QVERIFY(sv);
         QVERIFY(!main_->enabled());
         const QString home = root_ + "/home";
@@ -81,14 +82,14 @@ private slots:
         QCOMPARE(sv->tag, QStringLiteral("0"));
         QCOMPARE(sv->message.caption(), QString());
         sv->canc.userClick();
-        QVERIFY(!main_->frmsv());
+        QVERIFY(!frmsvOf(*main_));
         QVERIFY(main_->enabled());
     }
 
     void startsAtTheRootWithoutAHome() {
         qputenv("HOME", QFile::encodeName(root_ + "/nowhere"));
         main_->op.userClick();
-        FrmSv* sv = main_->frmsv();
+        FrmSv* sv = frmsvOf(*main_);
         QVERIFY(sv);
         QCOMPARE(sv->dir.path(), QStringLiteral("/"));
         QCOMPARE(sv->drv.drive(), QStringLiteral("/"));
@@ -187,9 +188,9 @@ private slots:
         QFETCH(QString, last);
         QFETCH(QString, folder);
         if (!scheme.isEmpty()) main_->setSchemePath(root_ + "/" + scheme);
-        if (!last.isEmpty()) main_->lastFolder = [this, last] { return root_ + "/" + last; };
+        if (!last.isEmpty()) schemeFiles(*main_).lastFolder = [this, last] { return root_ + "/" + last; };
         main_->op.userClick();
-        FrmSv* sv = main_->frmsv();
+        FrmSv* sv = frmsvOf(*main_);
         QVERIFY(sv);
         QCOMPARE(sv->dir.path(), root_ + "/" + folder);
         QCOMPARE(sv->File.path(), root_ + "/" + folder);
@@ -257,19 +258,19 @@ private slots:
         FrmSv& sv = openIn(root_);
         sv.svfile.userEdit("курс 2", 6);
         sv.Save.userClick();
-        QVERIFY(!main_->frmsv());
+        QVERIFY(!frmsvOf(*main_));
         QVERIFY(QFile::exists(root_ + "/курс 2.met"));
         main_->sv.userClick();
-        QCOMPARE(main_->frmsv()->svfile.text(), QStringLiteral("курс 2"));
+        QCOMPARE(frmsvOf(*main_)->svfile.text(), QStringLiteral("курс 2"));
         // The dialog starts again in the folder of the file scheme, where the file was saved.
-        QCOMPARE(main_->frmsv()->dir.path(), root_);
+        QCOMPARE(frmsvOf(*main_)->dir.path(), root_);
     }
 
     void emptyNameDoesNothing() {
         FrmSv& sv = openIn(root_);
         const QJsonObject before = main_->dump();
         sv.Save.userClick();
-        QCOMPARE(main_->frmsv(), &sv);
+        QCOMPARE(frmsvOf(*main_), &sv);
         QCOMPARE(main_->dump(), before);
         QCOMPARE(QDir(root_).entryList({"*.met"}, QDir::Files | QDir::CaseSensitive).size(), 3);
     }
@@ -287,11 +288,11 @@ private slots:
         QVERIFY(::inotify_add_watch(watch, QFile::encodeName(path).constData(),
                                     IN_OPEN | IN_CLOSE) >= 0);
         main_->op.userClick();
-        FrmSv& sv = *main_->frmsv();
+        FrmSv& sv = *frmsvOf(*main_);
         QVERIFY(sv.dir.userPick(root_));
         QVERIFY(sv.File.userPick("once.met"));
         sv.Save.userClick();
-        QVERIFY(!main_->frmsv());
+        QVERIFY(!frmsvOf(*main_));
         QCOMPARE(main_->t[0]->text(), QStringLiteral("6"));
         int opens = 0;
         alignas(inotify_event) char events[4096];
@@ -311,22 +312,22 @@ private slots:
         QVERIFY(f.write(schemeLine("5")) > 0);
         f.close();
         main_->op.userClick();
-        FrmSv& sv = *main_->frmsv();
+        FrmSv& sv = *frmsvOf(*main_);
         QVERIFY(sv.dir.userPick(root_));
         QVERIFY(sv.File.userPick("upper.MET"));
         QCOMPARE(sv.svfile.text(), QStringLiteral("upper"));
         sv.Save.userClick();
-        QVERIFY(!main_->frmsv());
+        QVERIFY(!frmsvOf(*main_));
         QCOMPARE(main_->txff.caption(), QStringLiteral("upper.MET"));
         QCOMPARE(main_->txff.tag, root_ + "/upper.MET");
         QCOMPARE(main_->t[0]->text(), QStringLiteral("5"));
         // The save that follows proposes the name and writes the same file back.
         main_->t[1]->userEdit("3", 1);
         main_->sv.userClick();
-        QCOMPARE(main_->frmsv()->svfile.text(), QStringLiteral("upper"));
-        QVERIFY(main_->frmsv()->dir.userPick(root_));
-        main_->frmsv()->Save.userClick();
-        QVERIFY(!main_->frmsv());
+        QCOMPARE(frmsvOf(*main_)->svfile.text(), QStringLiteral("upper"));
+        QVERIFY(frmsvOf(*main_)->dir.userPick(root_));
+        frmsvOf(*main_)->Save.userClick();
+        QVERIFY(!frmsvOf(*main_));
         QVERIFY(!QFile::exists(root_ + "/upper.met"));
         QVERIFY(readAll(root_ + "/upper.MET").startsWith("5#3#0#"));
     }
@@ -360,16 +361,16 @@ private slots:
         QCOMPARE(open.dir.path(), root_);
         QVERIFY(open.File.userPick(bad));
         open.Save.userClick();
-        QVERIFY(!main_->frmsv());
+        QVERIFY(!frmsvOf(*main_));
         QCOMPARE(main_->t[0]->text(), QStringLiteral("7"));
         QCOMPARE(main_->txff.caption(), QStringLiteral("badя.met"));
         QCOMPARE(main_->schemePath(), root_ + "/" + bad);
         // Saved again, by the name the dialog shows, it is the same file.
         main_->t[1]->userEdit("5", 1);
         main_->sv.userClick();
-        QCOMPARE(main_->frmsv()->svfile.text(), QStringLiteral("badя"));
-        main_->frmsv()->Save.userClick();
-        QVERIFY(!main_->frmsv());
+        QCOMPARE(frmsvOf(*main_)->svfile.text(), QStringLiteral("badя"));
+        frmsvOf(*main_)->Save.userClick();
+        QVERIFY(!frmsvOf(*main_));
         QCOMPARE(main_->schemePath(), root_ + "/" + bad);
         QVERIFY(!files::exists(root_ + QStringLiteral("/badя.met")));
         const Result<QByteArray> saved = met::readFile(root_ + "/" + bad);
@@ -396,7 +397,7 @@ private slots:
         const QStringList files = QDir(root_).entryList(QDir::AllEntries | QDir::Hidden);
         sv.svfile.userEdit(name, int(name.size()));
         sv.Save.userClick();
-        QCOMPARE(main_->frmsv(), &sv);
+        QCOMPARE(frmsvOf(*main_), &sv);
         QCOMPARE(sv.message.caption(), (open ? QStringLiteral("Схема не открыта: «")
                                              : QStringLiteral("Схема не сохранена: «")) +
                                            name + QStringLiteral("» — не имя файла."));
@@ -423,7 +424,7 @@ private slots:
         QVERIFY(sv.dir.userPick(root_));
         sv.svfile.userEdit(typed, int(typed.size()));
         sv.Save.userClick();
-        QVERIFY2(!main_->frmsv(), qPrintable(sv.message.caption()));
+        QVERIFY2(!frmsvOf(*main_), qPrintable(sv.message.caption()));
         QCOMPARE(main_->txff.caption(), file);
         QCOMPARE(main_->txff.tag, root_ + u'/' + file);
         QVERIFY(QFileInfo(root_ + u'/' + file).isFile());
@@ -434,7 +435,7 @@ private:
     // The scheme dialog as "Открыть схему" (open) or "Сохранить схему" shows it.
     FrmSv& dialog(bool open) {
         (open ? main_->op : main_->sv).userClick();
-        return *main_->frmsv();
+        return *frmsvOf(*main_);
     }
     FrmSv& openIn(const QString& folder) {
         FrmSv& sv = dialog(false);

@@ -1,6 +1,7 @@
 // Scheme files on disk through the main window: savef writes the exact bytes and replaces a file
 // atomically, a failed save changes nothing, and opf reads damaged, foreign, huge and odd files
 // without failing, bounded, by the rules of the line.
+#include "files/filescheme.h"
 #include "files/frmsv.h"
 #include "files/metfile.h"
 #include "files/metline.h"
@@ -83,7 +84,7 @@ private slots:
         main_->cen.userEdit("10", 2);
         main_->ktab.userEdit("20", 2);
         const QString path = tmp_->filePath("example.met");
-        const Result<> saved = main_->savef(path);
+        const Result<> saved = savef(*main_, path);
         QVERIFY(saved);
         QVERIFY(saved.reason().isEmpty());
         QCOMPARE(readAll(path), line({"1", "1", "1", "1", "1", "1", "1"}, "10#20#"));
@@ -100,7 +101,7 @@ private slots:
                                "indeed, to be sure nothing of them is left behind at the end" +
                                    QByteArray(400, 'x')));
         main_->t[0]->userEdit("5", 1);
-        QVERIFY(main_->savef(path));
+        QVERIFY(savef(*main_, path));
         QCOMPARE(readAll(path), line({"5"}, "##"));
     }
 
@@ -108,7 +109,7 @@ private slots:
         main_->cen.userEdit("Ж", 1);
         main_->ku.userEdit("ё", 1);
         const QString path = tmp_->filePath("cp.met");
-        QVERIFY(main_->savef(path));
+        QVERIFY(savef(*main_, path));
         QCOMPARE(readAll(path), line({}, "\xC6##\xB8"));
     }
 
@@ -161,7 +162,7 @@ private slots:
         main_->t[3]->userEdit(day, int(day.size()));
         main_->cen.userEdit(price, int(price.size()));
         const QStringList before = cells(*main_);
-        const Result<> saved = main_->savef(tmp_->filePath(where));
+        const Result<> saved = savef(*main_, tmp_->filePath(where));
         QVERIFY(!saved);
         QCOMPARE(saved.reason(), QString(message).replace("%1", tmp_->path()));
         QCOMPARE(cells(*main_), before); // the empty cells stay empty
@@ -188,7 +189,7 @@ private slots:
         {
             WriteLimit limit(16); // the line is longer
             QVERIFY(limit.ok());
-            const Result<> saved = main_->savef(path);
+            const Result<> saved = savef(*main_, path);
             QVERIFY(!saved);
             error = saved.reason();
         }
@@ -198,7 +199,7 @@ private slots:
         QCOMPARE(readAll(path), old ? before : QByteArray("<missing>"));
         QCOMPARE(QDir(tmp_->path()).entryList(QDir::Files | QDir::Hidden).size(), old ? 1 : 0);
         // With room again the same save goes through.
-        QVERIFY(main_->savef(path));
+        QVERIFY(savef(*main_, path));
         QCOMPARE(readAll(path), line({"5", "5", "5", "5", "5", "5", "5"}, "##"));
     }
 
@@ -294,7 +295,7 @@ private slots:
         const QString path = tmp_->filePath("read.met");
         QVERIFY(writeAll(path, bytes));
         main_->txff.tag = path;
-        main_->opf();
+        opf(*main_);
         QCOMPARE((QStringList{main_->t[0]->text(), main_->t[1]->text(), main_->t[2]->text(),
                               main_->t[55]->text()}),
                  days);
@@ -319,7 +320,7 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         main_->txff.tag = path;
-        main_->opf();
+        opf(*main_);
         QVERIFY(timer.elapsed() < 2000);
         QCOMPARE(main_->t[0]->text(), QStringLiteral("3"));
         QCOMPARE(main_->t[55]->text(), QStringLiteral("3"));
@@ -330,7 +331,7 @@ private slots:
         // What lies beyond the bound is never seen: here the fields come after it.
         QVERIFY(writeAll(path, QByteArray(met::readLimit, ' ') + line({"5", "5"}, "1#2#3")));
         main_->t[0]->setText("x");
-        main_->opf();
+        opf(*main_);
         QCOMPARE(main_->t[0]->text(), QStringLiteral("x"));
         QCOMPARE(main_->cen.text(), QStringLiteral("3"));
         QCOMPARE(main_->ku.text(), QString());
@@ -359,7 +360,7 @@ private slots:
         main_->cen.userEdit("10", 2);
         const QJsonObject before = main_->dump();
         main_->txff.tag = path;
-        main_->opf(); // must not block on the pipe
+        opf(*main_); // must not block on the pipe
         main_->txff.tag.clear();
         main_->opn.tag = "1";
         QCOMPARE(main_->dump(), before);
@@ -443,10 +444,10 @@ private slots:
         // The file scheme is shown with a saved plan.
         main_->t[0]->userEdit("2", 1);
         main_->sv.userClick();
-        QVERIFY(main_->frmsv()->dir.userPick(tmp_->path()));
-        main_->frmsv()->svfile.userEdit("plan", 4);
-        main_->frmsv()->Save.userClick();
-        QVERIFY(!main_->frmsv());
+        QVERIFY(frmsvOf(*main_)->dir.userPick(tmp_->path()));
+        frmsvOf(*main_)->svfile.userEdit("plan", 4);
+        frmsvOf(*main_)->Save.userClick();
+        QVERIFY(!frmsvOf(*main_));
         QVERIFY(main_->txff.selected());
         const QByteArray saved = readAll(tmp_->filePath("plan.met"));
         main_->opn.userClick();
@@ -457,17 +458,17 @@ private slots:
             main_->op.userClick();
         else
             main_->sv.userClick();
-        FrmSv* sv = main_->frmsv();
+        FrmSv* sv = frmsvOf(*main_);
         QVERIFY(sv);
         QVERIFY(sv->dir.userPick(tmp_->path()));
         sv->svfile.userEdit(name, int(name.size()));
         sv->Save.userClick();
-        QCOMPARE(main_->frmsv(), sv);
+        QCOMPARE(frmsvOf(*main_), sv);
         QCOMPARE(sv->message.caption(), QString(message).replace("%1", tmp_->path()));
         QCOMPARE(sv->svfile.text(), name); // no ".met" added to the name box
         QVERIFY(!main_->enabled());
         sv->canc.userClick();
-        QVERIFY(!main_->frmsv());
+        QVERIFY(!frmsvOf(*main_));
         QVERIFY(main_->enabled());
         QCOMPARE(main_->dump(), before);
         QCOMPARE(readAll(tmp_->filePath("plan.met")), saved);

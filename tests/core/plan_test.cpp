@@ -1,6 +1,7 @@
 // The plan as a value: what each scheme's window gives as its plan, and a plan shown in another
 // window, which then gives the same plan and shows everything derived from it as the first.
 #include "course/course.h"
+#include "files/filescheme.h"
 #include "plan/frmmain.h"
 
 #include <QTemporaryDir>
@@ -50,7 +51,7 @@ void PlanTest::showsAsItWasMade() {
     made.open();
     made.cen.userEdit("12,5", 4);
     made.ktab.userEdit("20", 2);
-    made.course().setStart(QDate(2027, 1, 6));
+    courseOf(made).setStart(QDate(2027, 1, 6));
     if (scheme == u"own") {
         made.t[0]->userEdit("3", 1);
         made.t[9]->userEdit("1.5", 3);
@@ -64,9 +65,9 @@ void PlanTest::showsAsItWasMade() {
     } else {
         made.t[3]->userEdit("2", 1);
         const QString path = dir.filePath("plan.met");
-        QVERIFY(made.savef(path));
+        QVERIFY(savef(made, path));
         made.t[3]->userEdit("", 0);
-        QVERIFY(made.openScheme(path));
+        QVERIFY(openScheme(made, path));
     }
 
     const Plan plan = made.plan();

@@ -275,11 +275,11 @@ void RecoveryTest::saveThatFailsKeepsTheProgram() {
     QVERIFY(keeper.answer("Сохранить"));
     // The scheme dialog opens with the reason; nothing is dropped.
     QVERIFY(main.loaded());
-    QVERIFY(main.frmsv());
-    QVERIFY(!main.frmsv()->message.caption().isEmpty());
+    QVERIFY(frmsvOf(main));
+    QVERIFY(!frmsvOf(main)->message.caption().isEmpty());
     QCOMPARE(main.t[0]->text(), QString("6"));
     QVERIFY(keeper.history().modified());
-    main.frmsv()->canc.userClick();
+    frmsvOf(main)->canc.userClick();
     QVERIFY(main.loaded());
     keeper.flush();
     QVERIFY(keeper.recovery()->exists());

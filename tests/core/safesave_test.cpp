@@ -2,6 +2,7 @@
 // the mode and the owner of the file it replaces, refuses a read-only file even for the
 // superuser, survives a file-size limit, says the real cause when it fails, and refuses any
 // field that would not read back as it is.
+#include "files/filescheme.h"
 #include "files/metfile.h"
 #include "files/metline.h"
 #include "files/names.h"
@@ -84,7 +85,7 @@ private slots:
         const QString real = link ? target : path;
         const struct stat before = statOf(real);
 
-        const Result<> saved = main_->savef(path);
+        const Result<> saved = savef(*main_, path);
         QVERIFY(!saved);
         QCOMPARE(saved.reason(),
                  QStringLiteral("Схема не сохранена: «n.met» — не обычный файл, и заменить "
@@ -106,7 +107,7 @@ private slots:
         QVERIFY(writeAll(target, "old"));
         const QString path = tmp_->filePath("n.met");
         QVERIFY(QFile::link(target, path));
-        const Result<> saved = main_->savef(path);
+        const Result<> saved = savef(*main_, path);
         QVERIFY2(saved, qPrintable(saved.reason()));
         QVERIFY(S_ISLNK(statOf(path, false).st_mode));
         QVERIFY(readAll(target).startsWith("4#0#"));
@@ -127,7 +128,7 @@ private slots:
         // As the superuser, a file of another user stays that user's.
         const bool root = ::geteuid() == 0;
         if (root) QCOMPARE(::chown(native(path).constData(), 12345, 23456), 0);
-        const Result<> saved = main_->savef(path);
+        const Result<> saved = savef(*main_, path);
         QVERIFY2(saved, qPrintable(saved.reason()));
         const struct stat st = statOf(path);
         QCOMPARE(int(st.st_mode & 07777), mode);
@@ -159,7 +160,7 @@ private slots:
             QCOMPARE(::link(native(path).constData(), native(others.last()).constData()), 0);
         }
         const ino_t before = statOf(path).st_ino;
-        const Result<> saved = main_->savef(path);
+        const Result<> saved = savef(*main_, path);
         QVERIFY2(saved, qPrintable(saved.reason()));
         const QByteArray plan = readAll(path);
         QVERIFY(plan.startsWith("4#0#"));
@@ -210,7 +211,7 @@ private slots:
             const gid_t groups[] = {first, second};
             if (::setgroups(2, groups) != 0 || ::setgid(first) != 0 || ::setuid(nobody) != 0)
                 ::_exit(3);
-            ::_exit(main_->savef(path) ? 0 : 1);
+            ::_exit(savef(*main_, path) ? 0 : 1);
         }
         int status = 0;
         QCOMPARE(::waitpid(child, &status, 0), child);
@@ -227,7 +228,7 @@ private slots:
     void writesANameByItsBytes() {
         const QByteArray bytes = native(tmp_->path()) + "/\xef\xeb\xe0\xed.met";
         const QString path = files::nameOf(bytes);
-        const Result<> saved = main_->savef(path);
+        const Result<> saved = savef(*main_, path);
         QVERIFY2(saved, qPrintable(saved.reason()));
         struct stat st {};
         QCOMPARE(::stat(bytes.constData(), &st), 0);
@@ -247,7 +248,7 @@ private slots:
         const QString path = tmp_->filePath("ro.met");
         QVERIFY(writeAll(path, "old"));
         QCOMPARE(::chmod(native(path).constData(), mode_t(mode)), 0);
-        const Result<> saved = main_->savef(path);
+        const Result<> saved = savef(*main_, path);
         QVERIFY(!saved);
         QCOMPARE(saved.reason(),
                  QStringLiteral("Схема не сохранена: файл «ro.met» только для чтения. "
@@ -270,7 +271,7 @@ private slots:
             ::getrlimit(RLIMIT_FSIZE, &limit);
             limit.rlim_cur = 16;
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
-            const Result<> saved = main_->savef(path);
+            const Result<> saved = savef(*main_, path);
             ::_exit(!saved && saved.reason() ==
                                   QStringLiteral("Схема не сохранена: файл «big.met» не "
                                                  "удалось записать.")
@@ -317,7 +318,7 @@ private slots:
         QCOMPARE(
             ::symlink("gone/plan.met", native(tmp_->filePath("into-gone-here.met")).constData()),
             0);
-        const Result<> saved = main_->savef(tmp_->filePath(where));
+        const Result<> saved = savef(*main_, tmp_->filePath(where));
         QVERIFY(!saved);
         QCOMPARE(saved.reason(), QString(message).replace("%1", tmp_->path()));
         QCOMPARE(QDir(tmp_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"ro.met"});
@@ -351,7 +352,7 @@ private slots:
         auto& b = static_cast<TextBox&>(*main_->control(box));
         b.setText(text);
         const QString path = tmp_->filePath("plan.met");
-        const Result<> saved = main_->savef(path);
+        const Result<> saved = savef(*main_, path);
         QVERIFY(!saved);
         QCOMPARE(saved.reason(), message);
         QVERIFY(!QFile::exists(path));

@@ -23,6 +23,7 @@
 #include "builder/recipeline.h"
 #include "course/course.h"
 #include "course/frmdate.h"
+#include "files/filescheme.h"
 #include "files/frmsv.h"
 #include "history/keeper.h"
 #include "plan/frmmain.h"
@@ -66,15 +67,15 @@ public:
             restart(); // "Выход" ended the program: start it again
 
         std::vector<Form*> forms{main_.get()};
-        for (Form* f : std::initializer_list<Form*>{main_->frmsv(), main_->frmstart(),
-                                                    main_->frmabout(), main_->course().frmdate(),
+        for (Form* f : std::initializer_list<Form*>{frmsvOf(*main_), frmstartOf(*main_),
+                                                    frmaboutOf(*main_), courseOf(*main_).frmdate(),
                                                     main_->window(QStringLiteral("frmzap")),
                                                     builder_->frmkon()})
             if (f)
                 forms.push_back(f);
         // The window that takes input: a loaded dialog or splash, else the main window.
         Form* form = forms.back();
-        if (FrmSv* sv = main_->frmsv())
+        if (FrmSv* sv = frmsvOf(*main_))
             keepInFolder(*sv);
 
         // A question is answered before anything else, as its box takes every input.
@@ -126,7 +127,7 @@ public:
 
         if (kind < 3) {
             // Time passes.
-            if (FrmStart* start = main_->frmstart()) {
+            if (FrmStart* start = frmstartOf(*main_)) {
                 start->tm.tick();
                 return "tick tm";
             }
@@ -191,17 +192,17 @@ public:
         if (c->name() == u"Save") {
             // A name worth saving under: spaces, Cyrillic and dots included.
             static const QStringList names = {"plan", "мой план", "a.b", "x y.z", "курс 2"};
-            if (FrmSv* sv = main_->frmsv())
+            if (FrmSv* sv = frmsvOf(*main_))
                 if (sv->svfile.text().isEmpty() || random_.bounded(2) == 0)
                     follow([&] { sv->svfile.userEdit(names[random_.bounded(int(names.size()))], 0); });
         }
-        const bool saving = c->name() == u"Save" && main_->frmsv() && main_->frmsv()->tag != u"1";
+        const bool saving = c->name() == u"Save" && frmsvOf(*main_) && frmsvOf(*main_)->tag != u"1";
         QStringList before;
         if (saving)
             for (auto& cell : main_->t)
                 before << (cell->text().isEmpty() ? QStringLiteral("0") : cell->text());
         follow([&] { c->userClick(); });
-        if (saving && !main_->frmsv() && main_->txff.selected()) record(main_->txff.tag, before);
+        if (saving && !frmsvOf(*main_) && main_->txff.selected()) record(main_->txff.tag, before);
         return "click " + c->name();
     }
 
@@ -233,7 +234,7 @@ public:
             selected += o->selected();
         if (selected > 1)
             return "more than one scheme is selected";
-        const bool dialogs = m.frmsv() || m.frmstart() || m.frmabout() || m.course().frmdate() ||
+        const bool dialogs = frmsvOf(m) || frmstartOf(m) || frmaboutOf(m) || courseOf(m).frmdate() ||
                              m.window(QStringLiteral("frmzap")) || builder_->frmkon();
         if (dialogs == m.enabled())
             return "the main window is enabled while another window is open, or the reverse";
@@ -246,7 +247,7 @@ public:
             FrmMain reader(locale_);
             reader.open();
             reader.txff.tag = path;
-            reader.opf();
+            opf(reader);
             for (int i = 0; i < 56; ++i) {
                 QString expected = days[i];
                 // Reading a line skips the spaces it starts with.
@@ -354,7 +355,7 @@ private slots:
             days[0] = name[0] == '/' ? QStringLiteral("3") : QStringLiteral("5");
             m.t[0]->setText(days[0]);
             const QString path = folder + u'/' + QString::fromLatin1(name) + ".met";
-            const Result<> saved = m.savef(path);
+            const Result<> saved = savef(m, path);
             QVERIFY2(saved, qPrintable(saved.reason()));
             soak.record(path, days);
         }

@@ -2,6 +2,7 @@
 // lines skipped with a message and nothing else lost, a plan without them saved as before, the
 // menu items' marks and shift as steps of the history, and the status texts they lead to.
 #include "course/course.h"
+#include "files/filescheme.h"
 #include "history/history.h"
 #include "history/keeper.h"
 #include "plan/frmmain.h"
@@ -51,7 +52,7 @@ Kept keptOf(std::optional<double> stock, int lead, const char* log) {
 const QByteArray someLog = "++x+" + QByteArray(52, '-');
 
 void openFile(FrmMain& m, const QString& path) {
-    QVERIFY(m.openScheme(path));
+    QVERIFY(openScheme(m, path));
 }
 
 } // namespace
@@ -152,10 +153,10 @@ void StockFileTest::saveAndOpen() {
     FrmMain m(QLocale(QLocale::Russian, QLocale::Russia));
     m.open();
     openFile(m, path);
-    m.course().setStart(iso("2027-01-04"));
+    courseOf(m).setStart(iso("2027-01-04"));
     const Kept kept = keptOf(12.5, 5, someLog.constData());
     StockPart::of(m).setKept(kept);
-    QVERIFY(m.savef(path));
+    QVERIFY(savef(m, path));
     const QByteArray bytes = readAll(path);
     QVERIFY(bytes.startsWith(firstLine() + "start=2027-01-04\r\n"));
     QVERIFY(bytes.endsWith("stock=12.5\r\nlead=5\r\nlog=" + someLog + "\r\n"));
@@ -164,7 +165,7 @@ void StockFileTest::saveAndOpen() {
     other.open();
     openFile(other, path);
     QCOMPARE(StockPart::of(other).kept(), kept);
-    QCOMPARE(other.course().start(), iso("2027-01-04"));
+    QCOMPARE(courseOf(other).start(), iso("2027-01-04"));
     QCOMPARE(other.t[0]->text(), QStringLiteral("1"));
 
     // A file without the lines is a plan without a stock.
@@ -183,7 +184,7 @@ void StockFileTest::planWithoutDataSavesAsBefore() {
         FrmMain m(QLocale(QLocale::Russian, QLocale::Russia));
         m.open();
         openFile(m, path);
-        QVERIFY(m.savef(path));
+        QVERIFY(savef(m, path));
         QCOMPARE(readAll(path), file);
     }
 }
@@ -195,13 +196,13 @@ void StockFileTest::skippedLineIsTold() {
     FrmMain m(QLocale(QLocale::Russian, QLocale::Russia));
     m.open();
     QStringList told;
-    m.onLineSkipped = [&told](const QString& message) { told << message; };
+    schemeFiles(m).onLineSkipped = [&told](const QString& message) { told << message; };
     openFile(m, path);
     QCOMPARE(told.size(), 1);
     QVERIFY(told[0].startsWith(QStringLiteral("Строка «stock=x» пропущена")));
     // Nothing else is lost.
     QCOMPARE(StockPart::of(m).kept(), keptOf(std::nullopt, 9, ""));
-    QCOMPARE(m.course().start(), iso("2027-01-04"));
+    QCOMPARE(courseOf(m).start(), iso("2027-01-04"));
     QCOMPARE(m.t[19]->text(), QStringLiteral("1"));
 }
 
@@ -216,8 +217,8 @@ void StockFileTest::statusTexts() {
     QCOMPARE(s.statusTexts(), QStringList());
     s.setStock(19);
     QCOMPARE(s.stockText(), QStringLiteral("запаса хватит на 19 дн."));
-    m.course().setToday(iso("2027-01-06"));
-    m.course().setStart(iso("2027-01-04"));
+    courseOf(m).setToday(iso("2027-01-06"));
+    courseOf(m).setStart(iso("2027-01-04"));
     QCOMPARE(s.stockText(), QStringLiteral("запаса хватит до пт 22.01, купить до 19.01"));
     QCOMPARE(s.buyPacks(), 1);
     QCOMPARE(s.logText(), QString()); // until a day is marked
@@ -229,19 +230,19 @@ void StockFileTest::statusTexts() {
     QCOMPARE(s.stockText(), QStringLiteral("запаса хватит до сб 23.01, купить до 20.01"));
     QCOMPARE(s.markName(1), QStringLiteral("пропущено"));
     QCOMPARE(s.mark(3, Mark::Taken).reason(), afterToday);
-    QCOMPARE(m.course().packsText(), QStringLiteral("Упаковок: 1, останется 9 таб., за упаковки 10"));
+    QCOMPARE(courseOf(m).packsText(), QStringLiteral("Упаковок: 1, останется 9 таб., за упаковки 10"));
     // Enough for the course: the packs say so, and the stock has nothing to add.
     s.setStock(30);
     QCOMPARE(s.stockText(), QString());
-    QCOMPARE(m.course().packsText(), noNeed);
+    QCOMPARE(courseOf(m).packsText(), noNeed);
 }
 
 void StockFileTest::marksAreSteps() {
     FrmMain m(QLocale(QLocale::Russian, QLocale::Russia));
     m.open();
     History history(m);
-    m.course().setToday(iso("2027-01-06"));
-    m.course().setStart(iso("2027-01-04"));
+    courseOf(m).setToday(iso("2027-01-06"));
+    courseOf(m).setStart(iso("2027-01-04"));
     m.t[2]->userEdit("2", 1);
     StockPart& s = StockPart::of(m);
     s.setCell(2);
@@ -268,8 +269,8 @@ void StockFileTest::shiftIsOneStep() {
     FrmMain m(QLocale(QLocale::Russian, QLocale::Russia));
     m.open();
     History history(m);
-    m.course().setToday(iso("2027-01-06"));
-    m.course().setStart(iso("2027-01-04"));
+    courseOf(m).setToday(iso("2027-01-06"));
+    courseOf(m).setStart(iso("2027-01-04"));
     for (int i = 0; i < 5; ++i)
         m.t[i]->userEdit(QString::number(i + 1), 1);
     StockPart& s = StockPart::of(m);

@@ -90,8 +90,8 @@ inline QString derivedFromCells(const FrmMain& m, const QLocale& locale) {
         return QStringLiteral("the cost shows %1, the boxes make %2").arg(m.epstab.caption(), cost);
     // The packs count the tablets in hand, when the user has given them.
     const std::optional<course::Packs> packs =
-        course::packsFor(total, perPack, price, rate, m.course().inHand().value_or(0));
-    const std::optional<course::Packs>& shown = m.course().packs();
+        course::packsFor(total, perPack, price, rate, courseOf(m).inHand().value_or(0));
+    const std::optional<course::Packs>& shown = courseOf(m).packs();
     if (packs.has_value() != shown.has_value() ||
         (packs && (packs->packs != shown->packs || !near(packs->leftover, shown->leftover) ||
                    !near(packs->cost, shown->cost))))

@@ -146,8 +146,8 @@ void AccessibilityTest::everyFocusableControlIsNamed() {
         window->actionOf(state().abo)->trigger();
         top = window->aboutWindow();
     } else if (shown == "date") {
-        window->actionOf(state().course().dnk)->trigger();
-        top = window->windowOf(state().course().frmdate());
+        window->actionOf(courseOf(state()).dnk)->trigger();
+        top = window->windowOf(courseOf(state()).frmdate());
     } else if (shown == "help") {
         QTest::keyClick(window.get(), Qt::Key_F1);
         top = window->helpWindow();

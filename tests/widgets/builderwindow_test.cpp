@@ -7,6 +7,7 @@
 #include "export/commandline.h"
 #include "export/sheet.h"
 #include "export/ui/exportcommands.h"
+#include "files/filescheme.h"
 #include "history/ui/keeperwindow.h"
 #include "windows/ui/accesskeys.h"
 #include "windows/ui/look.h"
@@ -181,7 +182,7 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("1#2#3#\r\nrecipe=s1 u1\r\n");
         file.close();
-        QVERIFY(window->state().openScheme(scheme));
+        QVERIFY(openScheme(window->state(), scheme));
         QCoreApplication::processEvents();
         auto* box = window->findChild<QMessageBox*>("recipeFault");
         QVERIFY(box && box->isVisible());

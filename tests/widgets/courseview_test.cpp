@@ -54,7 +54,7 @@ private slots:
 private:
     bool open();
     FrmMain& state() { return window->state(); }
-    Course& course() { return state().course(); }
+    Course& course() { return courseOf(state()); }
     QLineEdit* cell(int i) { return dynamic_cast<QLineEdit*>(window->widgetOf(*state().t[i])); }
     StatusLine* line() { return window->courseView()->statusLine(); }
     // A plan of the slide's eight weeks, the fullest money boxes and a date, today inside it.

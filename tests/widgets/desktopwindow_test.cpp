@@ -101,7 +101,7 @@ private slots:
         QVERIFY(!s.txff.selected());
         // While the scheme dialog is open the window takes nothing.
         s.op.userClick();
-        QVERIFY(s.frmsv());
+        QVERIFY(frmsvOf(s));
         QVERIFY(!drop(window_->centralWidget(), {root_ + "/plan.met"}));
         QVERIFY(!s.txff.selected());
     }
@@ -256,11 +256,11 @@ private slots:
         desktop::openAfterSplash(*window_, root_ + "/" + file);
         s.tim.tick();
         s.tim.tick();
-        QVERIFY(s.frmstart());
+        QVERIFY(frmstartOf(s));
         QTest::qWait(20);
         QVERIFY(!s.txff.selected());
-        s.frmstart()->img0.userClick();
-        QVERIFY(!s.frmstart());
+        frmstartOf(s)->img0.userClick();
+        QVERIFY(!frmstartOf(s));
         if (message.isEmpty()) {
             QTRY_VERIFY(s.txff.selected());
             QCOMPARE(s.txff.caption(), file);
@@ -283,7 +283,7 @@ private slots:
         FrmMain& s = window_->state();
         s.tim.tick();
         s.tim.tick();
-        s.frmstart()->img0.userClick();
+        frmstartOf(s)->img0.userClick();
         desktop::openAfterSplash(*window_, root_ + "/plan.met");
         QTRY_VERIFY(s.txff.selected());
     }

@@ -8,6 +8,7 @@
 #include "export/commandline.h"
 #include "export/ui/exportcommands.h"
 #include "export/writers.h"
+#include "files/filescheme.h"
 #include "files/names.h"
 #include "history/keeper.h"
 #include "plan/frmmain.h"
@@ -326,7 +327,7 @@ private slots:
         typePlan(m);
         // A price box holds any text: one with the separator and a quote stays one field.
         m.cen.userEdit("1;0\"", 4);
-        if (dated) m.course().setStart(QDate(2027, 1, 6)); // week 1 starts on 4 January
+        if (dated) courseOf(m).setStart(QDate(2027, 1, 6)); // week 1 starts on 4 January
         const QByteArray bytes = csvOf(sheetOf(m));
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
         bool strict = false;
@@ -455,7 +456,7 @@ private slots:
         QFETCH(QString, shown);
         typePlan(*main_);
         main_->cen.userEdit(cen, int(cen.size()));
-        QCOMPARE(main_->course().packsText().contains("за упаковки"), !shown.isEmpty());
+        QCOMPARE(courseOf(*main_).packsText().contains("за упаковки"), !shown.isEmpty());
         const Sheet sheet = sheetOf(*main_);
         bool strict = false;
         const QList<QStringList> rows = readCsv(QString::fromUtf8(csvOf(sheet).mid(3)), &strict);
@@ -494,7 +495,7 @@ private slots:
         m.open();
         typePlan(m);
         m.cen.userEdit("450.5", 5);
-        if (dated) m.course().setStart(QDate(2027, 1, 6));
+        if (dated) courseOf(m).setStart(QDate(2027, 1, 6));
         const QString path = tmp_->filePath("plan.xlsx");
         const Result<> written = exportTo(Kind::Xlsx, sheetOf(m), path);
         QVERIFY2(written, qPrintable(written.reason()));
@@ -602,7 +603,7 @@ private slots:
         QFETCH(QString, remind);
         QFETCH(int, seconds);
         typePlan(*main_);
-        main_->course().setStart(QDate(2027, 1, 6));
+        courseOf(*main_).setStart(QDate(2027, 1, 6));
         Options options;
         if (!remind.isEmpty()) options.remind = QTime::fromString(remind, "HH:mm");
         options.now = QDateTime(QDate(2026, 12, 22), QTime(10, 0), Qt::UTC);
@@ -649,7 +650,7 @@ private slots:
     // and another plan that starts the same Monday has its own.
     void calendarUidsFollowThePlan() {
         typePlan(*main_);
-        main_->course().setStart(QDate(2027, 1, 6));
+        courseOf(*main_).setStart(QDate(2027, 1, 6));
         auto uidsOf = [](const FrmMain& m) {
             QMap<int, QString> uids;
             const Sheet sheet = sheetOf(m);
@@ -661,13 +662,13 @@ private slots:
         const QMap<int, QString> before = uidsOf(*main_);
         QCOMPARE(before.size(), 21);
         QVERIFY(before.value(0).contains(main_->planId()));
-        main_->course().setStart(QDate(2027, 3, 1));
+        courseOf(*main_).setStart(QDate(2027, 3, 1));
         QCOMPARE(uidsOf(*main_), before);
 
         FrmMain other{QLocale("ru_RU")};
         other.open();
         typePlan(other);
-        other.course().setStart(QDate(2027, 3, 1));
+        courseOf(other).setStart(QDate(2027, 3, 1));
         QVERIFY(other.planId() != main_->planId());
         const QList<QString> mine = before.values(), theirs = uidsOf(other).values();
         QVERIFY(!QSet<QString>(mine.begin(), mine.end())
@@ -675,10 +676,10 @@ private slots:
 
         // The id goes with the plan into its scheme file and its recovery file.
         const QString file = tmp_->filePath("plan.met");
-        QVERIFY(main_->savef(file));
+        QVERIFY(savef(*main_, file));
         FrmMain reader{QLocale("ru_RU")};
         reader.open();
-        QVERIFY(reader.openScheme(file));
+        QVERIFY(openScheme(reader, file));
         QCOMPARE(uidsOf(reader), before);
         // A dated file without an id (an older one) gives the same events each time it is opened,
         // and a copy of it elsewhere is another plan.
@@ -692,7 +693,7 @@ private slots:
         for (const char* name : {"older.met", "older.met", "copy.met"}) {
             FrmMain m{QLocale("ru_RU")};
             m.open();
-            QVERIFY(m.openScheme(tmp_->filePath(name)));
+            QVERIFY(openScheme(m, tmp_->filePath(name)));
             opened[k++] = uidsOf(m);
         }
         QCOMPARE(opened[0].size(), 21);
@@ -784,7 +785,7 @@ private slots:
             QVERIFY2(!QStandardPaths::findExecutable(tool).isEmpty(),
                      qPrintable(QString("%1 is missing: bash tools/deps.sh test").arg(tool)));
         typePlan(*main_);
-        main_->course().setStart(QDate(2027, 1, 6));
+        courseOf(*main_).setStart(QDate(2027, 1, 6));
         main_->t[2]->setBackColour(0x008080FF);
         const QString path = tmp_->filePath("plan.pdf");
         const Sheet sheet = sheetOf(*main_);
@@ -863,7 +864,7 @@ private slots:
             for (int i = 0; i < 56; ++i)
                 line += "99#";
             QVERIFY(writeAll(tmp_->filePath(scheme), line + "999999#1\r\n"));
-            QVERIFY(main_->openScheme(tmp_->filePath(scheme)));
+            QVERIFY(openScheme(*main_, tmp_->filePath(scheme)));
         } else {
             for (auto& cell : main_->t)
                 cell->userEdit("99", 2);
@@ -871,7 +872,7 @@ private slots:
         main_->cen.userEdit("999999", 6);
         main_->ktab.userEdit("1", 1);
         main_->ku.userEdit("999999", 6);
-        main_->course().setStart(QDate(2027, 12, 29));
+        courseOf(*main_).setStart(QDate(2027, 12, 29));
         QVERIFY(main_->epstab.caption().contains('E'));
         const QString path = tmp_->filePath("page.pdf");
         QVERIFY(exportTo(Kind::Pdf, sheetOf(*main_), path));
@@ -911,7 +912,7 @@ private slots:
     }
     void emptyPlanIsRefusedAndWritesNothing() {
         QFETCH(int, kind);
-        main_->course().setStart(QDate(2027, 1, 4));
+        courseOf(*main_).setStart(QDate(2027, 1, 4));
         const QString fresh = tmp_->filePath("fresh");
         const QString old = tmp_->filePath("old");
         QVERIFY(writeAll(old, "old bytes"));
@@ -968,7 +969,7 @@ private slots:
         QFETCH(QString, what);
         QFETCH(QString, message);
         typePlan(*main_);
-        main_->course().setStart(QDate(2027, 1, 6));
+        courseOf(*main_).setStart(QDate(2027, 1, 6));
         QVERIFY(QDir(tmp_->path()).mkdir("other"));
         const QString name = what == "long name" ? QString(252, u'a') + ".out" : "plan.out";
         const QString path = tmp_->filePath(name);
@@ -1196,7 +1197,7 @@ private slots:
         QVERIFY(QDir(tmp_->path()).mkdir("schemes"));
         const QString scheme = tmp_->filePath("schemes/курс.met");
         QVERIFY(writeAll(scheme, "1#2\r\n"));
-        QVERIFY(main_->openScheme(scheme));
+        QVERIFY(openScheme(*main_, scheme));
         QCOMPARE(suggestedPath(*main_, Kind::Ics), tmp_->filePath("schemes/курс.ics"));
         // A folder whose name is not UTF-8 cannot be shown by the file dialog: it starts in the
         // nearest folder above that it can show, never in the current folder.
@@ -1205,7 +1206,7 @@ private slots:
         QCOMPARE(::mkdir((odd + "/d").constData(), 0755), 0);
         const QString oddScheme = files::nameOf(odd + "/d/cx\xe5.met");
         QVERIFY(files::writeFile(oddScheme, "1#2\r\n", failureText));
-        QVERIFY(main_->openScheme(oddScheme));
+        QVERIFY(openScheme(*main_, oddScheme));
         QCOMPARE(suggestedPath(*main_, Kind::Csv), tmp_->filePath("cxе.csv"));
         qputenv("HOME", home);
         QVERIFY(removeTree(tmp_->path()));
@@ -1255,7 +1256,7 @@ private slots:
         QVERIFY(QDir(tmp_->path()).mkdir("schemes"));
         const QString scheme = tmp_->filePath("schemes/курс.met");
         QVERIFY(writeAll(scheme, "3#2#" + QByteArray(54 * 2, '#').replace("##", "0#") + "##\r\n"));
-        QVERIFY(s.openScheme(scheme));
+        QVERIFY(openScheme(s, scheme));
         QString directory, selected, suffix, filter;
         QTimer::singleShot(0, &window, [&] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
@@ -1309,7 +1310,7 @@ private slots:
         QVERIFY(QFile::link(scheme, tmp_->filePath("link.csv")));
         QCOMPARE(::link(native(scheme).constData(), native(tmp_->filePath("hard.csv")).constData()),
                  0);
-        QVERIFY(window.state().openScheme(scheme));
+        QVERIFY(openScheme(window.state(), scheme));
         QString told;
         QTimer::singleShot(0, &window, [&] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
@@ -1387,7 +1388,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&window));
         FrmMain& s = window.state();
         s.t[0]->userEdit("2", 1);
-        s.course().setStart(QDate(2027, 1, 6));
+        courseOf(s).setStart(QDate(2027, 1, 6));
         const QJsonObject before = s.dump();
         int pages = -1;
         QString title;
@@ -1425,7 +1426,7 @@ private slots:
         // Undated: the start date is asked for first; cancelled, nothing is exported.
         bool asked = false, fileDialog = false;
         QTimer::singleShot(0, &window, [&] {
-            if (FrmDate* date = s.course().frmdate()) {
+            if (FrmDate* date = courseOf(s).frmdate()) {
                 asked = true;
                 date->otm.userClick();
             } else if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
@@ -1439,11 +1440,11 @@ private slots:
         ics->trigger();
         QVERIFY(asked);
         QVERIFY(!fileDialog);
-        QVERIFY(!s.course().frmdate());
-        QVERIFY(!s.course().start().isValid());
+        QVERIFY(!courseOf(s).frmdate());
+        QVERIFY(!courseOf(s).start().isValid());
 
         // Dated: the reminder is off until checked, then the file dialog.
-        s.course().setStart(QDate(2027, 1, 6));
+        courseOf(s).setStart(QDate(2027, 1, 6));
         bool offAtFirst = false;
         QString suggested;
         QTimer::singleShot(0, &window, [&] {

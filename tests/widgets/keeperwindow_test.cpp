@@ -281,7 +281,7 @@ void KeeperWindowTest::anOpenFromTheDesktopIsOneStep() {
     desktop::integrate(*window);
     state().tim.tick();
     state().tim.tick();
-    state().frmstart()->img0.userClick();
+    frmstartOf(state())->img0.userClick();
     // An own plan typed, not saved; the open asks nothing over it.
     QTest::keyClicks(cell(5), "6");
     QVERIFY(window->isWindowModified());
@@ -339,10 +339,10 @@ void KeeperWindowTest::recoveryIsOfferedAtStart() {
     // Asked once the splash has gone, not before.
     state().tim.tick();
     state().tim.tick();
-    QVERIFY(state().frmstart());
+    QVERIFY(frmstartOf(state()));
     QTest::qWait(20);
     QVERIFY(asked.isEmpty());
-    state().unloadFrmStart();
+    unloadFrmStart(state());
     QTRY_COMPARE(cell(4)->text(), QString("9"));
     QCOMPARE(asked, QStringList{"Программа была закрыта без сохранения. Восстановить схему?"});
     QVERIFY(window->isWindowModified());
@@ -359,8 +359,8 @@ void KeeperWindowTest::aRecoveryFileOutlivesAnEndBeforeItsQuestion() {
     // The program ends as the splash goes, before the question could be asked.
     state().tim.tick();
     state().tim.tick();
-    QVERIFY(state().frmstart());
-    state().unloadFrmStart();
+    QVERIFY(frmstartOf(state()));
+    unloadFrmStart(state());
     window->close();
     QVERIFY(!state().loaded());
     QTest::qWait(20);
@@ -387,7 +387,7 @@ void KeeperWindowTest::aRecoveredPlanWithoutAFileIsNotSavedOverTheOneShown() {
     asked.clear();
     state().tim.tick();
     state().tim.tick();
-    state().unloadFrmStart();
+    unloadFrmStart(state());
     QTRY_COMPARE(cell(4)->text(), QString("9"));
     QTRY_COMPARE(asked.size(), 1);
     QCOMPARE(cell(0)->text(), QString());
@@ -399,7 +399,7 @@ void KeeperWindowTest::aRecoveredPlanWithoutAFileIsNotSavedOverTheOneShown() {
     // "Сохранить" on the way out asks for a name; the scheme shown before is as it was.
     answer = "Сохранить";
     window->actionOf(state().ex)->trigger();
-    QTRY_VERIFY(state().frmsv());
+    QTRY_VERIFY(frmsvOf(state()));
     QCOMPARE(asked.last(), Keeper::saveQuestion);
     QVERIFY(state().loaded());
     QFile f(scheme);
@@ -419,7 +419,7 @@ void KeeperWindowTest::lostProtectionIsSaidOnceTheSplashHasGone() {
     state().tim.tick();
     QTest::qWait(20);
     QVERIFY(asked.isEmpty());
-    state().unloadFrmStart();
+    unloadFrmStart(state());
     QTRY_COMPARE(asked.size(), 1);
     QCOMPARE(asked.first(),
              QStringLiteral("Несохранённую работу сейчас нельзя уберечь от сбоя: «%1» — это файл, "

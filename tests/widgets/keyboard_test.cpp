@@ -271,7 +271,7 @@ void KeyboardTest::f1OpensTheHelp() {
     // opened.
     QVERIFY(help->isWindow());
     QVERIFY(window_->state().enabled());
-    QVERIFY(!window_->state().frmabout());
+    QVERIFY(!frmaboutOf(window_->state()));
     QCOMPARE(help->windowTitle(), QString("Справка - Таблион"));
     const QString text = help->text()->toPlainText();
     for (const char* topic : {"План", "Схемы", "«Горка»", "«Волна»", "Файлы", ".met",

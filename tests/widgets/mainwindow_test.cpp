@@ -801,10 +801,10 @@ void MainWindowTest::schemeDialogIsKeptAndShownAgain() {
     const QSize size = dialog->size();
     auto* message = dialog->findChild<QLabel*>("message");
     QVERIFY(message);
-    QVERIFY(state().frmsv()->dir.userPick(home.path() + "/gone"));
+    QVERIFY(frmsvOf(state())->dir.userPick(home.path() + "/gone"));
     QVERIFY(message->isVisible());
     QVERIFY(dialog->height() > size.height());
-    state().frmsv()->canc.userClick();
+    frmsvOf(state())->canc.userClick();
     QCoreApplication::processEvents();
     QVERIFY(!window->svDialog());
     QVERIFY(dialog);
@@ -818,10 +818,10 @@ void MainWindowTest::schemeDialogIsKeptAndShownAgain() {
     QVERIFY(!message->isVisible());
     QCOMPARE(dialog->size(), size);
     // It mirrors the new form: a name picked there shows, and its buttons are the new form's.
-    state().frmsv()->svfile.setText("план");
+    frmsvOf(state())->svfile.setText("план");
     QCOMPARE(dialog->findChild<QLineEdit*>("svfile")->text(), QString("план"));
     QTest::mouseClick(dialog->findChild<QPushButton*>("canc"), Qt::LeftButton);
-    QVERIFY(!state().frmsv());
+    QVERIFY(!frmsvOf(state()));
     QVERIFY(!dialog->isVisible());
     window.reset();
     qputenv("HOME", oldHome);
@@ -862,7 +862,7 @@ void MainWindowTest::aboutWindowCloses() {
         QVERIFY(!about->isVisible());
         QVERIFY(window->isEnabled());
         QVERIFY(state().enabled());
-        QVERIFY(!state().frmabout());
+        QVERIFY(!frmaboutOf(state()));
         // It opens afresh the next time.
         clickMenu(state().abo);
         QVERIFY(window->aboutWindow() != nullptr);
@@ -902,7 +902,7 @@ void MainWindowTest::exitEndsProgram() {
     QCOMPARE(state().loaded(), !ends);
     if (how == "splash") {
         // The splash goes with the program.
-        QVERIFY(!state().frmstart());
+        QVERIFY(!frmstartOf(state()));
         QVERIFY(window->splashWindow() == nullptr);
     }
 }
@@ -931,12 +931,12 @@ void MainWindowTest::shortcutsRunTheirCommands() {
         // The help is a window of its own beside the main window, which stays usable.
         QVERIFY(window->helpWindow());
         QVERIFY(window->helpWindow()->isVisible());
-        QVERIFY(!state().frmabout());
+        QVERIFY(!frmaboutOf(state()));
         QVERIFY(state().enabled());
     } else {
-        QVERIFY(state().frmsv());
+        QVERIFY(frmsvOf(state()));
         QVERIFY(window->svDialog());
-        QCOMPARE(state().frmsvTag(), QString(opens == "open" ? "1" : "0"));
+        QCOMPARE(frmsvTag(state()), QString(opens == "open" ? "1" : "0"));
     }
 }
 
@@ -944,7 +944,7 @@ void MainWindowTest::shortcutsWaitWhileAnotherWindowIsOpen() {
     // While the about window is open the main window takes no input: its keys do nothing.
     QVERIFY(open());
     clickMenu(state().abo);
-    QVERIFY(state().frmabout());
+    QVERIFY(frmaboutOf(state()));
     for (const QKeySequence& key : {QKeySequence(Qt::CTRL | Qt::Key_O),
                                     QKeySequence(Qt::CTRL | Qt::Key_S),
                                     QKeySequence(Qt::CTRL | Qt::Key_Q)}) {
@@ -952,9 +952,9 @@ void MainWindowTest::shortcutsWaitWhileAnotherWindowIsOpen() {
         QTest::keySequence(window->aboutWindow(), key);
     }
     QVERIFY(state().loaded());
-    QVERIFY(!state().frmsv());
+    QVERIFY(!frmsvOf(state()));
     QVERIFY(window->svDialog() == nullptr);
-    QVERIFY(state().frmabout());
+    QVERIFY(frmaboutOf(state()));
 }
 
 void MainWindowTest::keyClosesTheSplash_data() {
@@ -976,12 +976,12 @@ void MainWindowTest::keyClosesTheSplash() {
     QTest::keyClick(splash, Qt::Key_Alt);
     QTest::keyClick(splash, Qt::Key_Shift);
     QCOMPARE(window->splashWindow(), splash);
-    QVERIFY(state().frmstart());
+    QVERIFY(frmstartOf(state()));
     // Any other key closes it, as a click on its picture does.
     QTest::keyClick(splash, Qt::Key(key));
     QVERIFY(window->splashWindow() == nullptr);
     QVERIFY(!splash->isVisible());
-    QVERIFY(!state().frmstart());
+    QVERIFY(!frmstartOf(state()));
     QVERIFY(window->isEnabled());
     QVERIFY(!state().tim.running());
     // The key is not typed anywhere, and the main window takes input again.
@@ -1102,7 +1102,7 @@ void MainWindowTest::windowsKeepTheirColoursUnderADarkTheme() {
         QList<QImage> all{window->grab().toImage()};
         clickMenu(state().abo);
         all << window->aboutWindow()->grab().toImage();
-        state().frmabout()->userClick();
+        frmaboutOf(state())->userClick();
         QTest::keyClick(window.get(), Qt::Key_F1);
         all << window->helpWindow()->grab().toImage();
         window->helpWindow()->close();

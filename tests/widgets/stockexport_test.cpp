@@ -100,8 +100,8 @@ void StockExportTest::init() {
         main_->t[i]->userEdit("1", 1);
     main_->ktab.userEdit("10", 2);
     main_->cen.userEdit("100", 3);
-    main_->course().setToday(iso("2027-01-06"));
-    main_->course().setStart(iso("2027-01-04"));
+    courseOf(*main_).setToday(iso("2027-01-06"));
+    courseOf(*main_).setStart(iso("2027-01-04"));
     stock().setStock(19);
 }
 

@@ -82,8 +82,8 @@ void StockViewTest::fill() {
     for (int i = 0; i < 20; ++i)
         state().t[i]->userEdit("1", 1);
     state().ktab.userEdit("10", 2);
-    state().course().setToday(iso("2027-01-13"));
-    state().course().setStart(iso("2027-01-04"));
+    courseOf(state()).setToday(iso("2027-01-13"));
+    courseOf(state()).setStart(iso("2027-01-04"));
 }
 
 void StockViewTest::contextMenu() {
@@ -258,12 +258,12 @@ void StockViewTest::statusTextsGiveWayFirst() {
     QCOMPARE(stock().logText(), QStringLiteral("Принято 1 из 10 дн."));
     // The tooltip keeps everything.
     QVERIFY(line->toolTip().contains(stockText));
-    QVERIFY(line->toolTip().contains(state().course().courseText()));
+    QVERIFY(line->toolTip().contains(courseOf(state()).courseText()));
     // The window is too narrow for all five: the stock goes first, today's text stays.
     QCoreApplication::processEvents();
     const QStringList shown = line->shown();
     QVERIFY(!shown.contains(stockText));
-    QVERIFY(shown.contains(state().course().todayText()));
+    QVERIFY(shown.contains(courseOf(state()).todayText()));
     window->setFixedWidth(window->width() + 900);
     QCoreApplication::processEvents();
     QCOMPARE(line->shown().size(), 5);

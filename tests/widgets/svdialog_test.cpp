@@ -49,7 +49,7 @@ private slots:
     }
 
     void cleanup() {
-        if (main_->frmsv()) main_->unloadFrmSv();
+        if (frmsvOf(*main_)) unloadFrmSv(*main_);
         delete dialog_;
         mainWindow_.reset();
         main_.reset();
@@ -131,7 +131,7 @@ private slots:
     void directoryListFromTheRootDown() {
         openDialog(false);
         auto* tree = dialog_->findChild<QTreeWidget*>("dir");
-        FrmSv& sv = *main_->frmsv();
+        FrmSv& sv = *frmsvOf(*main_);
         QVERIFY(sv.dir.userPick(root_ + "/schemes"));
         // The chain of open folders from "/", the current one selected, its subfolders under it.
         QTreeWidgetItem* item = tree->topLevelItem(0);
@@ -165,7 +165,7 @@ private slots:
 
     void fileListAndNameBox() {
         openDialog(true);
-        FrmSv& sv = *main_->frmsv();
+        FrmSv& sv = *frmsvOf(*main_);
         QVERIFY(sv.dir.userPick(root_ + "/schemes"));
         auto* files = dialog_->findChild<QListWidget*>("File");
         auto* name = dialog_->findChild<QLineEdit*>("svfile");
@@ -187,7 +187,7 @@ private slots:
     void driveList() {
         openDialog(false);
         auto* combo = dialog_->findChild<QComboBox*>("drv");
-        FrmSv& sv = *main_->frmsv();
+        FrmSv& sv = *frmsvOf(*main_);
         QCOMPARE(combo->count(), sv.drv.items().size());
         QCOMPARE(combo->itemData(0).toString(), QStringLiteral("/"));
         QCOMPARE(combo->currentData().toString(), root_ + "/home");
@@ -200,7 +200,7 @@ private slots:
 
     void failureIsShownBelowTheButtons() {
         openDialog(true);
-        FrmSv& sv = *main_->frmsv();
+        FrmSv& sv = *frmsvOf(*main_);
         QVERIFY(sv.dir.userPick(root_ + "/schemes"));
         auto* name = dialog_->findChild<QLineEdit*>("svfile");
         auto* message = dialog_->findChild<QLabel*>("message");
@@ -208,7 +208,7 @@ private slots:
         name->setFocus();
         QTest::keyClicks(name, "no such");
         QTest::mouseClick(dialog_->findChild<QPushButton*>("Save"), Qt::LeftButton);
-        QVERIFY(main_->frmsv());
+        QVERIFY(frmsvOf(*main_));
         QVERIFY(dialog_->isVisible());
         QVERIFY(message->isVisible());
         QCOMPARE(message->text(),
@@ -242,7 +242,7 @@ private slots:
 
     void messageShowsNamesAsPlainText() {
         openDialog(true);
-        FrmSv& sv = *main_->frmsv();
+        FrmSv& sv = *frmsvOf(*main_);
         QVERIFY(sv.dir.userPick(root_ + "/schemes"));
         const QString typed = QStringLiteral("<h1>a & <i>b");
         sv.svfile.userEdit(typed, int(typed.size()));
@@ -267,7 +267,7 @@ private slots:
     void buttonsAndCloseUnload() {
         QFETCH(int, how);
         openDialog(true);
-        FrmSv& sv = *main_->frmsv();
+        FrmSv& sv = *frmsvOf(*main_);
         QVERIFY(sv.dir.userPick(root_ + "/schemes"));
         switch (how) {
         case 0:
@@ -285,7 +285,7 @@ private slots:
             QCOMPARE(main_->txff.caption(), QStringLiteral("plan.met"));
             break;
         }
-        QVERIFY(!main_->frmsv());
+        QVERIFY(!frmsvOf(*main_));
         QVERIFY(main_->enabled());
         QVERIFY(!dialog_->isVisible());
         QCOMPARE(sv.observer(), nullptr);
@@ -302,7 +302,7 @@ private slots:
         // Enter in the name box presses the confirming button, the dialog's default one.
         QFETCH(bool, open);
         openDialog(open);
-        FrmSv& sv = *main_->frmsv();
+        FrmSv& sv = *frmsvOf(*main_);
         QVERIFY(sv.dir.userPick(root_ + "/schemes"));
         auto* save = dialog_->findChild<QPushButton*>("Save");
         QVERIFY(save->isDefault());
@@ -311,7 +311,7 @@ private slots:
         name->setFocus();
         QTest::keyClicks(name, open ? "plan" : "new plan");
         QTest::keyClick(name, Qt::Key_Return);
-        QVERIFY(!main_->frmsv());
+        QVERIFY(!frmsvOf(*main_));
         QVERIFY(!dialog_->isVisible());
         QCOMPARE(main_->txff.caption(), QString(open ? "plan.met" : "new plan.met"));
         QVERIFY(main_->txff.selected());
@@ -320,7 +320,7 @@ private slots:
 
     void enterInTheFolderListOnlyEntersTheFolder() {
         openDialog(false);
-        FrmSv& sv = *main_->frmsv();
+        FrmSv& sv = *frmsvOf(*main_);
         QVERIFY(sv.dir.userPick(root_ + "/schemes"));
         auto* name = dialog_->findChild<QLineEdit*>("svfile");
         name->setFocus();
@@ -332,7 +332,7 @@ private slots:
         QCOMPARE(tree->currentItem()->parent(), current);
         QTest::keyClick(tree, Qt::Key_Return);
         QCOMPARE(sv.dir.path(), root_ + "/schemes/new");
-        QVERIFY(main_->frmsv());
+        QVERIFY(frmsvOf(*main_));
         QVERIFY(dialog_->isVisible());
         QVERIFY(!QFile::exists(root_ + "/schemes/new/kept.met"));
     }
@@ -345,12 +345,12 @@ private slots:
     void doubleClickOnAFile() {
         QFETCH(bool, open);
         openDialog(open);
-        FrmSv& sv = *main_->frmsv();
+        FrmSv& sv = *frmsvOf(*main_);
         QVERIFY(sv.dir.userPick(root_ + "/schemes"));
         auto* files = dialog_->findChild<QListWidget*>("File");
         doubleClick(files->viewport(), files->visualItemRect(files->item(0)).center());
         if (open) {
-            QVERIFY(!main_->frmsv());
+            QVERIFY(!frmsvOf(*main_));
             QVERIFY(!dialog_->isVisible());
             QCOMPARE(main_->txff.caption(), QStringLiteral("plan.met"));
             QVERIFY(main_->txff.selected());
@@ -358,7 +358,7 @@ private slots:
         } else {
             // Saving over a file asks for the button.
             QCOMPARE(sv.svfile.text(), QStringLiteral("plan"));
-            QVERIFY(main_->frmsv());
+            QVERIFY(frmsvOf(*main_));
             QVERIFY(dialog_->isVisible());
             QVERIFY(!main_->txff.selected());
         }
@@ -371,7 +371,7 @@ private slots:
         QCOMPARE(::rename((folder + "/plan.met").constData(), (folder + "/\xef\xeb\xe0\xed.met").constData()), 0);
         QCOMPARE(::mkdir((folder + "/\xf1\xf2\xe0\xf0\xfb\xe5").constData(), 0755), 0);
         openDialog(true);
-        FrmSv& sv = *main_->frmsv();
+        FrmSv& sv = *frmsvOf(*main_);
         QVERIFY(sv.dir.userPick(root_ + "/schemes"));
         auto* files = dialog_->findChild<QListWidget*>("File");
         QCOMPARE(files->count(), 2);
@@ -382,7 +382,7 @@ private slots:
                      .isEmpty());
         shot("svdialog-old-code-page.png");
         doubleClick(files->viewport(), files->visualItemRect(files->item(1)).center());
-        QVERIFY(!main_->frmsv());
+        QVERIFY(!frmsvOf(*main_));
         QCOMPARE(main_->txff.caption(), QStringLiteral("план.met"));
         QCOMPARE(main_->t[0]->text(), QStringLiteral("1"));
         // Names the temporary folder cannot remove by their text.
@@ -404,9 +404,9 @@ private:
             main_->op.userClick();
         else
             main_->sv.userClick();
-        QVERIFY(main_->frmsv());
+        QVERIFY(frmsvOf(*main_));
         mainWindow_->setEnabled(main_->enabled());
-        dialog_ = createSvDialog(*main_->frmsv(), mainWindow_.get());
+        dialog_ = createSvDialog(*frmsvOf(*main_), mainWindow_.get());
         QVERIFY(dialog_);
         QVERIFY(QTest::qWaitForWindowExposed(dialog_));
     }

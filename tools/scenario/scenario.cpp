@@ -24,7 +24,7 @@ namespace {
 
 // The secondary windows, null where one is not loaded.
 std::array<Form*, 5> secondaryForms(FrmMain& main) {
-    return {main.frmsv(), main.frmstart(), main.frmabout(), main.course().frmdate(),
+    return {frmsvOf(main), frmstartOf(main), frmaboutOf(main), courseOf(main).frmdate(),
             main.window(QStringLiteral("frmzap"))};
 }
 
@@ -236,7 +236,7 @@ QString ScenarioRunner::runLine(const QString& rawLine, QTextStream& out, bool* 
         const QDate date = QDate::fromString(value, Qt::ISODate);
         if (!date.isValid() && value != u"system")
             return QStringLiteral("'%1' is not a date (YYYY-MM-DD) or 'system'").arg(value);
-        main_.course().setToday(date);
+        courseOf(main_).setToday(date);
         if (afterCommand)
             afterCommand();
         return {};
@@ -358,7 +358,7 @@ QString ScenarioRunner::runLine(const QString& rawLine, QTextStream& out, bool* 
         if (!form)
             return wrongKind();
         if (form == &main_)
-            main_.userClose();
+            userClose(main_);
         else
             static_cast<SubForm*>(form)->unload();
     } else if (command == u"pick") {

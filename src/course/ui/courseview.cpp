@@ -258,7 +258,7 @@ void StatusLine::paintEvent(QPaintEvent* event) {
 // ---- CourseView ----
 
 CourseView::CourseView(MainWindow& window)
-    : QObject(&window), window_(window), course_(window.state().course()) {
+    : QObject(&window), window_(window), course_(courseOf(window.state())) {
     setObjectName("courseView");
 
     QStatusBar* bar = window_.statusBar();
@@ -341,13 +341,13 @@ void MainWindow::addCourseView() {
     // "Дата начала курса…" after the items of "Дополнительно", behind a separator of its own.
     QMenu* more = menu("do");
     more->addSeparator()->setObjectName("e2(0)");
-    MenuItem& dnk = state_.course().dnk;
+    MenuItem& dnk = courseOf(state_).dnk;
     QAction* action = more->addAction(dnk.caption());
     action->setObjectName(dnk.name());
     bind(dnk, action);
 
     courseView_ = new CourseView(*this);
-    addWindow([this] { return state_.course().frmdate(); },
+    addWindow([this] { return courseOf(state_).frmdate(); },
               [this](Form& form) {
                   auto* dialog = new DateDialog(static_cast<FrmDate&>(form), this);
                   dialog->show();

@@ -1,6 +1,7 @@
 #include "desktop/ui/integration.h"
 
 #include "desktop/recent.h"
+#include "files/filescheme.h"
 #include "files/names.h"
 #include "windows/forms.h"
 #include "windows/ui/look.h"
@@ -138,7 +139,7 @@ QString droppedScheme(const QMimeData* data) {
 
 bool openScheme(MainWindow& window, const QString& path) {
     const QString file = files::absolute(path);
-    const Result<> opened = window.state().openScheme(file);
+    const Result<> opened = openScheme(window.state(), file);
     if (opened) return true;
     explain(window, opened.reason(), file);
     return false;
@@ -146,10 +147,10 @@ bool openScheme(MainWindow& window, const QString& path) {
 
 void integrate(MainWindow& window) {
     remember(window.state());
-    window.state().onStartSkipped = [&window](const QString& reason) {
+    schemeFiles(window.state()).onStartSkipped = [&window](const QString& reason) {
         explain(window, QStringLiteral("Схема открыта без даты начала курса: ") + reason);
     };
-    window.state().onLineSkipped = [&window](const QString& message) {
+    schemeFiles(window.state()).onLineSkipped = [&window](const QString& message) {
         explain(window, QStringLiteral("Схема открыта. ") + message);
     };
 
@@ -178,7 +179,7 @@ void openAfterSplash(MainWindow& window, const QString& path) {
         });
     };
     // The splash is over once it is not loaded and the timer that opens it has stopped.
-    auto splashOver = [](const FrmMain& s) { return !s.frmstart() && !s.tim.running(); };
+    auto splashOver = [](const FrmMain& s) { return !frmstartOf(s) && !s.tim.running(); };
     if (splashOver(state)) {
         open();
         return;

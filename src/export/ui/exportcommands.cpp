@@ -174,7 +174,7 @@ bool ExportCommands::askReminder(std::optional<QTime>* remind) {
 }
 
 bool ExportCommands::askStartDate() {
-    Course& course = main_.course();
+    Course& course = courseOf(main_);
     course.dnk.userClick();
     // The dialog is the dated course's own window; while it is open the main window waits, as it
     // does for every other window of the program.

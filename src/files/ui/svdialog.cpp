@@ -355,14 +355,14 @@ void SvDialog::keyPressEvent(QKeyEvent* event) {
 
 void MainWindow::addSvDialog() {
     // The dialog is kept once made and shown again for each open or save.
-    addWindow([this] { return state_.frmsv(); },
+    addWindow([this] { return frmsvOf(state_); },
               [this](Form& form) { return createSvDialog(static_cast<FrmSv&>(form), this); },
               [this](QWidget* window, Form& form) {
                   static_cast<SvDialog*>(window)->reopen(static_cast<FrmSv&>(form), this);
               });
 }
 
-QWidget* MainWindow::svDialog() const { return windowOf(state_.frmsv()); }
+QWidget* MainWindow::svDialog() const { return windowOf(frmsvOf(state_)); }
 
 QWidget* createSvDialog(FrmSv& form, QWidget* mainWindow) {
     return new SvDialog(form, mainWindow);

@@ -2,6 +2,7 @@
 
 #include "desktop/settingsfile.h"
 #include "stack/preparations.h"
+#include "windows/forms.h"
 #include "windows/ui/mainwindow.h"
 
 #include <QAction>
@@ -114,7 +115,7 @@ void KeeperWindow::formChanged(Form& form, Prop prop) {
     FrmMain& state = window_.state();
     if (&form == &state && (prop == Prop::Caption || prop == Prop::Enabled || prop == Prop::Loaded))
         update();
-    if (state.isFrmStart(form) && prop == Prop::Loaded && !form.loaded() && !recoveryAsked_)
+    if (isFrmStart(state, form) && prop == Prop::Loaded && !form.loaded() && !recoveryAsked_)
         QTimer::singleShot(0, this, &KeeperWindow::checkRecovery);
 }
 

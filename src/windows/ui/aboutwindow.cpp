@@ -10,12 +10,12 @@
 namespace tablion {
 
 void MainWindow::addAboutWindow() {
-    addWindow([this] { return state_.frmabout(); },
+    addWindow([this] { return frmaboutOf(state_); },
               [this](Form& form) { return new AboutWindow(static_cast<FrmAbout&>(form), this); });
 }
 
 AboutWindow* MainWindow::aboutWindow() const {
-    return static_cast<AboutWindow*>(windowOf(state_.frmabout()));
+    return static_cast<AboutWindow*>(windowOf(frmaboutOf(state_)));
 }
 
 AboutWindow::AboutWindow(FrmAbout& form, QWidget* mainWindow)

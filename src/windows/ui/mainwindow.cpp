@@ -1,5 +1,6 @@
 #include "windows/ui/mainwindow.h"
 
+#include "windows/forms.h"
 #include "windows/ui/accessible.h"
 #include "windows/ui/chartwidget.h"
 #include "windows/ui/look.h"
@@ -639,7 +640,7 @@ void MainWindow::afterFirstPaint() {
     // splash is painted as soon as its tick opens it.
     syncTimer();
     setWindowIcon(look::icon());
-    if (!state_.frmstart() && state_.tim.running())
+    if (!frmstartOf(state_) && state_.tim.running())
         look::preparePicture(look::splashPicture, devicePixelRatioF());
 }
 
@@ -698,7 +699,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         // While the about window or the scheme file dialog is open this one takes no input, not
         // even a close; the splash closes with it; a plan not saved is asked about first.
         inCloseEvent_ = true;
-        const bool closed = state_.userClose();
+        const bool closed = userClose(state_);
         inCloseEvent_ = false;
         if (!closed) {
             event->ignore();

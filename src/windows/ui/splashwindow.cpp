@@ -10,14 +10,14 @@
 namespace tablion {
 
 void MainWindow::addSplashWindow() {
-    addWindow([this] { return state_.frmstart(); },
+    addWindow([this] { return frmstartOf(state_); },
               [this](Form& form) {
                   return new SplashWindow(static_cast<FrmStart&>(form), this, timersLive_);
               });
 }
 
 SplashWindow* MainWindow::splashWindow() const {
-    return static_cast<SplashWindow*>(windowOf(state_.frmstart()));
+    return static_cast<SplashWindow*>(windowOf(frmstartOf(state_)));
 }
 
 SplashWindow::SplashWindow(FrmStart& form, QWidget* mainWindow, bool liveTimer)
