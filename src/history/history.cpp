@@ -107,7 +107,7 @@ void History::travel(std::deque<Step>& from, std::deque<Step>& to) {
     from.pop_back();
     Snapshot target = apply(step.other, current_);
     Snapshot present = snapshot();
-    if (!to.empty()) to.back().other = diff(present, apply(to.back().other, current_));
+    if (!to.empty()) to.back().other = rebase(to.back().other, current_, present);
     to.push_back({step.name, diff(target, present), step.mergeKey, step.id});
     restoreSnapshot(main_, extras_, target);
     current_ = std::move(target);
@@ -180,8 +180,8 @@ size_t History::bytes() const {
 
 void History::setCurrent(Snapshot now) {
     if (now == current_) return;
-    if (!undo_.empty()) undo_.back().other = diff(now, apply(undo_.back().other, current_));
-    if (!redo_.empty()) redo_.back().other = diff(now, apply(redo_.back().other, current_));
+    if (!undo_.empty()) undo_.back().other = rebase(undo_.back().other, current_, now);
+    if (!redo_.empty()) redo_.back().other = rebase(redo_.back().other, current_, now);
     current_ = std::move(now);
     contentMoved();
 }
@@ -197,23 +197,53 @@ size_t History::Delta::bytes() const {
     return n;
 }
 
+void History::addEntry(Delta& d, int k, const ControlState& a, const ControlState& b) {
+    if (a == b) return;
+    Delta::Entry e{k, b, {}, int(b.drawing.size())};
+    e.state.drawing.clear();
+    e.state.drawing.shrink_to_fit();
+    for (size_t i = 0; i < b.drawing.size(); ++i)
+        if (i >= a.drawing.size() || !(a.drawing[i] == b.drawing[i]))
+            e.bars.emplace_back(int(i), b.drawing[i]);
+    d.controls.push_back(std::move(e));
+}
+
 History::Delta History::diff(const Snapshot& from, const Snapshot& to) {
     Delta d;
-    for (size_t k = 0; k < to.controls.size(); ++k) {
-        const ControlState& a = from.controls[k];
-        const ControlState& b = to.controls[k];
-        if (a == b) continue;
-        Delta::Entry e{int(k), b, {}, int(b.drawing.size())};
-        e.state.drawing.clear();
-        e.state.drawing.shrink_to_fit();
-        for (size_t i = 0; i < b.drawing.size(); ++i)
-            if (i >= a.drawing.size() || !(a.drawing[i] == b.drawing[i]))
-                e.bars.emplace_back(int(i), b.drawing[i]);
-        d.controls.push_back(std::move(e));
-    }
+    for (size_t k = 0; k < to.controls.size(); ++k)
+        addEntry(d, int(k), from.controls[k], to.controls[k]);
     for (size_t k = 0; k < to.extras.size(); ++k)
         if (k >= from.extras.size() || from.extras[k] != to.extras[k])
             d.extras.emplace_back(int(k), to.extras[k]);
+    return d;
+}
+
+History::Delta History::rebase(const Delta& delta, const Snapshot& base, const Snapshot& from) {
+    // The state the delta makes of base, control by control: the delta's entry where it has one
+    // (its bars over base's), base's own control elsewhere.
+    std::vector<const Delta::Entry*> entries(base.controls.size(), nullptr);
+    for (const Delta::Entry& e : delta.controls)
+        entries[size_t(e.index)] = &e;
+    Delta d;
+    for (size_t k = 0; k < base.controls.size(); ++k) {
+        const Delta::Entry* e = entries[k];
+        if (!e) {
+            addEntry(d, int(k), from.controls[k], base.controls[k]);
+            continue;
+        }
+        ControlState to = e->state;
+        to.drawing = base.controls[k].drawing;
+        to.drawing.resize(size_t(e->barCount));
+        for (const auto& [i, bar] : e->bars)
+            to.drawing[size_t(i)] = bar;
+        addEntry(d, int(k), from.controls[k], to);
+    }
+    std::vector<QJsonValue> extras = base.extras;
+    for (const auto& [k, v] : delta.extras)
+        if (size_t(k) < extras.size()) extras[size_t(k)] = v;
+    for (size_t k = 0; k < extras.size(); ++k)
+        if (k >= from.extras.size() || from.extras[k] != extras[k])
+            d.extras.emplace_back(int(k), extras[k]);
     return d;
 }
 

@@ -125,6 +125,11 @@ private:
     };
     // The delta that turns from into to, and the state it makes of base.
     static Delta diff(const Snapshot& from, const Snapshot& to);
+    // diff(from, apply(delta, base)), without making the state apply would make: the controls
+    // the delta leaves alone are compared where they are in base.
+    static Delta rebase(const Delta& delta, const Snapshot& base, const Snapshot& from);
+    // Adds the entry that turns control k from a into b, unless they are equal.
+    static void addEntry(Delta& d, int k, const ControlState& a, const ControlState& b);
     static Snapshot apply(const Delta& delta, Snapshot base);
 
     struct Step {
