@@ -1,8 +1,9 @@
 // libFuzzer target: the bytes of a scheme file through the reader (code page, delimited-field
 // input, field split, the texts the cells keep), with the properties every reading must have,
-// and a plan made of what was read written and read again; the scheme builder's recipe line read
-// from the same bytes.
+// and a plan made of what was read written and read again; the lines no reader takes skipped; the
+// scheme builder's recipe line read from the same bytes.
 #include "builder/recipeline.h"
+#include "files/filelines.h"
 #include "files/metline.h"
 #include "files/names.h"
 #include "plan/numbertext.h"
@@ -140,6 +141,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (const QString id = met::readId(bytes); !id.isEmpty())
         require(id.size() == 36 && met::readId("0\r\n" + met::idLine(id)) == id,
                 "a plan's id read is written as it was");
+
+    // Whatever the bytes, the lines the program does not read are skipped, each with a message
+    // that names its line, and what is left for the readers has nothing more to skip.
+    {
+        LineKeys keys;
+        for (const QString& key : stock::lineKeys())
+            keys.add(key);
+        keys.add(QString::fromLatin1(builder::lineKey));
+        keys.add(stackfile::namePrefix.toString());
+        keys.add([](QStringView line) { return line.contains(u'#'); });
+        const met::Checked checked = met::checkLines(bytes, keys);
+        require(checked.bytes.size() <= bytes.size(), "skipping a line takes bytes away");
+        for (const QString& message : checked.messages)
+            require(met::lineOf(message) > 1, "a message names a line after the first");
+        require(met::checkLines(checked.bytes, keys).messages.isEmpty(),
+                "what is left has nothing to skip");
+    }
 
     // Whatever the bytes, the stock lines read from them are written as they were read, and a
     // fault is told for a line only when its line was skipped.

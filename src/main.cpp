@@ -11,11 +11,8 @@
 int main(int argc, char** argv) {
     // Features with options of their own add an Extension each here, and those that join the
     // running program's window a WindowPart, in the order they join it.
-    const tablion::desktop::WindowPart desktop = [](tablion::MainWindow& window) {
-        // Drops, the recent schemes, the settings' folder.
-        tablion::desktop::integrate(window);
-        return std::unique_ptr<QObject>();
-    };
+    // Drops, the recent schemes, the settings' folder.
+    const tablion::desktop::WindowPart desktop = tablion::desktop::integrate;
     const tablion::desktop::WindowPart keeper = [](tablion::MainWindow& window) {
         // Undo, the question before unsaved work is dropped, the recovery file.
         return std::unique_ptr<QObject>(std::make_unique<tablion::KeeperWindow>(window));

@@ -40,6 +40,7 @@ Builder::Builder(FrmMain& main)
                                [self](QByteArrayView file) {
                                    if (*self) (*self)->readFile(file);
                                }});
+    schemeFiles(main_).lineKeys.add(QString::fromLatin1(lineKey));
     if (History* history = History::of(main_))
         history->addExtra(
             {"recipe",

@@ -93,22 +93,23 @@ std::optional<Recipe> parseRecipe(QByteArrayView line) {
 
 FileRecipe readRecipe(QByteArrayView bytes) {
     qsizetype pos = 0;
-    bool first = true;
+    int number = 1;
     while (pos < bytes.size()) {
         qsizetype end = pos;
         while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
             ++end;
         const QByteArrayView line = bytes.sliced(pos, end - pos);
         // A line with «#» holds a plan's fields (a further preparation named «recipe=…»).
-        if (!first && line.startsWith(lineKey) && !line.contains('#')) {
+        if (number > 1 && line.startsWith(lineKey) && !line.contains('#')) {
             if (std::optional<Recipe> r = parseRecipe(line)) return {r, {}};
             const QByteArrayView shown = line.first(std::min<qsizetype>(line.size(), 60));
             return {std::nullopt,
-                    QStringLiteral("строка «%1» — не рецепт конструктора схемы; ячейки открыты "
-                                   "как есть.")
+                    QStringLiteral("строка %1 файла («%2») — не рецепт конструктора схемы; "
+                                   "ячейки открыты как есть.")
+                        .arg(number)
                         .arg(met::decode(shown))};
         }
-        first = false;
+        ++number;
         // CR LF, LF or CR ends a line.
         pos = end + 1;
         if (end < bytes.size() && bytes[end] == '\r' && pos < bytes.size() && bytes[pos] == '\n')

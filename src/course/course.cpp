@@ -65,6 +65,7 @@ bool Course::packsPaid() const {
 }
 
 void Course::update() {
+    ++updates_;
     // The plan, and its total as the window derives it.
     const Plan plan = main_.plan();
     std::array<double, dayCount> values;

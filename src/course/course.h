@@ -87,6 +87,8 @@ public:
 
     // Recomputes today's texts and the packs from the state.
     void update();
+    // How many times update has run.
+    quint64 updates() const { return updates_; }
     // Called after every change of what the course shows.
     std::function<void()> onChanged;
     // Also told after every change, after onChanged: the parts that follow today.
@@ -108,6 +110,7 @@ private:
     Clock clock_;
     QDate today_;
     int first_ = 0, last_ = course::dayCount - 1;
+    quint64 updates_ = 0;
     std::optional<double> inHand_;
     std::optional<course::Packs> packs_;
     QString courseText_, todayText_, packsText_;

@@ -49,6 +49,10 @@ int exportScheme(Kind kind, const QString& scheme, const QString& out,
     // the cells are exported as they are.
     builder::Builder builder(main);
     builder.onFileFault = [&err](const QString& fault) { err << "tablion: " << fault << '\n'; };
+    // A line of the file that was skipped is told; the rest of the plan is exported.
+    schemeFiles(main).onLineSkipped = [&err](const QString& message) {
+        err << "tablion: " << message << '\n';
+    };
     if (const Result<> opened = openScheme(main, path); !opened) {
         err << "tablion: " << opened.reason() << '\n';
         return 1;

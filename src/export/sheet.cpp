@@ -71,7 +71,14 @@ QString weekdayShort(int weekday) {
     return QString::fromUtf8(names[weekday % 7]);
 }
 
+namespace {
+quint64 made = 0;
+} // namespace
+
+quint64 sheetsMade() { return made; }
+
 Sheet sheetOf(const FrmMain& main) {
+    ++made;
     Sheet s;
     s.locale = main.locale();
     // What the user planned, and what the window derives from it beside.

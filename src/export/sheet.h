@@ -101,6 +101,8 @@ std::optional<double> boxNumber(const QString& text);
 
 // The plan of a window's state.
 Sheet sheetOf(const FrmMain& main);
+// How many sheets sheetOf has made in this process (an export makes one).
+quint64 sheetsMade();
 
 // The weekday names, Monday first: "понедельник" and "Пн".
 QString weekdayName(int weekday);

@@ -5,6 +5,7 @@
 // plan nor the file option; an open of a name that cannot be read changes nothing at all. Either
 // way the dialog stays open and says why. A damaged or foreign file is read as far as its fields
 // go, bounded in size; a day field that is not a number leaves its cell empty.
+#include "files/filelines.h"
 #include "files/filescheme.h"
 #include "files/frmsv.h"
 #include "files/metfile.h"
@@ -176,6 +177,7 @@ Result<> savef(FrmMain& main, const QString& path) {
 void opf(FrmMain& main) {
     main.setLiveRecalc(false);
     SchemeFiles& hooks = schemeFiles(main);
+    hooks.skippedLines.clear();
     QByteArray bytes;
     if (hooks.openedFile) {
         bytes = *std::exchange(hooks.openedFile, std::nullopt);
@@ -185,6 +187,10 @@ void opf(FrmMain& main) {
         bytes = file.take();
     }
     if (bytes.isEmpty()) return;
+    // The lines no part reads are skipped here, each with its message, before anything is read.
+    met::Checked checked = met::checkLines(bytes, hooks.lineKeys);
+    bytes = std::move(checked.bytes);
+    hooks.skippedLines = std::move(checked.messages);
     const met::Fields fields = met::split(met::firstField(met::decode(bytes)));
 
     // The file's fields over the plan shown: a short line leaves the days after it as they are.
@@ -206,11 +212,11 @@ void opf(FrmMain& main) {
     // Written as the window stands, its handlers running: the money boxes take a comma for a
     // point as when it is typed.
     main.writePlan(read);
-    hooks.skippedLines.clear();
     for (const FrmMain::PlanData& data : main.planData())
         hooks.skippedLines += data.read(bytes);
     for (const SchemeFiles::FileLines& lines : hooks.fileLines)
         if (lines.read) lines.read(bytes);
+    met::sortByLine(hooks.skippedLines);
 }
 
 Result<> openScheme(FrmMain& main, const QString& path) {
@@ -238,8 +244,9 @@ Result<> openScheme(FrmMain& main, const QString& path) {
         change();
     if (hooks.onSchemeFile) hooks.onSchemeFile(path);
     if (!skipped.isEmpty() && hooks.onStartSkipped) hooks.onStartSkipped(skipped);
+    hooks.lastSkipped = std::exchange(hooks.skippedLines, {});
     if (hooks.onLineSkipped)
-        for (const QString& message : std::exchange(hooks.skippedLines, {}))
+        for (const QString& message : hooks.lastSkipped)
             hooks.onLineSkipped(message);
     return {};
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "controls/result.h"
+#include "files/linekeys.h"
 #include "plan/plan.h"
 
 #include <QByteArray>
@@ -29,8 +30,8 @@ struct SchemeFiles {
     // Told, after an open that succeeded, why the file's start line was skipped (it is not a
     // date a course may start on), in Russian, without a capital: the plan opened undated.
     std::function<void(const QString& reason)> onStartSkipped;
-    // Told, after an open that succeeded, of each line of a part's data that was skipped, in
-    // Russian: the rest of the file opened.
+    // Told, after an open that succeeded, of each line of the file that was skipped, in the
+    // file's order, in Russian: the rest of the file opened.
     std::function<void(const QString& message)> onLineSkipped;
     // Lines of their own that layers above keep in a scheme file, after the first line and the
     // start line: savef writes what each write gives (whole lines ended by CR LF, or nothing),
@@ -40,6 +41,9 @@ struct SchemeFiles {
         std::function<void(QByteArrayView file)> read;
     };
     std::vector<FileLines> fileLines;
+    // The lines those parts read, by their keys: opf skips, with a message, a line no part names,
+    // and hands the readers the file without it.
+    LineKeys lineKeys;
     // When set, the bytes a save writes, given the plan shown (which the save has found
     // writable): a layer above may write more than the plan alone. A failure says why the scheme
     // was not saved. Unset, the plan's own lines are written.
@@ -53,7 +57,8 @@ struct SchemeFiles {
 
     // The file the dialog has just read to open it, for opf to take instead of reading it again.
     std::optional<QByteArray> openedFile;
-    QStringList skippedLines; // what opf skipped of the parts' lines, for openScheme to tell
+    QStringList skippedLines; // what opf skipped of the file's lines, for openScheme to tell
+    QStringList lastSkipped;  // what the last open told of them, in the file's order
 };
 
 // The scheme files' part of main.

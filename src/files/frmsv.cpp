@@ -236,6 +236,7 @@ void addSvDialogState(FrmMain& main) {
         QJsonObject tags = o["tag"].toObject();
         tags["frmsv"] = frmsvTag(main);
         o["tag"] = tags;
+        o["skipped"] = QJsonArray::fromStringList(schemeFiles(main).lastSkipped);
     });
 }
 

@@ -34,7 +34,7 @@ void registerFeatureState(History& history) {
                       false});
     // What the parts above the plan keep with it: content of the plan, which its file holds.
     for (const FrmMain::PlanData& data : main.planData())
-        history.addExtra({data.name, data.get, data.set});
+        history.addExtra({data.name, data.get, data.set, true, data.contentOf});
     // The course's changes are steps of this history.
     if (Preparations* preparations = preparationsOf(main))
         preparations->stepper = [&history](const QString& name,

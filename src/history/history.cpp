@@ -12,17 +12,13 @@ namespace tablion {
 
 History::History(FrmMain& main, int limit)
     : main_(main), shape_(main), limit_(std::max(limit, unlimited)) {
-    // Where a snapshot holds each control is where the shape lists it.
-    std::vector<int> cells(dayCount, -1), money;
+    // Where a snapshot holds each of the plan's boxes is where the shape lists it.
+    const auto boxes = main_.contentBoxes();
+    content_.assign(boxes.size(), -1);
     const std::vector<FormShape::Entry>& entries = shape_.entries();
-    for (int k = 0; k < int(entries.size()); ++k) {
-        const Control* c = entries[k].control;
-        for (int i = 0; i < dayCount; ++i)
-            if (c == main_.t[i].get()) cells[i] = k;
-        if (c == &main_.cen || c == &main_.ktab || c == &main_.ku) money.push_back(k);
-    }
-    content_ = cells;
-    content_.insert(content_.end(), money.begin(), money.end());
+    for (int k = 0; k < int(entries.size()); ++k)
+        for (size_t b = 0; b < boxes.size(); ++b)
+            if (entries[k].control == boxes[b]) content_[b] = k;
     current_ = snapshot();
     clean_ = content(current_);
     contentMoved();
@@ -67,12 +63,21 @@ History::Content History::content(const Snapshot& shot) const {
     // The texts and values are shared with the snapshot, not copied: a comparison of two
     // contents compares what differs.
     Content out;
-    out.texts.reserve(qsizetype(content_.size()));
+    out.shown.reserve(qsizetype(content_.size()));
     for (int k : content_)
-        out.texts << (k >= 0 && size_t(k) < shot.controls.size() ? shot.controls[k].text
+        out.shown << (k >= 0 && size_t(k) < shot.controls.size() ? shot.controls[k].text
                                                                  : QString());
-    for (size_t e = 0; e < shot.extras.size(); ++e)
-        if (e >= extras_.size() || extras_[e].content) out.extras.push_back(shot.extras[e]);
+    bool shownTaken = false; // an extra gave the shown plan's content among the others'
+    for (size_t e = 0; e < shot.extras.size(); ++e) {
+        if (e < extras_.size() && !extras_[e].content) continue;
+        if (e < extras_.size() && extras_[e].contentOf) {
+            out.courses.push_back(extras_[e].contentOf(out.shown, shot.extras[e]));
+            shownTaken = true;
+            continue;
+        }
+        out.extras.push_back(shot.extras[e]);
+    }
+    if (shownTaken) out.shown.clear();
     return out;
 }
 

@@ -1,8 +1,9 @@
-// The history of the plan: undo and redo over whole-state snapshots of the main window.
+// The history of the plan: undo and redo over the steps of the user's actions on the main window.
 //
 // History listens to every user's action on frmmain and its other windows (UserActionHook). After
-// an action it takes a snapshot (one; before it only when something changed outside an action);
-// when that differs from the state after the last step, the action was a step: its name and the state before it go on the undo stack. Typing on in the same box, or
+// an action it takes a snapshot of the state (snapshot.h; one, and one before it only when
+// something changed outside an action); when that differs from the state after the last step, the
+// action was a step: its name and what it changed go on the undo stack. Typing on in the same box, or
 // moving the same scroll bar on, merges into the step before. Code that changes the plan outside a
 // user's action (an open from elsewhere, a recovery) runs it through step() to be one step too.
 //
@@ -11,8 +12,8 @@
 // differs between the states on either side of it, a bar of the chart as the bar, so a step
 // of one cell is a few hundred bytes (bytes() tells; 100,000 steps take about 50 MB).
 //
-// The plan is modified when its content (the day cells, the money boxes and the registered extra
-// state) differs from its clean content: the empty plan of start-up, the file last opened or
+// The plan is modified when its content (the boxes that hold the plan, FrmMain::contentBoxes, and
+// the registered extra state) differs from its clean content: the empty plan of start-up, the file last opened or
 // saved (markClean), or unknown (markUnknown) after a recovery. The windows hear every change of
 // the stacks or the flag through onChanged.
 #pragma once
@@ -139,10 +140,12 @@ private:
         QString mergeKey; // empty: never merges
         quint64 id = 0;
     };
-    // What of a snapshot is the plan's content: the cells' and money boxes' texts, and the values
-    // of the extras that are content.
+    // What of a snapshot is the plan's content: the texts of the plan's boxes (or, where an extra
+    // gives the whole course's, what each such extra gives), and the values of the other extras
+    // that are content.
     struct Content {
-        QStringList texts;
+        QStringList shown;
+        std::vector<QStringList> courses;
         std::vector<QJsonValue> extras;
         bool operator==(const Content& other) const = default;
     };
@@ -181,7 +184,7 @@ private:
     bool cleanAfterAction_ = false; // a file was read or written inside the running action
     bool openedInAction_ = false;   // and it was read
     bool cleanByOpen_ = false;
-    std::vector<int> content_; // where the cells and money boxes are in a snapshot
+    std::vector<int> content_; // where each of the plan's boxes is in a snapshot
     bool changedOutside_ = false; // a control changed outside a user's action since the last step
     mutable quint64 snapshots_ = 0;
     // The control the focus stayed in when the last undo or redo wrote a state back; null once

@@ -12,6 +12,7 @@
 #include "controls/controls.h"
 
 #include <QJsonValue>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -28,6 +29,11 @@ struct ExtraState {
     // Whether it is content of the plan, which its file holds: false for what the program
     // gives a plan by itself, which undo brings back but which makes no plan modified.
     bool content = true;
+    // For state that holds plans the window does not show beside the one it shows: the content
+    // of all of them, given the shown one's (its 56 cells' texts, then the price, the pack size
+    // and the rate) and the value, alike whichever is shown, so that showing another is no
+    // change of the plan. Unset, the shown content and the value count as they are.
+    std::function<QStringList(const QStringList& shown, const QJsonValue& value)> contentOf;
 };
 
 // A control's value (ControlValue, which each kind saves and restores itself) and what every

@@ -1,26 +1,29 @@
 // The main window's state: frmmain.
 //
-// FrmMain holds every control of the main window by its name and all of its event handlers. The
-// plan lives in the day cells t(0)..t(55) (index 7 x week + weekday, Monday = 0); everything
-// else is derived from them by calc. Handlers are grouped by subsystem in their own files:
-//   plan/frmmain.cpp      controls, start values, open, unload, dump, clearing, cancelling marks
+// FrmMain holds every control of the main window by its name and the handlers of the plan's own
+// controls. The plan lives in the day cells t(0)..t(55) (index 7 x week + weekday, Monday = 0);
+// everything else is derived from them by calc. Its members are defined, by subsystem, in:
+//   plan/frmmain.cpp      controls, start values, open, unload, dump, clearing, cancelling marks,
+//                         the other windows, parts, listeners, dump keys and plan data
 //   plan/totals.cpp       calc, ek, the money boxes and the chart's summary
+//   plan/names.cpp        what a screen reader calls each control
+//   plan/planvalue.cpp    the plan as a value (plan/plan.h): plan, showPlan, writePlan
 //   schemes/own.cpp       start-up, the own scheme, day cells, the "Очистить" menu
 //   schemes/slide.cpp     the slide ("Горка")
 //   schemes/wave.cpp      the wave ("Волна")
 //   schemes/highlight.cpp the "Дополнительно" menu
-//   files/filescheme.cpp  the scheme file commands, the file scheme, savef, opf, openScheme
-//   files/frmsv.cpp       loading the scheme file dialog (frmsv, loadFrmSv, unloadFrmSv)
-//   windows/forms.cpp     the start-up timer, the splash and about windows, "Выход", closing
-//   plan/names.cpp        what a screen reader calls each control
-//   plan/planvalue.cpp    the plan as a value (plan/plan.h): plan, showPlan
-//   course/course.cpp     the dated course, which follows the plan (attachCourse)
 //   parts/frmmain.cpp     the window put together: its handlers wired, its parts attached
-// The plan's own files (plan/) call nothing above them: the layers above join through the
-// controls' events, the plan's listeners (told once at the end of a user's action, after calc
-// and ek), the dump's keys, the other windows registered by name (addWindow) and the parts the
-// window keeps (attach); parts/frmmain.cpp is where they do. The plan as a value is Plan
-// (plan/plan.h). Each other window is loaded in its own files, so nothing here includes them.
+// The plan's own files (plan/) call nothing above them, and this header names no feature: each
+// feature joins from outside, in its own folder, through the controls' events (its handlers are
+// free functions that parts/frmmain.cpp wires), the plan's listeners (told once at the end of a
+// user's action, after calc and ek), the dump's keys, the plan data that the history, the
+// recovery file and the scheme files keep, the other windows registered by name (addWindow) and
+// the parts the window keeps (attach, part), each found through a free function of its folder:
+//   windows/forms.h       the splash and about windows, tim, "О программе...", "Выход", closing
+//   files/frmsv.h         the scheme file dialog (frmsvOf, loadFrmSv, unloadFrmSv)
+//   files/filescheme.h    "Открыть схему", "Сохранить схему", the file scheme, savef, opf,
+//                         openScheme and what the layers above join to them (schemeFiles)
+//   course/course.h       the dated course, which follows the plan (courseOf)
 // The widgets of windows/ui mirror this state through its Observer; nothing here knows them.
 #pragma once
 
@@ -39,7 +42,6 @@
 #include <array>
 #include <functional>
 #include <memory>
-#include <optional>
 
 namespace tablion {
 
@@ -55,8 +57,8 @@ public:
     // Unloads the window: the program ends.
     void unload();
     // Asked before a user's word ends the program ("Выход", the close box, the system closing
-    // the window; windows/forms.h): false keeps it running (the plan's keeper asks first whether to save, and
-    // ends the program itself once that is answered). Unset, the program just ends.
+    // the window; windows/forms.h): false keeps it running (a layer above may ask first whether
+    // to save, and end the program itself once that is answered). Unset, the program just ends.
     std::function<bool()> mayEnd;
 
     const QLocale& locale() const { return locale_; }
@@ -207,7 +209,7 @@ public:
     void setPlanId(const QString& id);
 
     // ---- What the layers above attach ----
-    // Keeps a part made above this window (the course, a dialog's state) as long as the window
+    // Keeps a part made above this window (a feature's state) as long as the window
     // lives, under its name; parts go in the reverse order of their attaching.
     void attach(const QString& name, std::shared_ptr<void> part);
     void* part(const QString& name) const; // nullptr when none is attached under name
@@ -221,7 +223,8 @@ public:
     // What a part keeps with the plan beyond the plan's own contents: its value, which the
     // history and the recovery file keep (set writes it back without an event), and its lines
     // of a scheme file after the plan's own (write gives nothing for a plan without such data;
-    // read takes the whole bytes of a file that opens and gives a message for each line it
+    // read takes the bytes of a file that opens, without the lines no part reads (the scheme
+    // files' lineKeys, files/filescheme.h), and gives a message for each line of its own it
     // skips).
     struct PlanData {
         QString name;
@@ -229,6 +232,10 @@ public:
         std::function<void(const QJsonValue&)> set;
         std::function<QByteArray()> write;
         std::function<QStringList(QByteArrayView file)> read;
+        // For a part that keeps plans the window does not show: what the plan's content is, given
+        // the shown plan's (its cells' texts, the price, the pack size, the rate) and the value,
+        // whichever plan is shown (history/snapshot.h's ExtraState::contentOf).
+        std::function<QStringList(const QStringList& shown, const QJsonValue& value)> contentOf;
     };
     void addPlanData(PlanData data);
     const std::vector<PlanData>& planData() const { return planData_; }
@@ -236,6 +243,9 @@ public:
     std::function<void()> onLoad;
 
     // ---- The plan as a value (plan/planvalue.cpp) ----
+    // The boxes whose texts are the plan's own contents, in the order Plan holds them: the day
+    // cells, then the price, the pack size and the rate.
+    std::array<const TextBox*, dayCount + 3> contentBoxes() const;
     // The plan the window shows.
     Plan plan() const;
     // Shows plan: writes its scheme, cells, money boxes and start date with the window quiet
@@ -308,8 +318,6 @@ private:
     };
     const Window* findWindow(const QString& name) const;
     std::vector<std::unique_ptr<Window>> windows_;
-    // The file the dialog has just read to open it, for opf to take instead of reading it again.
-    std::optional<QByteArray> openedFile_;
     QString planId_;
     // Each day's value as last read, with the text it was read from: a key changes one cell, and
     // the 56 values calc and the course read after it are read again only for that one.

@@ -3,6 +3,16 @@
 
 namespace tablion {
 
+std::array<const TextBox*, dayCount + 3> FrmMain::contentBoxes() const {
+    std::array<const TextBox*, dayCount + 3> boxes;
+    for (int i = 0; i < dayCount; ++i)
+        boxes[size_t(i)] = t[size_t(i)].get();
+    boxes[dayCount] = &cen;
+    boxes[dayCount + 1] = &ktab;
+    boxes[dayCount + 2] = &ku;
+    return boxes;
+}
+
 Plan FrmMain::plan() const {
     Plan p;
     for (int i = 0; i < dayCount; ++i)

@@ -44,6 +44,30 @@ Plan planOf(const QJsonObject& o) {
     return p;
 }
 
+// The course's content as the history compares it, from the value saved gives and the shown
+// plan's content (56 cells, price, pack size, rate): every preparation's name, cells, price and
+// pack size in order, then the rate, the same whichever is shown.
+QStringList courseContent(const QStringList& shown, const QJsonValue& value) {
+    const QJsonObject o = value.toObject();
+    const QJsonArray list = o.value("list").toArray();
+    const int at = o.value("shown").toInt();
+    QStringList out;
+    for (int i = 0; i < list.size(); ++i) {
+        const QJsonObject item = list[i].toObject();
+        out << item.value("name").toString();
+        if (i == at) {
+            out += shown.mid(0, dayCount + 2);
+            continue;
+        }
+        const Plan p = planOf(item.value("plan").toObject());
+        for (const QString& day : p.days)
+            out << day;
+        out << p.price << p.perPack;
+    }
+    out << shown.value(dayCount + 2);
+    return out;
+}
+
 } // namespace
 
 Preparations::Preparations(FrmMain& main) : main_(main) {}
@@ -118,13 +142,23 @@ Result<QByteArray> Preparations::fileBytes() const {
             QStringLiteral("Схема не сохранена: в препарате «%1» есть то, что нельзя записать в "
                            "файл схемы. Покажите его, исправьте и сохраните снова.")
                 .arg(course.at(flaw->preparation).name));
-    return stackfile::encode(course);
+    Result<QByteArray> bytes = stackfile::encode(course);
+    if (bytes) written_ = Written{*bytes, course.shown()};
+    return bytes;
 }
 
 void Preparations::read(QByteArrayView bytes) {
     stackfile::Read r = stackfile::read(bytes, main_.plan(), main_.locale());
     stack_ = std::move(r.stack);
     messages_ = std::move(r.messages);
+    // The file just saved, read again as the file scheme: the one the user was on stays shown.
+    // Its lines come first, the other parts' after them.
+    const std::optional<Written> written = std::exchange(written_, std::nullopt);
+    if (written && bytes.startsWith(written->bytes) && written->shown > 0 &&
+        written->shown < stack_.count()) {
+        stack_.show(written->shown);
+        showShown();
+    }
     changed();
 }
 
@@ -180,7 +214,12 @@ void attachPreparations(FrmMain& main) {
                       [preparations](QByteArrayView file) {
                           preparations->read(file);
                           return preparations->messages();
-                      }});
+                      },
+                      courseContent});
+    // The first one's name, and a line of fields for each further one.
+    LineKeys& keys = schemeFiles(main).lineKeys;
+    keys.add(stackfile::namePrefix.toString());
+    keys.add([](QStringView line) { return line.contains(u'#'); });
     main.addDumpKeys([preparations](QJsonObject& o) { o[partName] = preparations->dump(); });
 }
 

@@ -53,7 +53,9 @@ public:
 
     // What the scheme file holds: the whole course, or why it cannot be written.
     Result<QByteArray> fileBytes() const;
-    // Reads the course of a scheme file whose first preparation the window shows.
+    // Reads the course of a scheme file whose first preparation the window shows. The file just
+    // saved, read again (the save makes it the file scheme), shows again the one shown when it
+    // was saved.
     void read(QByteArrayView bytes);
 
     // The course beside the window's controls: the names, the one shown and the others' plans;
@@ -81,6 +83,12 @@ private:
     QStringList messages_;
     // What saved gives, made again only after the course changed: every snapshot asks for it.
     mutable std::optional<QJsonValue> saved_;
+    // What fileBytes last gave, and the one shown then, until the next read.
+    struct Written {
+        QByteArray bytes;
+        int shown = 0;
+    };
+    mutable std::optional<Written> written_;
 };
 
 void attachPreparations(FrmMain& main);

@@ -1,5 +1,7 @@
 #include "stack/stackfile.h"
 
+#include "files/filelines.h"
+
 #include <QStringDecoder>
 
 namespace tablion::stackfile {
@@ -35,7 +37,7 @@ std::vector<Line> laterLines(const QString& text) {
 }
 
 QString skipped(int line, const QString& why) {
-    return QStringLiteral("Строка %1 файла пропущена: %2").arg(line).arg(why);
+    return met::skippedLine(line, why);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "stock/stockline.h"
 
+#include "files/filelines.h"
+
 #include <QJsonObject>
 #include <QRegularExpression>
 
@@ -48,11 +50,11 @@ std::optional<Marks> readLog(const QByteArray& text) {
     return marks;
 }
 
-QString skipped(const QByteArray& line, const QString& why) {
+// number from 1; why without its point.
+QString skipped(int number, const QByteArray& line, const QString& why) {
     // The line as it reads; a long damaged line is shown by its start.
-    QString shown = QString::fromLatin1(line.left(24));
-    if (line.size() > 24) shown += u'…';
-    return QStringLiteral("Строка «%1» пропущена: %2.").arg(shown, why);
+    return met::skippedLine(
+        number, QStringLiteral("«%1» — %2.").arg(met::quoted(QString::fromLatin1(line)), why));
 }
 
 } // namespace
@@ -82,6 +84,11 @@ std::optional<Mark> markOf(char c) {
     }
 }
 
+QStringList lineKeys() {
+    return {QString::fromLatin1(stockKey), QString::fromLatin1(leadKey),
+            QString::fromLatin1(logKey)};
+}
+
 QByteArray lines(const Kept& kept) {
     QByteArray bytes;
     if (kept.stock) bytes += stockKey + numberText(*kept.stock) + "\r\n";
@@ -108,20 +115,23 @@ Read readLines(QByteArrayView file) {
             if (const auto v = readStock(line.mid(stockKey.size())))
                 read.kept.stock = *v;
             else
-                read.faults << skipped(line, QStringLiteral("запас — не число таблеток от 0 до "
-                                                            "99 999, целое или с половиной"));
+                read.faults << skipped(int(k) + 1, line,
+                                       QStringLiteral("запас не число таблеток от 0 до "
+                                                      "99 999, целое или с половиной"));
         } else if (line.startsWith(leadKey)) {
             if (const auto v = readLead(line.mid(leadKey.size())))
                 read.kept.lead = *v;
             else
-                read.faults << skipped(line, QStringLiteral("срок покупки — не число дней от 0 "
-                                                            "до 56"));
+                read.faults << skipped(int(k) + 1, line,
+                                       QStringLiteral("срок покупки не число дней от 0 "
+                                                      "до 56"));
         } else if (line.startsWith(logKey)) {
             if (const auto v = readLog(line.mid(logKey.size())))
                 read.kept.marks = *v;
             else
-                read.faults << skipped(line, QStringLiteral("отметки — не 56 знаков «-», «+» "
-                                                            "или «x»"));
+                read.faults << skipped(int(k) + 1, line,
+                                       QStringLiteral("отметки не 56 знаков «-», «+» "
+                                                      "или «x»"));
         }
     }
     return read;

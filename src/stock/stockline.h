@@ -25,12 +25,15 @@ struct Kept {
     bool operator==(const Kept& other) const = default;
 };
 
+// The keys these lines start with ("stock=", "lead=", "log=").
+QStringList lineKeys();
+
 // The lines of kept, each ended by CR LF; empty for a plan that keeps nothing of its own.
 QByteArray lines(const Kept& kept);
 
 struct Read {
     Kept kept;
-    QStringList faults; // one message for each damaged line, which is skipped
+    QStringList faults; // one message for each damaged line, which is skipped, by its number
 };
 // The stock lines of a file's bytes after its first line; other lines are not looked at.
 Read readLines(QByteArrayView file);

@@ -2,6 +2,7 @@
 
 #include "course/calendar.h"
 #include "course/course.h"
+#include "files/filescheme.h"
 #include "plan/frmmain.h"
 #include "plan/limits.h"
 #include "plan/numbertext.h"
@@ -226,6 +227,8 @@ void attachStock(FrmMain& main) {
                           stock->setKept(read.kept);
                           return read.faults;
                       }});
+    for (const QString& key : stock::lineKeys())
+        schemeFiles(main).lineKeys.add(key);
     main.addWindow(QStringLiteral("frmzap"),
                    [&main, stock] { return std::make_unique<FrmZap>(main, *stock); });
     main.addDumpKeys([stock](QJsonObject& o) { o["stock"] = stock->dump(); });

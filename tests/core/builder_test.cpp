@@ -290,7 +290,7 @@ private slots:
         QVERIFY(!parseRecipe(line));
         const FileRecipe read = readRecipe("1#1#0#0\r\n" + line + "\r\n");
         QVERIFY(!read.recipe);
-        QVERIFY(read.fault.startsWith(QStringLiteral("строка «recipe=")));
+        QVERIFY(read.fault.startsWith(QStringLiteral("строка 2 файла («recipe=")));
     }
 
     void aFileWithoutTheLineHasNoRecipe() {

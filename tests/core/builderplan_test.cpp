@@ -101,7 +101,7 @@ private slots:
         QCOMPARE(b.matches(), !recipe.isEmpty());
         QCOMPARE(told.size(), fault ? 1 : 0);
         QCOMPARE(b.fileFault().isEmpty(), !fault);
-        if (fault) QVERIFY(told.front().startsWith(QStringLiteral("строка «recipe=")));
+        if (fault) QVERIFY(told.front().startsWith(QStringLiteral("строка 2 файла («recipe=")));
     }
 
     void undoAndRecoveryKeepTheRecipe() {

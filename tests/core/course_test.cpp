@@ -53,6 +53,8 @@ private slots:
     void packs();
     void followsOnce_data();
     void followsOnce();
+    void updatesOnce_data() { followsOnce_data(); }
+    void updatesOnce();
     void dialog();
     void file_data();
     void file();
@@ -353,6 +355,26 @@ void CourseTest::followsOnce() {
     QCOMPARE(heard, 1);
     QCOMPARE(courseOf(m).packsText(), packsText);
     if (action == u"slide") QCOMPARE(m.tabe.caption(), QStringLiteral("56"));
+}
+
+// A keystroke or a click on a scheme recomputes the course once, however many cells it writes.
+void CourseTest::updatesOnce() {
+    QFETCH(QString, action);
+    FrmMain m(QLocale(QLocale::Russian, QLocale::Russia));
+    m.open();
+    m.cen.userEdit("144", 3);
+    m.ktab.userEdit("20", 2);
+    type(m, 0, {"2", "2", "2", "2", "2", "2", "2", "2"});
+    const quint64 before = courseOf(m).updates();
+    if (action == u"cell")
+        m.t[8]->userEdit("2", 1);
+    else if (action == u"price")
+        m.cen.userEdit("1440", 4);
+    else if (action == u"slide")
+        m.opg.userClick();
+    else
+        m.opv.userClick();
+    QCOMPARE(courseOf(m).updates() - before, quint64(1));
 }
 
 void CourseTest::dialog() {

@@ -106,26 +106,26 @@ void StockFileTest::damaged_data() {
     const QByteArray log = "log=" + someLog + "\r\n";
     const Kept onlyLog = keptOf(std::nullopt, defaultLead, someLog.constData());
     QTest::newRow("stock not a number") << "stock=abc\r\n" + log << onlyLog
-                                        << "Строка «stock=abc» пропущена: запас — не число "
+                                        << "Строка 2 файла пропущена: «stock=abc» — запас не число "
                                            "таблеток от 0 до 99 999, целое или с половиной.";
     QTest::newRow("stock above the box") << "stock=100000\r\n" + log << onlyLog
-                                         << "Строка «stock=100000» пропущена: запас — не число "
+                                         << "Строка 2 файла пропущена: «stock=100000» — запас не число "
                                             "таблеток от 0 до 99 999, целое или с половиной.";
     QTest::newRow("stock a third") << "stock=1.3\r\n" + log << onlyLog
-                                   << "Строка «stock=1.3» пропущена: запас — не число таблеток "
+                                   << "Строка 2 файла пропущена: «stock=1.3» — запас не число таблеток "
                                       "от 0 до 99 999, целое или с половиной.";
     QTest::newRow("stock negative") << "stock=-1\r\n" + log << onlyLog
-                                    << "Строка «stock=-1» пропущена: запас — не число таблеток "
+                                    << "Строка 2 файла пропущена: «stock=-1» — запас не число таблеток "
                                        "от 0 до 99 999, целое или с половиной.";
     QTest::newRow("lead beyond the grid")
         << QByteArray("lead=57\r\nstock=4\r\n") << keptOf(4, defaultLead, "")
-        << "Строка «lead=57» пропущена: срок покупки — не число дней от 0 до 56.";
+        << "Строка 2 файла пропущена: «lead=57» — срок покупки не число дней от 0 до 56.";
     QTest::newRow("log short") << QByteArray("stock=4\nlog=++\n") << keptOf(4, defaultLead, "")
-                               << "Строка «log=++» пропущена: отметки — не 56 знаков «-», «+» "
+                               << "Строка 3 файла пропущена: «log=++» — отметки не 56 знаков «-», «+» "
                                   "или «x».";
     QTest::newRow("log with another character")
         << "stock=4\rlog=?" + QByteArray(55, '-') + "\r" << keptOf(4, defaultLead, "")
-        << "Строка «log=?-------------------…» пропущена: отметки — не 56 знаков «-», «+» или "
+        << "Строка 3 файла пропущена: «log=?-------------------…» — отметки не 56 знаков «-», «+» или "
            "«x».";
     QTest::newRow("a line of another kind is no fault")
         << QByteArray("recipe=1\r\n") + log << onlyLog << QString();
@@ -199,7 +199,7 @@ void StockFileTest::skippedLineIsTold() {
     schemeFiles(m).onLineSkipped = [&told](const QString& message) { told << message; };
     openFile(m, path);
     QCOMPARE(told.size(), 1);
-    QVERIFY(told[0].startsWith(QStringLiteral("Строка «stock=x» пропущена")));
+    QVERIFY(told[0].startsWith(QStringLiteral("Строка 3 файла пропущена: «stock=x»")));
     // Nothing else is lost.
     QCOMPARE(StockPart::of(m).kept(), keptOf(std::nullopt, 9, ""));
     QCOMPARE(courseOf(m).start(), iso("2027-01-04"));

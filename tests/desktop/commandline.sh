@@ -89,6 +89,12 @@ printf '%s10#5#\r\nname=Creatine\r\nZinc#%s10#5#\r\n' "$line" "$line" >"$tmp/cou
 check_export "a course of two preparations" 0 "" csv "$tmp/course.met" "$tmp/course.csv"
 grep -q "Неделя;Creatine;Zinc;Всего таб." "$tmp/course.csv" ||
     fail "the course's spreadsheet has no column for each preparation"
+# A line no part of the program reads is told, and the rest exports.
+printf '%s10#5#\r\nfoo=bar\r\n' "$line" >"$tmp/unknown.met"
+check_export "a line the program does not know" 0 \
+    "tablion: Строка 2 файла пропущена: строки «foo=bar» программа не знает." \
+    csv "$tmp/unknown.met" "$tmp/unknown.csv"
+grep -q "^1;" "$tmp/unknown.csv" || fail "a file with an unknown line exported no days"
 check_export "the scheme as its own output" 1 \
     "tablion: Файл «ok.met» не записан: это сам файл схемы, из которого пишется план." \
     csv "$tmp/ok.met" "$tmp/ok.met"

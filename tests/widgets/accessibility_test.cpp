@@ -4,8 +4,10 @@
 // words.
 #include "course/course.h"
 #include "course/frmdate.h"
+#include "files/ui/svdialog.h"
 #include "windows/forms.h"
 #include "windows/ui/aboutwindow.h"
+#include "windows/ui/helpwindow.h"
 #include "windows/ui/mainwindow.h"
 #include "windows/ui/splashwindow.h"
 
@@ -141,19 +143,19 @@ void AccessibilityTest::everyFocusableControlIsNamed() {
         state().txff.setVisible(true);
     } else if (shown == "dialog") {
         window->actionOf(state().op)->trigger();
-        top = window->svDialog();
+        top = svDialogOf(*window);
     } else if (shown == "about") {
         window->actionOf(state().abo)->trigger();
-        top = window->aboutWindow();
+        top = aboutWindowOf(*window);
     } else if (shown == "date") {
         window->actionOf(courseOf(state()).dnk)->trigger();
         top = window->windowOf(courseOf(state()).frmdate());
     } else if (shown == "help") {
         QTest::keyClick(window.get(), Qt::Key_F1);
-        top = window->helpWindow();
+        top = helpWindowOf(*window);
     } else if (shown == "splash") {
         state().tim.tick();
-        top = window->splashWindow();
+        top = splashWindowOf(*window);
     }
     QVERIFY(top);
     QVERIFY(QTest::qWaitForWindowExposed(top));
@@ -357,7 +359,7 @@ void AccessibilityTest::numbersAreReadAsTheyChange() {
 void AccessibilityTest::theDriveListIsCalledByWhatItIs() {
     QVERIFY(open());
     window->actionOf(state().op)->trigger();
-    QWidget* dialog = window->svDialog();
+    QWidget* dialog = svDialogOf(*window);
     QVERIFY(dialog);
     auto* drives = dialog->findChild<QComboBox*>("drv");
     QVERIFY(drives);

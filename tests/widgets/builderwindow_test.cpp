@@ -205,8 +205,9 @@ private slots:
                                          std::nullopt, err),
                  0);
         err.flush();
-        QCOMPARE(said, QStringLiteral("tablion: строка «recipe=s1 u1» — не рецепт конструктора "
-                                      "схемы; ячейки открыты как есть.\n"));
+        QCOMPARE(said,
+                 QStringLiteral("tablion: строка 2 файла («recipe=s1 u1») — не рецепт конструктора "
+                                "схемы; ячейки открыты как есть.\n"));
         QVERIFY(QFile::exists(dir.filePath("plan.csv")));
     }
 

@@ -56,7 +56,7 @@ private:
     FrmMain& state() { return window->state(); }
     Course& course() { return courseOf(state()); }
     QLineEdit* cell(int i) { return dynamic_cast<QLineEdit*>(window->widgetOf(*state().t[i])); }
-    StatusLine* line() { return window->courseView()->statusLine(); }
+    StatusLine* line() { return courseViewOf(*window)->statusLine(); }
     // A plan of the slide's eight weeks, the fullest money boxes and a date, today inside it.
     void fill(const QString& cen, const QString& ktab, const QString& ku);
 
@@ -218,7 +218,7 @@ void CourseViewTest::tooltipsCarryDates() {
 
 void CourseViewTest::todayIsFramed() {
     QVERIFY(open());
-    QWidget* frame = window->courseView()->todayFrame();
+    QWidget* frame = courseViewOf(*window)->todayFrame();
     course().setToday(iso("2027-01-13"));
     QVERIFY(!frame->isVisible());
     course().setStart(iso("2027-01-04"));
@@ -247,7 +247,7 @@ void CourseViewTest::todayIsFramed() {
     // The window's own timer reads the clock again: the day that has begun is framed.
     course().setStart(iso("2027-01-04"));
     course().setToday(iso("2027-01-13"));
-    QTimer* midnight = window->courseView()->midnightTimer();
+    QTimer* midnight = courseViewOf(*window)->midnightTimer();
     QVERIFY(midnight->isActive());
     QVERIFY(midnight->remainingTime() <= 60'000);
     course().clock().set(iso("2027-01-14"));
@@ -278,7 +278,7 @@ void CourseViewTest::dialogButtons() {
     course().setStart(iso("2026-06-03"));
     window->actionOf(course().dnk)->trigger();
     QCoreApplication::processEvents();
-    DateDialog* dialog = window->courseView()->dateDialog();
+    DateDialog* dialog = courseViewOf(*window)->dateDialog();
     QVERIFY(dialog && dialog->isVisible());
     QCOMPARE(window->windowOf(course().frmdate()), dialog);
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Дата начала курса"));
@@ -308,7 +308,7 @@ void CourseViewTest::dialogButtons() {
     QCoreApplication::processEvents();
 
     QVERIFY(!course().frmdate());
-    QVERIFY(!window->courseView()->dateDialog());
+    QVERIFY(!courseViewOf(*window)->dateDialog());
     QVERIFY(window->isEnabled());
     QCOMPARE(course().start(), start);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

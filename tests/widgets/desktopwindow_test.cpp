@@ -130,6 +130,37 @@ private slots:
             QCOMPARE(label->textFormat(), Qt::PlainText);
     }
 
+    // The lines an open skipped come in one message, a screenful of them and then their count;
+    // the plan opens.
+    void skippedLinesAreToldInOneMessage() {
+        QByteArray file = "1#2#3#\r\n";
+        for (int i = 0; i < 20; ++i)
+            file += "foo" + QByteArray::number(i) + "=bar\r\n";
+        write("lines.met", file);
+        QVERIFY(drop(window_->centralWidget(), {root_ + "/lines.met"}));
+        QCOMPARE(window_->state().t[2]->text(), QStringLiteral("3"));
+        QCOMPARE(window_->findChildren<QMessageBox*>().size(), 1);
+        QMessageBox* box = messageBox();
+        QVERIFY(box);
+        const QStringList lines = box->text().split(u'\n');
+        QCOMPARE(lines.size(), 13);
+        QCOMPARE(lines.first(), QStringLiteral("Схема открыта. Строка 2 файла пропущена: строки "
+                                               "«foo0=bar» программа не знает."));
+        QCOMPARE(lines[11], QStringLiteral("Строка 13 файла пропущена: строки «foo11=bar» "
+                                           "программа не знает."));
+        QCOMPARE(lines.last(), QStringLiteral("Ещё пропущено строк: 8."));
+        if (!qEnvironmentVariableIsEmpty("TABLION_SHOT"))
+            box->grab().save(qEnvironmentVariable("TABLION_SHOT"));
+        box->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The next open's lines get a message of their own.
+        write("one.met", "1#2#3#\r\nfoo=bar\r\n");
+        QVERIFY(drop(window_->centralWidget(), {root_ + "/one.met"}));
+        QVERIFY(messageBox());
+        QCOMPARE(messageBox()->text(), QStringLiteral("Схема открыта. Строка 2 файла пропущена: "
+                                                      "строки «foo=bar» программа не знает."));
+    }
+
     // A name from an old disk's code page, dropped and then taken from the recent list, opens by
     // its bytes and shows its letters; an impossible start date is told after the open.
     void aNameNotInUtf8OpensByItsBytes() {

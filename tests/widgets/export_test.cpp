@@ -1476,6 +1476,50 @@ private slots:
         qputenv("HOME", home);
     }
 
+    // A menu export reads the window's plan into its sheet once, before its dialogs; an undated
+    // calendar reads it again once its start date is picked, since the date is part of it.
+    void menuExportMakesItsSheetOnce_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("dated");
+        QTest::addColumn<int>("sheets");
+        QTest::newRow("CSV") << "exportCsv" << false << 1;
+        QTest::newRow("XLSX") << "exportXlsx" << false << 1;
+        QTest::newRow("PDF") << "exportPdf" << false << 1;
+        QTest::newRow("a dated calendar") << "exportIcs" << true << 1;
+        QTest::newRow("an undated calendar") << "exportIcs" << false << 2;
+    }
+    void menuExportMakesItsSheetOnce() {
+        QFETCH(QString, action);
+        QFETCH(bool, dated);
+        QFETCH(int, sheets);
+        MainWindow window(QLocale("ru_RU"));
+        window.setTimersLive(false);
+        window.start();
+        FrmMain& s = window.state();
+        s.t[0]->userEdit("2", 1);
+        if (dated) courseOf(s).setStart(QDate(2027, 1, 4));
+        const QString path = tmp_->filePath("plan");
+        // Each dialog as it comes: the start date, the reminder, the file.
+        std::function<void()> answer = [&] {
+            if (FrmDate* date = courseOf(s).frmdate()) {
+                date->kal.userPickDate(QDate(2027, 1, 4));
+                date->ok.userClick();
+            } else if (auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                files->selectFile(path);
+                static_cast<QDialog*>(files)->accept();
+                return;
+            } else if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                dialog->accept();
+            }
+            QTimer::singleShot(0, &window, answer);
+        };
+        QTimer::singleShot(0, &window, answer);
+        const quint64 before = exporting::sheetsMade();
+        window.menu("f")->findChild<QAction*>(action)->trigger();
+        QCOMPARE(exporting::sheetsMade() - before, quint64(sheets));
+        QVERIFY(QFileInfo(path + u'.' + action.mid(6).toLower()).size() > 0);
+    }
+
 private:
     QTemporaryDir settings_;
     std::unique_ptr<QTemporaryDir> tmp_;

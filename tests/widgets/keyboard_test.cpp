@@ -8,6 +8,7 @@
 #include "history/ui/keeperwindow.h"
 #include "support/settings.h"
 #include "windows/forms.h"
+#include "windows/ui/aboutwindow.h"
 #include "windows/ui/accesskeys.h"
 #include "windows/ui/helpwindow.h"
 #include "windows/ui/mainwindow.h"
@@ -211,7 +212,7 @@ void KeyboardTest::aLetterRunsAnItem() {
         type(openMenu(), letter);
     }
     if (result == "date dialog") {
-        QTRY_VERIFY(window_->courseView()->dateDialog());
+        QTRY_VERIFY(courseViewOf(*window_)->dateDialog());
     } else if (result == "peak marked") {
         QTRY_VERIFY(s.tbmax.checked());
     } else if (result == "all cleared") {
@@ -220,7 +221,7 @@ void KeyboardTest::aLetterRunsAnItem() {
         QTRY_COMPARE(s.tabe.caption(), QString("3"));
         QCOMPARE(s.t[0]->text(), QString("3"));
     } else if (result == "about") {
-        QTRY_VERIFY(window_->aboutWindow());
+        QTRY_VERIFY(aboutWindowOf(*window_));
     }
     QTRY_VERIFY(!openMenu());
 }
@@ -262,9 +263,9 @@ void KeyboardTest::lettersAreUnderlinedOnlyWhileAltIsHeld() {
 }
 
 void KeyboardTest::f1OpensTheHelp() {
-    QVERIFY(!window_->helpWindow());
+    QVERIFY(!helpWindowOf(*window_));
     QTest::keyClick(window_->widgetOf(*window_->state().t[0]), Qt::Key_F1);
-    auto* help = qobject_cast<HelpWindow*>(window_->helpWindow());
+    auto* help = qobject_cast<HelpWindow*>(helpWindowOf(*window_));
     QVERIFY(help);
     QVERIFY(QTest::qWaitForWindowExposed(help));
     // A window of its own: the main window is not disabled under it, nor is the about window
@@ -287,7 +288,7 @@ void KeyboardTest::f1OpensTheHelp() {
     window_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
     QTest::keyClick(window_.get(), Qt::Key_F1);
-    QCOMPARE(window_->helpWindow(), static_cast<QWidget*>(help));
+    QCOMPARE(helpWindowOf(*window_), static_cast<QWidget*>(help));
     QVERIFY(help->isVisible());
 }
 

@@ -1,9 +1,11 @@
 // The main window on screen: typing, clicking and Tab on the real widgets, the menus, the chart,
 // the splash and about windows, and the layout.
 #include "files/frmsv.h"
+#include "files/ui/svdialog.h"
 #include "windows/forms.h"
 #include "windows/ui/aboutwindow.h"
 #include "windows/ui/chartwidget.h"
+#include "windows/ui/helpwindow.h"
 #include "windows/ui/imagewidget.h"
 #include "windows/ui/look.h"
 #include "windows/ui/mainwindow.h"
@@ -711,12 +713,12 @@ void MainWindowTest::splashWaitsForTheFirstPicture() {
     window->start();
     // The timer that opens the splash, and the icon, wait until the window has been painted.
     QVERIFY(!window->timer()->isActive());
-    QVERIFY(window->splashWindow() == nullptr);
+    QVERIFY(splashWindowOf(*window) == nullptr);
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    QTRY_VERIFY(window->timer()->isActive() || window->splashWindow() != nullptr);
+    QTRY_VERIFY(window->timer()->isActive() || splashWindowOf(*window) != nullptr);
     QTRY_COMPARE(window->windowIcon().cacheKey(), look::icon().cacheKey());
-    QTRY_VERIFY(window->splashWindow() != nullptr);
-    QCOMPARE(window->splashWindow()->windowIcon().cacheKey(), look::icon().cacheKey());
+    QTRY_VERIFY(splashWindowOf(*window) != nullptr);
+    QCOMPARE(splashWindowOf(*window)->windowIcon().cacheKey(), look::icon().cacheKey());
 }
 
 void MainWindowTest::splashPictureDecodedAheadAndFreed() {
@@ -726,10 +728,10 @@ void MainWindowTest::splashPictureDecodedAheadAndFreed() {
     // Once the window is on the screen, the splash's picture is decoded before the tick that
     // opens it, and the splash takes it over.
     QTRY_VERIFY(window->timer()->isActive());
-    QVERIFY(window->splashWindow() == nullptr);
+    QVERIFY(splashWindowOf(*window) == nullptr);
     QVERIFY(look::pictureReady(look::splashPicture));
-    QTRY_VERIFY(window->splashWindow() != nullptr);
-    QPointer<SplashWindow> splash = window->splashWindow();
+    QTRY_VERIFY(splashWindowOf(*window) != nullptr);
+    QPointer<SplashWindow> splash = splashWindowOf(*window);
     QVERIFY(QTest::qWaitForWindowExposed(splash));
     QVERIFY(!look::pictureReady(look::splashPicture));
     const QPixmap shown = splash->picture()->pixmap();
@@ -745,8 +747,8 @@ void MainWindowTest::splashPictureDecodedAheadAndFreed() {
 
 void MainWindowTest::splashOpensOnFirstTick() {
     QVERIFY(open(true));
-    QTRY_VERIFY(window->splashWindow() != nullptr);
-    SplashWindow* splash = window->splashWindow();
+    QTRY_VERIFY(splashWindowOf(*window) != nullptr);
+    SplashWindow* splash = splashWindowOf(*window);
     QVERIFY(splash->isVisible());
     QVERIFY(splash->windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(splash->size(), QSize(435, 271));
@@ -761,7 +763,7 @@ void MainWindowTest::splashOpensOnFirstTick() {
     QCOMPARE(state().t[0]->text(), QString());
 
     click(splash->picture());
-    QVERIFY(window->splashWindow() == nullptr);
+    QVERIFY(splashWindowOf(*window) == nullptr);
     QVERIFY(!splash->isVisible());
     QVERIFY(window->isEnabled());
     QVERIFY(!state().tim.running());
@@ -769,7 +771,7 @@ void MainWindowTest::splashOpensOnFirstTick() {
 
     // It is not shown again, and the main window works.
     QTest::qWait(100);
-    QVERIFY(window->splashWindow() == nullptr);
+    QVERIFY(splashWindowOf(*window) == nullptr);
     QTRY_COMPARE(focusName(), QString("t(0)"));
     QTest::keyClicks(cell(0), "5");
     QCOMPARE(caption(state().tabe), QString("5"));
@@ -795,7 +797,7 @@ void MainWindowTest::schemeDialogIsKeptAndShownAgain() {
     qputenv("HOME", QFile::encodeName(home.path()));
     QVERIFY(open());
     clickMenu(state().sv);
-    QPointer<QWidget> dialog = window->svDialog();
+    QPointer<QWidget> dialog = svDialogOf(*window);
     QVERIFY(dialog);
     QVERIFY(dialog->isVisible());
     const QSize size = dialog->size();
@@ -806,12 +808,12 @@ void MainWindowTest::schemeDialogIsKeptAndShownAgain() {
     QVERIFY(dialog->height() > size.height());
     frmsvOf(state())->canc.userClick();
     QCoreApplication::processEvents();
-    QVERIFY(!window->svDialog());
+    QVERIFY(!svDialogOf(*window));
     QVERIFY(dialog);
     QVERIFY(!dialog->isVisible());
 
     clickMenu(state().op);
-    QCOMPARE(window->svDialog(), dialog.data());
+    QCOMPARE(svDialogOf(*window), dialog.data());
     QVERIFY(dialog->isVisible());
     QCOMPARE(dialog->windowTitle(), QString("Открыть схему..."));
     QCOMPARE(dialog->findChild<QPushButton*>("Save")->text(), QString("Открыть"));
@@ -832,7 +834,7 @@ void MainWindowTest::aboutWindowCloses() {
     QFETCH(bool, closes);
     QVERIFY(open());
     clickMenu(state().abo);
-    AboutWindow* about = window->aboutWindow();
+    AboutWindow* about = aboutWindowOf(*window);
     QVERIFY(about);
     QVERIFY(about->isVisible());
     QCOMPARE(about->windowTitle(), QString("О программе - Таблион (версия 1.0)"));
@@ -858,17 +860,17 @@ void MainWindowTest::aboutWindowCloses() {
         click(about->text()->viewport());
 
     if (closes) {
-        QVERIFY(window->aboutWindow() == nullptr);
+        QVERIFY(aboutWindowOf(*window) == nullptr);
         QVERIFY(!about->isVisible());
         QVERIFY(window->isEnabled());
         QVERIFY(state().enabled());
         QVERIFY(!frmaboutOf(state()));
         // It opens afresh the next time.
         clickMenu(state().abo);
-        QVERIFY(window->aboutWindow() != nullptr);
-        QVERIFY(window->aboutWindow() != about);
+        QVERIFY(aboutWindowOf(*window) != nullptr);
+        QVERIFY(aboutWindowOf(*window) != about);
     } else {
-        QCOMPARE(window->aboutWindow(), about);
+        QCOMPARE(aboutWindowOf(*window), about);
         QVERIFY(about->isVisible());
         QVERIFY(!window->isEnabled());
     }
@@ -893,7 +895,7 @@ void MainWindowTest::exitEndsProgram() {
         if (how == "about") clickMenu(state().abo);
         if (how == "splash") {
             state().tim.tick();
-            QVERIFY(window->splashWindow());
+            QVERIFY(splashWindowOf(*window));
             QVERIFY(!window->isEnabled());
         }
         window->close();
@@ -903,7 +905,7 @@ void MainWindowTest::exitEndsProgram() {
     if (how == "splash") {
         // The splash goes with the program.
         QVERIFY(!frmstartOf(state()));
-        QVERIFY(window->splashWindow() == nullptr);
+        QVERIFY(splashWindowOf(*window) == nullptr);
     }
 }
 
@@ -929,13 +931,13 @@ void MainWindowTest::shortcutsRunTheirCommands() {
         QVERIFY(!window->isVisible());
     } else if (opens == "help") {
         // The help is a window of its own beside the main window, which stays usable.
-        QVERIFY(window->helpWindow());
-        QVERIFY(window->helpWindow()->isVisible());
+        QVERIFY(helpWindowOf(*window));
+        QVERIFY(helpWindowOf(*window)->isVisible());
         QVERIFY(!frmaboutOf(state()));
         QVERIFY(state().enabled());
     } else {
         QVERIFY(frmsvOf(state()));
-        QVERIFY(window->svDialog());
+        QVERIFY(svDialogOf(*window));
         QCOMPARE(frmsvTag(state()), QString(opens == "open" ? "1" : "0"));
     }
 }
@@ -949,11 +951,11 @@ void MainWindowTest::shortcutsWaitWhileAnotherWindowIsOpen() {
                                     QKeySequence(Qt::CTRL | Qt::Key_S),
                                     QKeySequence(Qt::CTRL | Qt::Key_Q)}) {
         QTest::keySequence(window.get(), key);
-        QTest::keySequence(window->aboutWindow(), key);
+        QTest::keySequence(aboutWindowOf(*window), key);
     }
     QVERIFY(state().loaded());
     QVERIFY(!frmsvOf(state()));
-    QVERIFY(window->svDialog() == nullptr);
+    QVERIFY(svDialogOf(*window) == nullptr);
     QVERIFY(frmaboutOf(state()));
 }
 
@@ -969,17 +971,17 @@ void MainWindowTest::keyClosesTheSplash_data() {
 void MainWindowTest::keyClosesTheSplash() {
     QFETCH(int, key);
     QVERIFY(open(true));
-    QTRY_VERIFY(window->splashWindow() != nullptr);
-    SplashWindow* splash = window->splashWindow();
+    QTRY_VERIFY(splashWindowOf(*window) != nullptr);
+    SplashWindow* splash = splashWindowOf(*window);
     QVERIFY(QTest::qWaitForWindowActive(splash));
     // A modifier alone, the start of a key combination, leaves it.
     QTest::keyClick(splash, Qt::Key_Alt);
     QTest::keyClick(splash, Qt::Key_Shift);
-    QCOMPARE(window->splashWindow(), splash);
+    QCOMPARE(splashWindowOf(*window), splash);
     QVERIFY(frmstartOf(state()));
     // Any other key closes it, as a click on its picture does.
     QTest::keyClick(splash, Qt::Key(key));
-    QVERIFY(window->splashWindow() == nullptr);
+    QVERIFY(splashWindowOf(*window) == nullptr);
     QVERIFY(!splash->isVisible());
     QVERIFY(!frmstartOf(state()));
     QVERIFY(window->isEnabled());
@@ -1101,11 +1103,11 @@ void MainWindowTest::windowsKeepTheirColoursUnderADarkTheme() {
     auto pictures = [this] {
         QList<QImage> all{window->grab().toImage()};
         clickMenu(state().abo);
-        all << window->aboutWindow()->grab().toImage();
+        all << aboutWindowOf(*window)->grab().toImage();
         frmaboutOf(state())->userClick();
         QTest::keyClick(window.get(), Qt::Key_F1);
-        all << window->helpWindow()->grab().toImage();
-        window->helpWindow()->close();
+        all << helpWindowOf(*window)->grab().toImage();
+        helpWindowOf(*window)->close();
         return all;
     };
     const QList<QImage> light = pictures();

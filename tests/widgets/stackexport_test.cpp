@@ -1,10 +1,17 @@
-// The exports of a course of several preparations: the spreadsheet's column per preparation,
-// headed by its name, the calendar's day listing each, and a course of one written as ever.
+// The exports of a course of several preparations: the spreadsheet's and the workbook's column
+// per preparation, headed by its name, the calendar's day listing each, and a course of one
+// written as ever.
 #include "export/sheet.h"
 #include "export/writers.h"
 #include "plan/frmmain.h"
 #include "stack/preparations.h"
 
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <libical/ical.h>
@@ -20,6 +27,35 @@ QStringList csvLines(const FrmMain& main) {
     return QString::fromUtf8(bytes.sliced(3)).split(QStringLiteral("\r\n"));
 }
 
+// A workbook as openpyxl reads it back: the cells of the first 57 rows and 15 columns (type,
+// value, and for a formula the value the writer left in it), and the charts with their series.
+const char* const readXlsx = R"py(
+import json, sys, openpyxl
+sheet = openpyxl.load_workbook(sys.argv[1]).active
+values = openpyxl.load_workbook(sys.argv[1], data_only=True).active
+out = {"cells": {}, "charts": []}
+for row in range(1, 58):
+    for column in range(1, 16):
+        c = sheet.cell(row, column)
+        if c.value is not None:
+            out["cells"][c.coordinate] = {"type": c.data_type, "value": c.value,
+                                          "result": values.cell(row, column).value}
+for chart in sheet._charts:
+    out["charts"].append({"type": chart.tagname, "grouping": chart.grouping,
+                          "values": [s.val.numRef.f for s in chart.series],
+                          "names": [s.tx.v for s in chart.series],
+                          "legend": chart.legend is not None})
+print(json.dumps(out, default=str))
+)py";
+
+// The Debian Python, where python3-openpyxl installs; another python3 on the path may lack it.
+QString python() {
+    for (const QString& p :
+         {QString("/usr/bin/python3"), QStandardPaths::findExecutable("python3")})
+        if (!p.isEmpty() && QFileInfo(p).isExecutable()) return p;
+    return {};
+}
+
 } // namespace
 
 class StackExportTest : public QObject {
@@ -27,6 +63,7 @@ class StackExportTest : public QObject {
 private slots:
     void csvColumnPerPreparation();
     void calendarDayListsEvery();
+    void xlsxColumnPerPreparation();
 };
 
 void StackExportTest::csvColumnPerPreparation() {
@@ -88,6 +125,89 @@ void StackExportTest::calendarDayListsEvery() {
     QCOMPARE(two.at(firstDay), QString("Таблион: Креатин 2, Цинк 1"));
     for (const auto& [uid, summary] : two)
         if (uid != firstDay) QCOMPARE(summary, QString("Таблион: Цинк 3"));
+}
+
+// A column of tablets per preparation, headed by its name, with the day's total as a formula;
+// the sums are the shown one's, under its name; the chart stacks a series per preparation.
+void StackExportTest::xlsxColumnPerPreparation() {
+    const QString py = python();
+    QVERIFY2(!py.isEmpty(), "python3 is missing: bash tools/deps.sh test");
+    FrmMain main(QLocale(QLocale::Russian, QLocale::Russia));
+    main.open();
+    main.t[0]->userEdit("2", 1);
+    main.t[1]->userEdit("2", 1);
+    Preparations& course = *preparationsOf(main);
+    QVERIFY(course.rename(0, "Креатин").ok());
+    QVERIFY(course.add("Цинк").ok());
+    main.t[0]->userEdit("1", 1);
+    main.t[9]->userEdit("3", 1);
+    const QString name = QStringLiteral("Омега-3 рыбий жир капсул");
+    QVERIFY(course.add(name).ok());
+    main.t[55]->userEdit("5", 1);
+    QVERIFY(course.show(1)); // the sums are Цинк's, in the middle column
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("course.xlsx");
+    const Result<> written =
+        exporting::exportTo(exporting::Kind::Xlsx, exporting::sheetOf(main), path);
+    QVERIFY2(written, qPrintable(written.reason()));
+    QProcess read;
+    read.start(py, {"-c", readXlsx, path});
+    QVERIFY(read.waitForFinished(60000));
+    QVERIFY2(read.exitCode() == 0, read.readAllStandardError().constData());
+    const QJsonObject book = QJsonDocument::fromJson(read.readAllStandardOutput()).object();
+    const QJsonObject cells = book["cells"].toObject();
+    auto at = [&cells](const char* cell) { return cells[cell].toObject(); };
+
+    const struct {
+        const char* cell;
+        QJsonValue value;
+    } texts[] = {{"D1", "Неделя"},
+                 {"E1", "Креатин"},
+                 {"F1", "Цинк"},
+                 {"G1", name},
+                 {"H1", "Всего таб."},
+                 {"J1", "Препарат"},
+                 {"K1", "Цинк"},
+                 {"J2", "Схема"},
+                 {"J3", "1-я неделя"},
+                 {"J11", "Всего таб."},
+                 {"J13", "Цена упаковки, у.е"}};
+    for (const auto& t : texts)
+        QCOMPARE(at(t.cell)["value"], t.value);
+    const struct {
+        const char* cell;
+        double value;
+    } numbers[] = {{"E2", 2}, {"F2", 1}, {"G2", 0}, {"E3", 2}, {"F11", 3}, {"G57", 5}};
+    for (const auto& n : numbers) {
+        QCOMPARE(at(n.cell)["type"].toString(), "n");
+        QCOMPARE(at(n.cell)["value"].toDouble(), n.value);
+    }
+    QVERIFY(!cells.contains("I2")); // the column between the tablets and the sums
+    const struct {
+        const char* cell;
+        const char* formula;
+        double result;
+    } formulas[] = {{"H2", "=SUM(E2:G2)", 3},    {"H3", "=SUM(E3:G3)", 2},
+                    {"H57", "=SUM(E57:G57)", 5}, {"K3", "=SUM(F2:F8)", 1},
+                    {"K4", "=SUM(F9:F15)", 3},   {"K10", "=SUM(F51:F57)", 0},
+                    {"K11", "=SUM(F2:F57)", 4}};
+    for (const auto& f : formulas) {
+        QCOMPARE(at(f.cell)["type"].toString(), "f");
+        QCOMPARE(at(f.cell)["value"].toString(), f.formula);
+        QCOMPARE(at(f.cell)["result"].toDouble(), f.result);
+    }
+
+    const QJsonArray charts = book["charts"].toArray();
+    QCOMPARE(charts.size(), 1);
+    const QJsonObject chart = charts[0].toObject();
+    QCOMPARE(chart["type"].toString(), "barChart");
+    QCOMPARE(chart["grouping"].toString(), "stacked");
+    QCOMPARE(chart["values"].toArray(),
+             (QJsonArray{"'План курса'!$E$2:$E$57", "'План курса'!$F$2:$F$57",
+                         "'План курса'!$G$2:$G$57"}));
+    QCOMPARE(chart["names"].toArray(), (QJsonArray{"Креатин", "Цинк", name}));
+    QVERIFY(chart["legend"].toBool());
 }
 
 QTEST_GUILESS_MAIN(StackExportTest)

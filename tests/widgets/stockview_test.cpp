@@ -252,7 +252,7 @@ void StockViewTest::statusTextsGiveWayFirst() {
     fill();
     stock().setStock(5);
     QVERIFY(stock().mark(0, stock::Mark::Taken));
-    StatusLine* line = window->courseView()->statusLine();
+    StatusLine* line = courseViewOf(*window)->statusLine();
     const QString stockText = QStringLiteral("запаса хватит до пт 8.01, купить до 5.01");
     QCOMPARE(stock().stockText(), stockText);
     QCOMPARE(stock().logText(), QStringLiteral("Принято 1 из 10 дн."));

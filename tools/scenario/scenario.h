@@ -57,6 +57,8 @@
 // Dump keys: preparations.names (in order), preparations.shown (its place, from 0),
 // preparations.name (the one shown), preparations.messages (the further lines of the last scheme
 // file opened that were skipped), preparations.refused (why the last command was refused, or "").
+// Dump key "skipped": every line of the last scheme file opened that was skipped, one message a
+// line («Строка 4 файла пропущена: …»), in the file's order ([] when none was).
 //
 // The stock is set through its dialog: "click zap" opens "Запас таблеток" (frmzap), "paste nal
 // 12,5" and "paste srok 5" fill its boxes, "click ok" / "click otm" press "ОК" and "Отмена".

@@ -337,23 +337,29 @@ void CourseView::sync() {
 
 // ---- The main window's side ----
 
-void MainWindow::addCourseView() {
+std::unique_ptr<QObject> addCourseView(MainWindow& window) {
     // "Дата начала курса…" after the items of "Дополнительно", behind a separator of its own.
-    QMenu* more = menu("do");
+    QMenu* more = window.menu("do");
     more->addSeparator()->setObjectName("e2(0)");
-    MenuItem& dnk = courseOf(state_).dnk;
+    Course& course = courseOf(window.state());
+    MenuItem& dnk = course.dnk;
     QAction* action = more->addAction(dnk.caption());
     action->setObjectName(dnk.name());
-    bind(dnk, action);
+    window.bindItem(dnk, action);
 
-    courseView_ = new CourseView(*this);
-    addWindow([this] { return courseOf(state_).frmdate(); },
-              [this](Form& form) {
-                  auto* dialog = new DateDialog(static_cast<FrmDate&>(form), this);
-                  dialog->show();
-                  dialog->activateWindow();
-                  return dialog;
-              });
+    new CourseView(window); // a child of the window
+    window.addPartWindow([&course] { return course.frmdate(); },
+                         [&window](Form& form) {
+                             auto* dialog = new DateDialog(static_cast<FrmDate&>(form), &window);
+                             dialog->show();
+                             dialog->activateWindow();
+                             return dialog;
+                         });
+    return nullptr;
+}
+
+CourseView* courseViewOf(const MainWindow& window) {
+    return window.findChild<CourseView*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 DateDialog* CourseView::dateDialog() const {

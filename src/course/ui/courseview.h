@@ -1,8 +1,8 @@
 // The dated course on the main window: the status line under the window, the tooltips with
 // dates, the frame round today's cell, the midnight timer and the dialog "Дата начала курса".
 //
-// MainWindow makes one CourseView after its controls and menus (MainWindow::addCourseView, in
-// courseview.cpp, which also adds the menu item and the dialog); it mirrors the window's Course
+// The window's part addCourseView makes one CourseView after the window's controls and menus, and
+// adds the menu item and the dialog; it mirrors the window's Course
 // (course/course.h) through Course::onChanged. The status line is a bar of its own under the
 // client area: the window grows by its height and nothing designed moves.
 #pragma once
@@ -110,5 +110,10 @@ private:
     bool tipsShown_ = false;
     QDate tipsStart_; // the start date the tooltips show
 };
+
+// The window's part: the menu item "Дата начала курса…", the course's view and its dialog.
+std::unique_ptr<QObject> addCourseView(MainWindow& window);
+// The course's view of window, made with it.
+CourseView* courseViewOf(const MainWindow& window);
 
 } // namespace tablion

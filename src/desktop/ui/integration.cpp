@@ -42,6 +42,32 @@ void explain(MainWindow& window, const QString& text, const QString& path = {}) 
     box->open();
 }
 
+// The lines an open skipped, in one message: the box shown for the first takes the others, up
+// to a screenful, then counts the rest.
+void tellSkipped(MainWindow& window, const QString& message) {
+    constexpr int shownLines = 12;
+    QMessageBox* box = nullptr;
+    for (QMessageBox* shown : window.findChildren<QMessageBox*>(Qt::FindDirectChildrenOnly))
+        if (shown->property("linesSkipped").toBool() && shown->isVisible()) box = shown;
+    if (!box) {
+        explain(window, QStringLiteral("Схема открыта. ") + message);
+        const QList<QMessageBox*> shown =
+            window.findChildren<QMessageBox*>(Qt::FindDirectChildrenOnly);
+        if (!shown.isEmpty()) shown.last()->setProperty("linesSkipped", true);
+        return;
+    }
+    const int told = box->property("told").toInt() + 1;
+    box->setProperty("told", told);
+    QStringList lines = box->text().split(u'\n');
+    if (told < shownLines) {
+        lines << message;
+    } else {
+        if (told > shownLines) lines.removeLast();
+        lines << QStringLiteral("Ещё пропущено строк: %1.").arg(told - shownLines + 1);
+    }
+    box->setText(lines.join(u'\n'));
+}
+
 // A path as the menu shows it: the home folder as "~", a long one cut in the middle (the whole
 // path is the item's tooltip), and "&" doubled so it shows as itself.
 QString menuText(int number, const QString& path, const QFontMetrics& metrics) {
@@ -145,13 +171,13 @@ bool openScheme(MainWindow& window, const QString& path) {
     return false;
 }
 
-void integrate(MainWindow& window) {
+std::unique_ptr<QObject> integrate(MainWindow& window) {
     remember(window.state());
     schemeFiles(window.state()).onStartSkipped = [&window](const QString& reason) {
         explain(window, QStringLiteral("Схема открыта без даты начала курса: ") + reason);
     };
     schemeFiles(window.state()).onLineSkipped = [&window](const QString& message) {
-        explain(window, QStringLiteral("Схема открыта. ") + message);
+        tellSkipped(window, message);
     };
 
     window.setAcceptDrops(true);
@@ -167,6 +193,7 @@ void integrate(MainWindow& window) {
         QObject::connect(file, &QMenu::aboutToShow, recent,
                          [&window, recent] { fillRecent(window, recent); });
     }
+    return nullptr;
 }
 
 void openAfterSplash(MainWindow& window, const QString& path) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "desktop/commandline.h"
+#include "windows/ui/mainwindow.h"
 
 #include <QObject>
 
@@ -12,15 +13,10 @@
 #include <memory>
 #include <vector>
 
-namespace tablion {
-class MainWindow;
-}
-
 namespace tablion::desktop {
 
-// A feature that joins the main window once it is made, before it starts (and before a file of
-// the command line opens). What it returns lives as long as the window and goes before it.
-using WindowPart = std::function<std::unique_ptr<QObject>(MainWindow& window)>;
+// A feature that joins the main window once it is made (windows/ui/mainwindow.h).
+using WindowPart = tablion::WindowPart;
 
 int runProgram(int argc, char** argv, std::vector<Extension> extensions = {},
                std::vector<WindowPart> parts = {});

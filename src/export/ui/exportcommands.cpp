@@ -88,9 +88,14 @@ QString suggestedPath(const FrmMain& main, const Sheet& sheet, Kind kind) {
 }
 
 Result<> exportPlan(const FrmMain& main, Kind kind, const QString& path, const Options& options) {
+    return exportPlan(main, sheetOf(main), kind, path, options);
+}
+
+Result<> exportPlan(const FrmMain& main, const Sheet& sheet, Kind kind, const QString& path,
+                    const Options& options) {
     // The export never takes the place of the scheme file the window has open.
     if (Result<> over = notOverScheme(main.schemePath(), path); !over) return over;
-    return exportTo(kind, sheetOf(main), path, options);
+    return exportTo(kind, sheet, path, options);
 }
 
 ExportCommands::ExportCommands(MainWindow& window)
@@ -195,7 +200,7 @@ bool ExportCommands::askStartDate() {
 }
 
 void ExportCommands::exportFile(Kind kind) {
-    const Sheet sheet = sheetOf(main_);
+    Sheet sheet = sheetOf(main_);
     if (sheet.empty()) {
         tell(refusal(kind, sheet).reason());
         return;
@@ -203,7 +208,10 @@ void ExportCommands::exportFile(Kind kind) {
     Options options;
     if (kind == Kind::Ics) {
         // An undated plan asks for its start date first; cancelled, nothing is exported.
-        if (!sheet.startMonday && !askStartDate()) return;
+        if (!sheet.startMonday) {
+            if (!askStartDate()) return;
+            sheet = sheetOf(main_); // dated now
+        }
         if (!askReminder(&options.remind)) return;
     }
 
@@ -220,7 +228,7 @@ void ExportCommands::exportFile(Kind kind) {
 
     options.now = QDateTime::currentDateTime();
     if (const Result<> written =
-            exportPlan(main_, kind, dialog.selectedFiles().constFirst(), options);
+            exportPlan(main_, sheet, kind, dialog.selectedFiles().constFirst(), options);
         !written)
         tell(written.reason());
 }
@@ -229,10 +237,11 @@ void ExportCommands::exportFile(Kind kind) {
 
 namespace tablion {
 
-void MainWindow::addExportCommands() {
+std::unique_ptr<QObject> addExportCommands(MainWindow& window) {
     // Between "Сохранить схему" and "Выход", set off by separators.
-    if (QMenu* file = menu("f"))
-        (new exporting::ExportCommands(*this))->addTo(file, actionOf(state_.ex));
+    if (QMenu* file = window.menu("f"))
+        (new exporting::ExportCommands(window))->addTo(file, window.actionOf(window.state().ex));
+    return nullptr;
 }
 
 } // namespace tablion

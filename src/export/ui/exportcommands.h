@@ -4,7 +4,7 @@
 //
 // Printing goes through QPrintPreviewDialog and printSheet, the one printing path (the scenario
 // runner prints to a PDF file through it too); the exports pick a name with QFileDialog and write
-// it with exporting::exportTo. MainWindow::addExportCommands (defined here) puts them in the main
+// it with exporting::exportTo. The window's part addExportCommands puts them in the main
 // window's "Файл" menu between "Сохранить схему" and "Выход", set off by separators. Failures
 // and refusals are told in a message box; nothing is written then, and the plan is never changed.
 // The scheme file the window has open is never replaced by an export.
@@ -13,6 +13,8 @@
 #include "export/writers.h"
 
 #include <QObject>
+
+#include <memory>
 
 class QAction;
 class QMenu;
@@ -41,6 +43,9 @@ QString suggestedPath(const FrmMain& main, const Sheet& sheet, Kind kind);
 // What a menu export writes once its name is picked: the plan to path, unless path is the scheme
 // file the window has open.
 Result<> exportPlan(const FrmMain& main, Kind kind, const QString& path, const Options& options);
+// The same for the sheet the export has already made of main.
+Result<> exportPlan(const FrmMain& main, const Sheet& sheet, Kind kind, const QString& path,
+                    const Options& options);
 
 class ExportCommands : public QObject {
 public:
@@ -65,4 +70,8 @@ private:
 };
 
 } // namespace exporting
+
+// The window's part: the commands in "Файл".
+std::unique_ptr<QObject> addExportCommands(MainWindow& window);
+
 } // namespace tablion

@@ -353,16 +353,19 @@ void SvDialog::keyPressEvent(QKeyEvent* event) {
 
 } // namespace
 
-void MainWindow::addSvDialog() {
+std::unique_ptr<QObject> addSvDialog(MainWindow& window) {
     // The dialog is kept once made and shown again for each open or save.
-    addWindow([this] { return frmsvOf(state_); },
-              [this](Form& form) { return createSvDialog(static_cast<FrmSv&>(form), this); },
-              [this](QWidget* window, Form& form) {
-                  static_cast<SvDialog*>(window)->reopen(static_cast<FrmSv&>(form), this);
-              });
+    const FrmMain& state = window.state();
+    window.addPartWindow(
+        [&state] { return frmsvOf(state); },
+        [&window](Form& form) { return createSvDialog(static_cast<FrmSv&>(form), &window); },
+        [&window](QWidget* dialog, Form& form) {
+            static_cast<SvDialog*>(dialog)->reopen(static_cast<FrmSv&>(form), &window);
+        });
+    return nullptr;
 }
 
-QWidget* MainWindow::svDialog() const { return windowOf(frmsvOf(state_)); }
+QWidget* svDialogOf(const MainWindow& window) { return window.windowOf(frmsvOf(window.state())); }
 
 QWidget* createSvDialog(FrmSv& form, QWidget* mainWindow) {
     return new SvDialog(form, mainWindow);

@@ -1,19 +1,30 @@
 // The main window put together: its own controls and menus (windows/ui), then each feature's part
-// of it, in the order they take their places in the menus and the focus chain. This is the one
-// place that lists them; windows/ui calls none of them.
+// of it, in the order they take their places in the menus. This is the one place that lists the
+// window's own parts; windows/ui calls none of them. The running program adds its own after these
+// (main.cpp).
 #include "windows/ui/mainwindow.h"
+#include "course/ui/courseview.h"
+#include "export/ui/exportcommands.h"
+#include "files/ui/svdialog.h"
+#include "stock/ui/stockview.h"
+#include "windows/ui/aboutwindow.h"
+#include "windows/ui/helpwindow.h"
+#include "windows/ui/splashwindow.h"
 
 namespace tablion {
 
 MainWindow::MainWindow(const QLocale& locale) : MainWindow(locale, Bare{}) {
-    addCourseView(); // its menu item is bound with the others before the focus order is set
-    addStockView();  // stock/ui/stockview.cpp, after the course's status line
-    buildFocusOrder();
-    addSplashWindow();
-    addAboutWindow();
-    addSvDialog();       // files/ui/svdialog.cpp
-    addExportCommands(); // export/ui/exportcommands.cpp
-    addHelpWindow();
+    const WindowPart parts[] = {
+        addCourseView,     // "Дата начала курса…", the status line, the date's dialog
+        addStockView,      // "Запас таблеток…", after the course's item and status
+        addSplashWindow,
+        addAboutWindow,
+        addSvDialog,       // the scheme file dialog
+        addExportCommands, // print and export in "Файл"
+        addHelpWindow,     // F1 opens the guide
+    };
+    for (const WindowPart& part : parts)
+        if (std::unique_ptr<QObject> kept = part(*this)) parts_.push_back(std::move(kept));
     finishBuilding();
 }
 

@@ -177,7 +177,7 @@ bool StockView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void StockView::sync() {
-    if (CourseView* course = window_.courseView())
+    if (CourseView* course = courseViewOf(window_))
         course->statusLine()->setExtras(stock_.statusTexts());
     const FrmMain& state = window_.state();
     for (int i = 0; i < stock::dayCount; ++i) {
@@ -210,28 +210,30 @@ void StockView::tellRefusal() {
 
 // ---- The main window's side ----
 
-void MainWindow::addStockView() {
+std::unique_ptr<QObject> addStockView(MainWindow& window) {
     // "Запас таблеток…" after "Дата начала курса…".
-    MenuItem& zap = StockPart::of(state_).zap;
-    QAction* action = menu("do")->addAction(zap.caption());
+    StockPart& stock = StockPart::of(window.state());
+    MenuItem& zap = stock.zap;
+    QAction* action = window.menu("do")->addAction(zap.caption());
     action->setObjectName(zap.name());
-    bind(zap, action);
+    window.bindItem(zap, action);
 
-    auto* view = new StockView(*this);
+    auto* view = new StockView(window); // a child of the window
     // The cells' items run as the user's clicks on the state's items.
-    for (MenuItem* item :
-         {&StockPart::of(state_).prn, &StockPart::of(state_).prp, &StockPart::of(state_).sdv})
-        bind(*item, view->action(item->name()));
+    for (MenuItem* item : {&stock.prn, &stock.prp, &stock.sdv})
+        window.bindItem(*item, view->action(item->name()));
     // After the binding's own, which runs the shift: a refused shift says why.
-    connect(view->action(QStringLiteral("sdv")), &QAction::triggered, view,
-            [view] { view->tellRefusal(); });
-    addWindow([this] { return state_.window(QStringLiteral("frmzap")); },
-              [this](Form& form) {
-                  auto* dialog = new StockDialog(static_cast<FrmZap&>(form), this);
-                  dialog->show();
-                  dialog->activateWindow();
-                  return dialog;
-              });
+    QObject::connect(view->action(QStringLiteral("sdv")), &QAction::triggered, view,
+                     [view] { view->tellRefusal(); });
+    FrmMain& state = window.state();
+    window.addPartWindow([&state] { return state.window(QStringLiteral("frmzap")); },
+                         [&window](Form& form) {
+                             auto* dialog = new StockDialog(static_cast<FrmZap&>(form), &window);
+                             dialog->show();
+                             dialog->activateWindow();
+                             return dialog;
+                         });
+    return nullptr;
 }
 
 } // namespace tablion

@@ -3,8 +3,7 @@
 // standard ones, Ctrl+Enter and Ctrl+Shift+Enter in a cell, each marked cell's tick or cross, and
 // the box that says why a shift of the rest was refused.
 //
-// MainWindow makes one StockView after the course's (MainWindow::addStockView, in
-// stockview.cpp); it mirrors the window's StockPart (stock/stockpart.h) through its listeners.
+// The window's part addStockView makes one StockView after the course's; it mirrors the window's StockPart (stock/stockpart.h) through its listeners.
 #pragma once
 
 #include "windows/ui/mainwindow.h"
@@ -48,5 +47,8 @@ private:
     std::array<QWidget*, 56> badges_{};
     std::array<QString, 56> described_; // what each cell's description was set to by the view
 };
+
+// The window's part: "Запас таблеток…", the cells' items and the view.
+std::unique_ptr<QObject> addStockView(MainWindow& window);
 
 } // namespace tablion

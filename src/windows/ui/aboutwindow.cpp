@@ -9,13 +9,16 @@
 
 namespace tablion {
 
-void MainWindow::addAboutWindow() {
-    addWindow([this] { return frmaboutOf(state_); },
-              [this](Form& form) { return new AboutWindow(static_cast<FrmAbout&>(form), this); });
+std::unique_ptr<QObject> addAboutWindow(MainWindow& window) {
+    const FrmMain& state = window.state();
+    window.addPartWindow(
+        [&state] { return frmaboutOf(state); },
+        [&window](Form& form) { return new AboutWindow(static_cast<FrmAbout&>(form), &window); });
+    return nullptr;
 }
 
-AboutWindow* MainWindow::aboutWindow() const {
-    return static_cast<AboutWindow*>(windowOf(frmaboutOf(state_)));
+AboutWindow* aboutWindowOf(const MainWindow& window) {
+    return static_cast<AboutWindow*>(window.windowOf(frmaboutOf(window.state())));
 }
 
 AboutWindow::AboutWindow(FrmAbout& form, QWidget* mainWindow)

@@ -8,6 +8,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QPlainTextEdit;
 
 namespace tablion {
@@ -33,5 +35,12 @@ private:
     ImageWidget* img_;
     QPlainTextEdit* txabout_;
 };
+
+class MainWindow;
+
+// The window's part: the about window opens when frmabout loads.
+std::unique_ptr<QObject> addAboutWindow(MainWindow& window);
+// The about window while frmabout is loaded; nullptr otherwise.
+AboutWindow* aboutWindowOf(const MainWindow& window);
 
 } // namespace tablion

@@ -1,7 +1,7 @@
 // The screen side of every secondary window (splash, about, the scheme file dialog and any
 // dialog added later): a top-level window that mirrors one SubForm while the form is loaded.
 //
-// The main window makes it when its form loads (MainWindow::addWindow) and deletes it when the
+// The main window makes it when its form loads (MainWindow::addPartWindow) and deletes it when the
 // form unloads; the form's unloading reaches this window first, and the window lets go of the
 // form and hides. It is kept above the main window as its transient window, not as a child, so
 // disabling the main window leaves it usable. Closing it unloads its form; a click on its own
@@ -11,13 +11,13 @@
 // attach() once they exist and overrides mirror() for the controls it shows.
 //
 // A new dialog, in its feature folder:
-//   core  a SubForm subclass (loading() fills it); in FrmMain a FormSlot<Form> member and its
-//         accessor and load/unload functions, declared in frmmain.h and defined in the feature's
-//         own .cpp (as files/frmsv.cpp does for frmsv).
+//   core  a SubForm subclass (loading() fills it), registered as one of FrmMain's windows
+//         (FrmMain::addWindow) and found, loaded and unloaded by free functions of the feature
+//         (as files/frmsv.h does for frmsv: frmsvOf, loadFrmSv, unloadFrmSv).
 //   ui    a FormWindow<QDialog> subclass whose constructor ends with attach() and showOver();
-//         MainWindow::addSomething(), declared in mainwindow.h, called from MainWindow's
-//         constructor and defined in the feature's ui/ file, registers it with addWindow (as
-//         files/ui/svdialog.cpp does; a reopen step keeps the window for the next time).
+//         the feature's WindowPart (windows/ui/mainwindow.h) registers it with addPartWindow
+//         (as addSvDialog in files/ui/svdialog.cpp does; a showAgain step keeps the window for
+//         the next time), and is listed with the window's parts or the program's.
 #pragma once
 
 #include "controls/subform.h"

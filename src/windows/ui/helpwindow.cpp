@@ -4,24 +4,47 @@
 #include "windows/ui/mainwindow.h"
 
 #include <QKeyEvent>
+#include <QPointer>
 #include <QShortcut>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
 namespace tablion {
 
-void MainWindow::addHelpWindow() {
-    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(f1, &QShortcut::activated, this, [this] {
-        if (!helpWindow_) helpWindow_ = new HelpWindow(this);
-        helpWindow_->show();
-        helpWindow_->raise();
-        helpWindow_->activateWindow();
-    });
+// F1 of a main window and the guide it opens; a child of the main window, which deletes the guide
+// with it.
+class HelpCommand : public QObject {
+public:
+    explicit HelpCommand(MainWindow& window) : QObject(&window) {
+        auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), &window);
+        connect(f1, &QShortcut::activated, this, [this, &window] {
+            if (!help_) help_ = new HelpWindow(&window);
+            help_->show();
+            help_->raise();
+            help_->activateWindow();
+        });
+        // The guide closes when the program ends.
+        connect(&window, &MainWindow::ending, this, [this] {
+            if (help_) help_->close();
+        });
+    }
+    ~HelpCommand() override { delete help_.data(); }
+
+    QWidget* help() const { return help_; }
+
+private:
+    QPointer<HelpWindow> help_;
+};
+
+std::unique_ptr<QObject> addHelpWindow(MainWindow& window) {
+    new HelpCommand(window);
+    return nullptr;
 }
 
-QWidget* MainWindow::helpWindow() const {
-    return helpWindow_;
+QWidget* helpWindowOf(const MainWindow& window) {
+    for (const QObject* child : window.children())
+        if (const auto* command = dynamic_cast<const HelpCommand*>(child)) return command->help();
+    return nullptr;
 }
 
 namespace {

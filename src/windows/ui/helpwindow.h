@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QTextBrowser;
 
 namespace tablion {
@@ -25,5 +27,12 @@ protected:
 private:
     QTextBrowser* text_;
 };
+
+class MainWindow;
+
+// The window's part: F1 opens the guide (made on the first F1); it closes when the program ends.
+std::unique_ptr<QObject> addHelpWindow(MainWindow& window);
+// The guide once it has been opened; nullptr before.
+QWidget* helpWindowOf(const MainWindow& window);
 
 } // namespace tablion

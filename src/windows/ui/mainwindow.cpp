@@ -82,6 +82,7 @@ MainWindow::MainWindow(const QLocale& locale, Bare) : state_(locale) {
 }
 
 void MainWindow::finishBuilding() {
+    buildFocusOrder();
     tim_ = new QTimer(this);
     tim_->setInterval(state_.tim.interval());
     connect(tim_, &QTimer::timeout, this, [this] { state_.tim.tick(); });
@@ -102,7 +103,8 @@ MainWindow::~MainWindow() {
     // top-level window of its own.
     for (Secondary& entry : secondaries_)
         delete entry.window.data();
-    delete helpWindow_.data();
+    while (!parts_.empty())
+        parts_.pop_back();
 }
 
 void MainWindow::start() {
@@ -145,9 +147,9 @@ QWidget* MainWindow::windowOf(const Form* form) const {
 
 void MainWindow::addWindow(std::function<const Form*()> loadedForm,
                            std::function<QWidget*(Form&)> make,
-                           std::function<void(QWidget*, Form&)> reopen) {
+                           std::function<void(QWidget*, Form&)> showAgain) {
     secondaries_.push_back(
-        {std::move(loadedForm), std::move(make), std::move(reopen), nullptr, nullptr});
+        {std::move(loadedForm), std::move(make), std::move(showAgain), nullptr, nullptr});
 }
 
 // ---- Binding ----
@@ -600,8 +602,8 @@ void MainWindow::subFormLoaded(Form& form) {
         for (Secondary& entry : secondaries_)
             if (entry.loadedForm() == &form) {
                 entry.form = &form;
-                if (entry.window && entry.reopen)
-                    entry.reopen(entry.window, form);
+                if (entry.window && entry.showAgain)
+                    entry.showAgain(entry.window, form);
                 else
                     entry.window = entry.make(form);
             }
@@ -618,7 +620,7 @@ void MainWindow::subFormLoaded(Form& form) {
         entry.form = nullptr;
         if (QWidget* window = entry.window) {
             window->hide();
-            if (entry.reopen) continue; // kept for the next time
+            if (entry.showAgain) continue; // kept for the next time
             window->deleteLater();
         }
         entry.window = nullptr;
@@ -628,7 +630,7 @@ void MainWindow::subFormLoaded(Form& form) {
 }
 
 void MainWindow::endProgram() {
-    if (helpWindow_) helpWindow_->close();
+    emit ending();
     if (!inCloseEvent_) close();
     QCoreApplication::quit();
 }

@@ -8,12 +8,11 @@
 // what the state holds (a check box the state refused, a price box whose comma became a point).
 // Focus moves the state makes are made on screen after the user's action has returned.
 //
-// The controls are placed by mainlayout.cpp. The other windows are made when their forms load and
-// deleted when they unload; each says in its own file which form it shows and how it is made
-// (addSplashWindow, addAboutWindow, addSvDialog), and each later feature adds its part of the
-// window from its own file (addCourseView, addExportCommands, declared below with where each is
-// defined). They are called in one place, parts/ui/mainwindow.cpp, so nothing in windows/ui
-// calls a feature.
+// The controls are placed by mainlayout.cpp. Every feature joins the window from outside as a
+// WindowPart (declared below), a function of its own files that adds its menu items, its other
+// windows (addPartWindow: made when their forms load, deleted or hidden when they unload) and
+// whatever else it shows. The window's own parts are listed in one place, parts/ui/mainwindow.cpp,
+// those of the running program in main.cpp; nothing here names a feature.
 #pragma once
 
 #include "plan/frmmain.h"
@@ -39,11 +38,8 @@ class QTimer;
 
 namespace tablion {
 
-class AboutWindow;
 class ChartWidget;
-class CourseView;
 class NumberLabel;
-class SplashWindow;
 class WrapCheckBox;
 
 class MainWindow : public QMainWindow, public Observer {
@@ -57,6 +53,7 @@ public:
     class Binding; // mainwindow.cpp
 
     FrmMain& state() { return state_; }
+    const FrmMain& state() const { return state_; }
     // Loads the state and shows the window.
     void start();
 
@@ -91,12 +88,6 @@ public:
 
     // The window showing a form while it is loaded (this one for frmmain); nullptr otherwise.
     QWidget* windowOf(const Form* form) const;
-    SplashWindow* splashWindow() const; // splashwindow.cpp
-    AboutWindow* aboutWindow() const;   // aboutwindow.cpp
-    QWidget* svDialog() const;          // files/ui/svdialog.cpp
-    QWidget* helpWindow() const;        // helpwindow.cpp: F1's guide, once it has been opened
-    // The status line, today's frame, the dated tooltips and the start date's dialog.
-    CourseView* courseView() const { return courseView_; }
 
     // A box's context menu: its own standard items, then those the parts add after them.
     QMenu* boxContextMenu(QLineEdit* box) const;
@@ -105,20 +96,25 @@ public:
     void controlChanged(Control& control, Prop prop) override;
     void formChanged(Form& form, Prop prop) override;
 
-    // ---- For a part that joins the window from outside (desktop::WindowPart) ----
+    // ---- For a part that joins the window from outside (WindowPart) ----
     // Binds a menu item of the state to the action that shows it, as the window's own are.
     void bindItem(MenuItem& item, QAction* action) { bind(item, action); }
-    // A secondary window: the form it shows while that is loaded, and how its window is made;
-    // the window is deleted when its form unloads.
+    // A secondary window: the form it shows while that is loaded, and how its window is made
+    // (and shown); the window is deleted when its form unloads, unless showAgain is given: then
+    // it is hidden and kept, and showAgain shows it again for the form's next load.
     void addPartWindow(std::function<const Form*()> loadedForm,
-                       std::function<QWidget*(Form&)> make) {
-        addWindow(std::move(loadedForm), std::move(make));
+                       std::function<QWidget*(Form&)> make,
+                       std::function<void(QWidget*, Form&)> showAgain = {}) {
+        addWindow(std::move(loadedForm), std::move(make), std::move(showAgain));
     }
 
 signals:
     // Another window of the program opened or closed, after its window was made or hidden: the
     // form it shows (FrmMain's accessors tell which it is while it is loaded).
     void subFormChanged(const tablion::Form* form, bool loaded);
+    // The program ends: the state has unloaded and the window is about to close. A part's own
+    // windows close with it.
+    void ending();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -172,20 +168,12 @@ private:
         std::function<QWidget*(Form&)> make; // makes and shows the window
         // Shows a kept window again for a new form; without it the window is deleted when its
         // form unloads.
-        std::function<void(QWidget*, Form&)> reopen;
+        std::function<void(QWidget*, Form&)> showAgain;
         const Form* form = nullptr; // the form the window shows
         QPointer<QWidget> window;
     };
     void addWindow(std::function<const Form*()> loadedForm, std::function<QWidget*(Form&)> make,
-                   std::function<void(QWidget*, Form&)> reopen = {});
-    // Each window's entry is added in that window's own file.
-    void addSplashWindow(); // windows/ui/splashwindow.cpp
-    void addAboutWindow();  // windows/ui/aboutwindow.cpp
-    void addSvDialog();     // files/ui/svdialog.cpp
-    void addCourseView();   // course/ui/courseview.cpp: its menu item, status line and dialog
-    void addStockView();    // stock/ui/stockview.cpp: its menu items, marks and dialog
-    void addExportCommands(); // export/ui/exportcommands.cpp: print and export in "Файл"
-    void addHelpWindow();     // windows/ui/helpwindow.cpp: F1 opens the guide
+                   std::function<void(QWidget*, Form&)> showAgain = {});
     void endProgram();
     void afterFirstPaint();
 
@@ -213,9 +201,15 @@ private:
     bool painted_ = false; // the client area has been painted once
 
     std::vector<Secondary> secondaries_;
-    CourseView* courseView_ = nullptr;
     std::vector<std::function<void(QLineEdit*, QMenu*)>> boxMenuItems_;
-    QPointer<QWidget> helpWindow_;
+    // What the window's own parts returned: they go, the last first, right after the secondary
+    // windows.
+    std::vector<std::unique_ptr<QObject>> parts_;
 };
+
+// A feature that joins the main window once it is made, before it starts (and before a file of
+// the command line opens): it adds its part and returns what it keeps, if anything, which lives
+// as long as the window and goes before it.
+using WindowPart = std::function<std::unique_ptr<QObject>(MainWindow& window)>;
 
 } // namespace tablion

@@ -9,15 +9,18 @@
 
 namespace tablion {
 
-void MainWindow::addSplashWindow() {
-    addWindow([this] { return frmstartOf(state_); },
-              [this](Form& form) {
-                  return new SplashWindow(static_cast<FrmStart&>(form), this, timersLive_);
-              });
+std::unique_ptr<QObject> addSplashWindow(MainWindow& window) {
+    const FrmMain& state = window.state();
+    window.addPartWindow([&state] { return frmstartOf(state); },
+                         [&window](Form& form) {
+                             return new SplashWindow(static_cast<FrmStart&>(form), &window,
+                                                     window.timersLive());
+                         });
+    return nullptr;
 }
 
-SplashWindow* MainWindow::splashWindow() const {
-    return static_cast<SplashWindow*>(windowOf(frmstartOf(state_)));
+SplashWindow* splashWindowOf(const MainWindow& window) {
+    return static_cast<SplashWindow*>(window.windowOf(frmstartOf(window.state())));
 }
 
 SplashWindow::SplashWindow(FrmStart& form, QWidget* mainWindow, bool liveTimer)

@@ -8,6 +8,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QTimer;
 
 namespace tablion {
@@ -37,5 +39,12 @@ private:
     ImageWidget* img0_;
     QTimer* tm_;
 };
+
+class MainWindow;
+
+// The window's part: the splash opens when frmstart loads.
+std::unique_ptr<QObject> addSplashWindow(MainWindow& window);
+// The splash while frmstart is loaded; nullptr otherwise.
+SplashWindow* splashWindowOf(const MainWindow& window);
 
 } // namespace tablion
