@@ -36,10 +36,11 @@ Builder::Builder(FrmMain& main)
     // nothing.
     auto self = std::make_shared<Builder*>(this);
     alive_ = self;
-    schemeFiles(main_).fileLines.push_back({[self] { return *self ? (*self)->fileLine() : QByteArray(); },
-                               [self](QByteArrayView file) {
-                                   if (*self) (*self)->readFile(file);
-                               }});
+    schemeFiles(main_).fileLines.push_back(
+        {[self] { return *self ? (*self)->fileLine() : QByteArray(); },
+         [self](QByteArrayView file) {
+             if (*self) (*self)->readFile(file);
+         }});
     schemeFiles(main_).lineKeys.add(QString::fromLatin1(lineKey));
     if (History* history = History::of(main_))
         history->addExtra(

@@ -1,6 +1,7 @@
 #include "course/calendar.h"
 
 #include "plan/limits.h"
+#include "plan/numbertext.h"
 
 #include <cmath>
 
@@ -74,6 +75,14 @@ std::optional<Packs> packsFor(double total, double packSize, double price, doubl
     return packsFor(missing, packSize, price, rate);
 }
 
+PlanPacks packsOf(double total, const Plan& plan, double inHand) {
+    PlanPacks p;
+    p.packs = packsFor(total, leadingValue(plan.perPack), leadingValue(plan.price),
+                       leadingValue(plan.rate), inHand);
+    p.paid = p.packs && leadingValue(plan.price) >= money::minPrice;
+    return p;
+}
+
 QString courseText(const QDate& first, const QDate& last) {
     return QStringLiteral("Курс: %1 – %2").arg(fullDate(first), fullDate(last));
 }
@@ -123,6 +132,21 @@ QString weekTip(int week, const QDate& monday) {
                    .arg(shortDate(dayDate(monday, 7 * week)),
                         shortDate(dayDate(monday, 7 * week + 6)));
     return tip;
+}
+
+QString preparationPacksText(const QString& name, const std::optional<Packs>& packs,
+                             const QString& perPackText, const QString& costText,
+                             const QString& totalText) {
+    if (!packs) return QStringLiteral("%1: %2 таб.").arg(name, totalText);
+    if (packs->packs == 0) return QStringLiteral("%1: докупать не нужно").arg(name);
+    QString text =
+        QStringLiteral("%1: %2 уп. по %3 таб.").arg(name).arg(packs->packs).arg(perPackText);
+    if (!costText.isEmpty()) text += QStringLiteral(", ") + costText;
+    return text;
+}
+
+QString allPreparationsText(const QString& costText) {
+    return QStringLiteral("Все препараты: ") + costText;
 }
 
 } // namespace tablion::course

@@ -59,6 +59,16 @@ std::optional<Packs> packsFor(double total, double packSize, double price, doubl
 // "Докупать не нужно": the tablets in hand cover the course.
 inline const QString noNeed = QStringLiteral("Докупать не нужно");
 
+// The packs of one plan as the status line and every export count them: the packs for total
+// tablets (the window's total for the plan it shows, sumsOf for any other) with inHand tablets
+// there at the start, the size, price and rate read from the plan's boxes; and whether they have
+// a cost to pay: there are packs and the price reads from 0.1, as the course cost takes it.
+struct PlanPacks {
+    std::optional<Packs> packs;
+    bool paid = false;
+};
+PlanPacks packsOf(double total, const Plan& plan, double inHand);
+
 // ---- The status texts ----
 inline const QString noStart = QStringLiteral("Дата начала не задана");
 inline const QString courseOver = QStringLiteral("Курс окончен");
@@ -73,6 +83,14 @@ QString todayText(const QDate& today, int day, const QStringList& parts);
 QString beforeText(qint64 days);
 // "Упаковок: 3, останется 4 таб., за упаковки 240"; the cost part only when costText is set.
 QString packsText(int packs, const QString& leftoverText, const QString& costText);
+// One preparation of a course in the status line's tooltip: "Креатин: 2 уп. по 60 таб., 1200"
+// (the cost only when one is given), "Креатин: докупать не нужно" (packs 0), or without a count
+// of packs its tablets, "Креатин: 30 таб.". The figures are number texts.
+QString preparationPacksText(const QString& name, const std::optional<Packs>& packs,
+                             const QString& perPackText, const QString& costText,
+                             const QString& totalText);
+// "Все препараты: 1230": the cost of the packs of every preparation together.
+QString allPreparationsText(const QString& costText);
 
 // ---- Tooltips ----
 // "10-й День" and, with a start date, " — ср, 13 января 2027".

@@ -4,6 +4,7 @@
 #include "plan/frmmain.h"
 #include "plan/limits.h"
 #include "plan/numbertext.h"
+#include "plan/sums.h"
 #include "stack/preparations.h"
 
 #include <QJsonArray>
@@ -61,7 +62,35 @@ QString Course::costText() const {
 }
 
 bool Course::packsPaid() const {
-    return packs_ && leadingValue(main_.cen.text()) >= money::minPrice;
+    return paid_;
+}
+
+QStringList Course::packsTips(const Stack& stack) const {
+    // Every preparation's packs as the status line counts the shown one's: the tablets in hand
+    // are the shown one's; the others' totals are what the window adds up when it shows them.
+    QStringList tips;
+    double all = 0;
+    bool anyPaid = false;
+    for (int k = 0; k < stack.count(); ++k) {
+        const Plan& plan = stack.at(k).plan;
+        const bool shown = k == stack.shown();
+        const double total = shown ? main_.numOf(main_.tabe.caption()) : sumsOf(plan).total;
+        const course::PlanPacks p =
+            shown ? course::PlanPacks{packs_, paid_} : course::packsOf(total, plan, 0);
+        QString cost;
+        if (p.paid) {
+            cost = std::isfinite(p.packs->cost) ? main_.num(p.packs->cost) : QStringLiteral("—");
+            all += p.packs->cost;
+            anyPaid = true;
+        }
+        tips << course::preparationPacksText(stack.at(k).name, p.packs,
+                                             main_.num(leadingValue(plan.perPack)), cost,
+                                             main_.num(total));
+    }
+    if (anyPaid)
+        tips << course::allPreparationsText(std::isfinite(all) ? main_.num(all)
+                                                               : QStringLiteral("—"));
+    return tips;
 }
 
 void Course::update() {
@@ -75,9 +104,11 @@ void Course::update() {
     // With more than one preparation, each one's days (the shown one's as the window has them):
     // the course runs from the first day any of them takes to the last.
     std::vector<std::pair<QString, std::array<double, dayCount>>> all;
+    const Stack* course = nullptr;
     if (const Preparations* preparations = preparationsOf(main_);
         preparations && preparations->count() > 1) {
         const Stack& stack = preparations->stack();
+        course = &stack;
         for (int k = 0; k < stack.count(); ++k) {
             std::array<double, dayCount> days = values;
             if (k != stack.shown())
@@ -124,9 +155,10 @@ void Course::update() {
         }
     }
 
-    packs_ = course::packsFor(main_.numOf(main_.tabe.caption()), leadingValue(plan.perPack),
-                              leadingValue(plan.price), leadingValue(plan.rate),
-                              inHand_.value_or(0));
+    const course::PlanPacks packs =
+        course::packsOf(main_.numOf(main_.tabe.caption()), plan, inHand_.value_or(0));
+    packs_ = packs.packs;
+    paid_ = packs.paid;
     QString packsText;
     // Without a price there is nothing to pay for: the packs are counted all the same.
     if (packs_ && packs_->packs == 0)
@@ -135,10 +167,15 @@ void Course::update() {
         packsText =
             course::packsText(packs_->packs, leftoverText(), packsPaid() ? costText() : QString());
 
-    if (courseText == courseText_ && todayText == todayText_ && packsText == packsText_) return;
+    const QStringList packsTip = course ? packsTips(*course) : QStringList();
+
+    if (courseText == courseText_ && todayText == todayText_ && packsText == packsText_ &&
+        packsTip == packsTip_)
+        return;
     courseText_ = courseText;
     todayText_ = todayText;
     packsText_ = packsText;
+    packsTip_ = packsTip;
     changed();
 }
 
@@ -171,6 +208,7 @@ QJsonObject Course::dump() const {
     o["packs"] = packs_ ? QString::number(packs_->packs) : QString();
     o["leftover"] = leftoverText();
     o["packCost"] = costText();
+    o["packsTip"] = QJsonArray::fromStringList(packsTip_);
     QJsonArray tips, weekTips;
     for (int i = 0; i < course::dayCount; ++i)
         tips.append(dayTip(i));

@@ -9,6 +9,8 @@
 //   Course::packs               packs to buy, tablets left over and the whole-pack cost
 //   Course::courseText, todayText, packsText
 //                               the three status texts ("" where a text does not apply)
+//   Course::packsTip            with several preparations, every one's packs and the cost of
+//                               all, which the status line's tooltip adds
 //   Course::dayTip, weekTip     the tooltips of the day cells and week headers
 //   dnk, frmdate                the menu item "Дата начала курса…" and its dialog
 //   (course/frmdate.h)
@@ -22,6 +24,7 @@
 
 #include <QDate>
 #include <QJsonObject>
+#include <QStringList>
 
 #include <array>
 #include <functional>
@@ -33,6 +36,7 @@ namespace tablion {
 
 class FrmMain;
 class FrmDate;
+class Stack;
 
 // Today's date: the system's, or one a test has set.
 class Clock {
@@ -81,6 +85,10 @@ public:
     // Whether the packs have a cost to pay: there are packs and the price reads from 0.1, as the
     // course cost takes it. The status line and every export show the cost only then.
     bool packsPaid() const;
+    // With more than one preparation, the lines the status line's tooltip adds: every
+    // preparation's packs (course::preparationPacksText), then the cost of all of them
+    // (course::allPreparationsText) when any has one; empty for a course of one.
+    const QStringList& packsTip() const { return packsTip_; }
 
     QString dayTip(int i) const { return course::dayTip(i, start_); }
     QString weekTip(int week) const { return course::weekTip(week, start_); }
@@ -104,6 +112,7 @@ public:
 private:
     void changed();
     void planChanged();
+    QStringList packsTips(const Stack& stack) const;
 
     FrmMain& main_;
     QDate start_;
@@ -113,7 +122,9 @@ private:
     quint64 updates_ = 0;
     std::optional<double> inHand_;
     std::optional<course::Packs> packs_;
+    bool paid_ = false;
     QString courseText_, todayText_, packsText_;
+    QStringList packsTip_;
     std::vector<std::function<void()>> listeners_;
 };
 

@@ -1,7 +1,7 @@
 // The exports without a window, for scripts:
 //   tablion --export pdf|csv|ics|xlsx SCHEME.met OUT [--remind HH:MM]
-// The scheme file is read as the scheme dialog's open reads it (FrmMain::openScheme); OUT is
-// written whole or not at all, and never over the scheme itself. Each option is given once.
+// The scheme file is read as the scheme dialog's open reads it (openScheme in files/filescheme.h);
+// OUT is written whole or not at all, and never over the scheme itself. Each option is given once.
 // Names are taken as the bytes they are on the line. Exit 0 when it is written; otherwise one
 // line in Russian on standard error and exit 1. A start line that is not a date is skipped with
 // a line on standard error (a calendar is then not written). A PDF is painted on the offscreen

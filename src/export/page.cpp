@@ -1,6 +1,7 @@
 #include "export/page.h"
 
 #include "course/calendar.h"
+#include "plan/sums.h"
 
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -55,14 +56,31 @@ public:
     }
     // Text in lines of width w, broken between words or, in a word too long for a line,
     // anywhere, and centred in a height of at least lineHeight; returns the height it takes.
-    double wrapped(double x, double y, double w, double lineHeight, const QString& s) {
-        QTextOption option(Qt::AlignLeft | Qt::AlignVCenter);
+    double wrapped(double x, double y, double w, double lineHeight, const QString& s,
+                   Qt::Alignment align = Qt::AlignLeft) {
+        QTextOption option(align | Qt::AlignVCenter);
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         const double needed = painter_.boundingRect(rect(x, y, w, 1000), s, option).height();
         const double h = std::max(lineHeight, needed / unit_);
         painter_.setPen(Qt::black);
         painter_.drawText(rect(x, y, w, h), s, option);
         return h;
+    }
+    // The height wrapped would take, drawing nothing.
+    double wrappedHeight(double w, double lineHeight, const QString& s) const {
+        QTextOption option(Qt::AlignLeft | Qt::AlignVCenter);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        return std::max(lineHeight,
+                        painter_.boundingRect(rect(0, 0, w, 1000), s, option).height() / unit_);
+    }
+    // Text on one line in the current font, set smaller (down to 6 points) when it is wider
+    // than its place rather than cut.
+    void fitted(double x, double y, double w, double h, int flags, const QString& s, bool bold,
+                double points) {
+        font(points, bold);
+        if (const double needed = width(s); needed > w)
+            font(std::max(6.0, points * w / needed), bold);
+        text(x, y, w, h, flags, s);
     }
     void fill(double x, double y, double w, double h, const QColor& colour) {
         painter_.fillRect(rect(x, y, w, h), colour);
@@ -276,17 +294,21 @@ void setUpPage(QPagedPaintDevice& device) {
                                      QPageLayout::Millimeter));
 }
 
-void paintSheet(QPagedPaintDevice& device, const Sheet& s, const QDateTime& printed) {
-    QPainter painter(&device);
-    painter.setRenderHint(QPainter::Antialiasing);
-    Page p(painter, device);
+namespace {
 
+// The page of one plan: its scheme, the grid, the total, the money and the chart.
+void paintPlan(Page& p, const Sheet& s) {
     p.font(20, true);
     p.text(0, 0, p.width(), 28, Qt::AlignLeft | Qt::AlignVCenter, pageTitle());
+    double y = 30;
+    // A page of a course of several preparations names its own.
+    if (!s.shownName.isEmpty()) {
+        p.font(12, true);
+        y += p.wrapped(0, y, p.width(), 18, QStringLiteral("Препарат: %1").arg(s.shownName)) + 2;
+    }
     p.font(12);
     // A file's name can be longer than the page is wide: it goes on in more lines.
-    double y =
-        30 + p.wrapped(0, 30, p.width(), 18, QStringLiteral("Схема: %1").arg(s.schemeName)) + 2;
+    y += p.wrapped(0, y, p.width(), 18, QStringLiteral("Схема: %1").arg(s.schemeName)) + 2;
     if (!s.recipe.isEmpty()) y += p.wrapped(0, y, p.width(), 18, s.recipe) + 2;
     if (!s.courseDates.isEmpty()) {
         p.text(0, y, p.width(), 18, Qt::AlignLeft | Qt::AlignVCenter, s.courseDates);
@@ -301,7 +323,10 @@ void paintSheet(QPagedPaintDevice& device, const Sheet& s, const QDateTime& prin
 
     const double footer = p.height() - 14;
     paintChart(p, s, y + 18, std::min(220.0, footer - 16 - (y + 18)));
+}
 
+void paintFooter(Page& p, const Sheet& s, const QDateTime& printed) {
+    const double footer = p.height() - 14;
     p.line(0, footer - 3, p.width(), footer - 3, gridColour, 0.5);
     p.font(8);
     p.text(0, footer, p.width() / 2, 14, Qt::AlignLeft | Qt::AlignVCenter,
@@ -309,6 +334,205 @@ void paintSheet(QPagedPaintDevice& device, const Sheet& s, const QDateTime& prin
            quietColour);
     p.text(p.width() / 2, footer, p.width() / 2, 14, Qt::AlignRight | Qt::AlignVCenter,
            QStringLiteral("Таблион, версия " TABLION_VERSION), quietColour);
+}
+
+// The summary's table of the preparations' money: a row for each, then one for all of them.
+// Returns its height; paints nothing when paint is false.
+double paintPacks(Page& p, const Sheet& s, double top, bool paint) {
+    const QString none = QStringLiteral("—");
+    struct Column {
+        QString title;
+        double width;
+    };
+    const double w = p.width();
+    const std::array<Column, 6> columns = {{{QStringLiteral("Препарат"), w - 350},
+                                            {QStringLiteral("Всего таб."), 55},
+                                            {QStringLiteral("Упаковок"), 55},
+                                            {QStringLiteral("Таб. в упаковке"), 60},
+                                            {QStringLiteral("Останется таб."), 65},
+                                            {QStringLiteral("Стоимость упаковок"), 115}}};
+    std::vector<std::array<QString, 6>> rows;
+    // The tablets of all in whole tenths, as every sum of the program.
+    long long allTenths = 0;
+    for (size_t k = 0; k < s.preparations.size(); ++k) {
+        const Sheet::Preparation& prep = s.preparations[k];
+        const Sheet& page = s.pages[k];
+        allTenths += dayTenths(prep.total);
+        rows.push_back({prep.name, s.num(prep.total), prep.packs.isEmpty() ? none : prep.packs,
+                        page.packSize.trimmed().isEmpty() ? none : page.packSize,
+                        prep.leftover.isEmpty() ? none : prep.leftover,
+                        prep.packsCost.isEmpty() ? none : s.money(prep.packsCostValue)});
+    }
+    bool paid = false;
+    const double all = s.allPacksCost(&paid);
+    rows.push_back({QStringLiteral("Все препараты"), s.num(double(allTenths) / 10), QString(),
+                    QString(), QString(), paid ? s.money(all) : none});
+
+    double y = top;
+    // The headings in one or two lines each.
+    p.font(8, true);
+    double headHeight = 14;
+    for (const Column& c : columns)
+        headHeight = std::max(headHeight, p.wrappedHeight(c.width - 6, 14, c.title) + 2);
+    if (paint) {
+        p.fill(0, y, w, headHeight, QColor(0xee, 0xee, 0xee));
+        double x = 0;
+        for (size_t c = 0; c < columns.size(); ++c) {
+            p.font(8, true);
+            p.wrapped(x + 3, y + 1, columns[c].width - 6, headHeight - 2, columns[c].title,
+                      c == 0 ? Qt::AlignLeft : Qt::AlignRight);
+            x += columns[c].width;
+        }
+    }
+    y += headHeight;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const bool last = r + 1 == rows.size();
+        p.font(9, last);
+        // A long name goes on in more lines.
+        const double h = p.wrappedHeight(columns[0].width - 6, 12, rows[r][0]);
+        if (paint) {
+            if (last) p.line(0, y, w, y, Qt::black, 0.6);
+            p.font(9, last);
+            p.wrapped(3, y, columns[0].width - 6, h, rows[r][0]);
+            double x = columns[0].width;
+            for (size_t c = 1; c < columns.size(); ++c) {
+                p.fitted(x + 3, y, columns[c].width - 6, h, Qt::AlignRight | Qt::AlignVCenter,
+                         rows[r][c], last || c + 1 == columns.size(), 9);
+                x += columns[c].width;
+            }
+        }
+        y += h;
+    }
+    return y - top;
+}
+
+// The summary of a course of several preparations: the 56 days with a column for each and the
+// day's total, then each one's packs and cost and the cost of all.
+void paintSummary(Page& p, const Sheet& s) {
+    const double w = p.width();
+    p.font(20, true);
+    p.text(0, 0, w, 28, Qt::AlignLeft | Qt::AlignVCenter, pageTitle());
+    p.font(12, true);
+    const QString title = QStringLiteral("Все препараты курса");
+    p.text(0, 30, w, 18, Qt::AlignLeft | Qt::AlignVCenter, title);
+    if (!s.courseDates.isEmpty()) {
+        const double x = p.width(title) + 12;
+        p.font(12);
+        p.text(x, 30, w - x, 18, Qt::AlignRight | Qt::AlignVCenter, s.courseDates);
+    }
+    const double y = 54;
+
+    // The money at the foot of the page; the days take what is left above it.
+    const double footer = p.height() - 14;
+    const double packsHeight = paintPacks(p, s, 0, false);
+    const double packsTop = footer - 10 - packsHeight;
+
+    const bool dated = s.startMonday.has_value();
+    const double dayWidth = 28, dateWidth = dated ? 64 : 28, totalWidth = 44;
+    const int n = int(s.preparations.size());
+    const double prepWidth = (w - dayWidth - dateWidth - totalWidth) / n;
+    // Each preparation's name whole, in as many lines as it needs.
+    const double namePoints = 7.5;
+    p.font(namePoints, true);
+    double headHeight = 20;
+    for (const Sheet::Preparation& prep : s.preparations)
+        headHeight = std::max(headHeight, p.wrappedHeight(prepWidth - 4, 10, prep.name) + 4);
+    const double rowsTop = y + headHeight;
+    // The rows as high as the page allows, their text as large as the rows allow: a line of
+    // PT Sans is 1.3 times its size from its ascent to its descent.
+    const double rowHeight = std::min(12.0, (packsTop - 10 - rowsTop) / (dayCount + 1));
+    const double points = std::min(8.5, rowHeight / 1.32);
+
+    auto columnX = [&](int k) { return dayWidth + dateWidth + k * prepWidth; };
+    const double totalX = columnX(n);
+    p.fill(0, y, w, headHeight, QColor(0xee, 0xee, 0xee));
+    p.font(namePoints, true);
+    p.text(0, y, dayWidth, headHeight, Qt::AlignCenter, QStringLiteral("День"));
+    p.text(dayWidth, y, dateWidth, headHeight, Qt::AlignCenter,
+           dated ? QStringLiteral("Дата") : QString());
+    for (int k = 0; k < n; ++k) {
+        p.font(namePoints, true);
+        const QString& name = s.preparations[size_t(k)].name;
+        const double h = p.wrappedHeight(prepWidth - 4, 10, name);
+        p.wrapped(columnX(k) + 2, y + (headHeight - h) / 2, prepWidth - 4, h, name,
+                  Qt::AlignHCenter);
+    }
+    p.font(namePoints, true);
+    p.text(totalX, y, totalWidth, headHeight, Qt::AlignCenter, QStringLiteral("Всего"));
+
+    // A day's total in whole tenths, as every sum of the program.
+    long long allTenths = 0;
+    for (int i = 0; i < dayCount; ++i) {
+        const double ry = rowsTop + i * rowHeight;
+        // Every other week shaded, so that the eye keeps to the week.
+        if ((i / 7) % 2 == 1) p.fill(0, ry, w, rowHeight, QColor(0xf4, 0xf4, 0xf4));
+        p.font(points);
+        p.text(0, ry, dayWidth - 4, rowHeight, Qt::AlignRight | Qt::AlignVCenter,
+               QString::number(i + 1));
+        const QString day =
+            dated ? QStringLiteral("%1 %2").arg(weekdayShort(i % 7), course::fullDate(s.date(i)))
+                  : weekdayShort(i % 7);
+        p.text(dayWidth + 4, ry, dateWidth - 4, rowHeight, Qt::AlignLeft | Qt::AlignVCenter, day,
+               quietColour);
+        long long tenths = 0;
+        for (int k = 0; k < n; ++k) {
+            const double v = s.preparations[size_t(k)].values[size_t(i)];
+            tenths += dayTenths(v);
+            if (v != 0) p.text(columnX(k), ry, prepWidth, rowHeight, Qt::AlignCenter, s.num(v));
+        }
+        const double total = double(tenths) / 10;
+        allTenths += tenths;
+        p.font(points, true);
+        if (total != 0)
+            p.text(totalX, ry, totalWidth - 6, rowHeight, Qt::AlignRight | Qt::AlignVCenter,
+                   s.num(total));
+    }
+    // The totals under the days.
+    const double sumsTop = rowsTop + dayCount * rowHeight;
+    p.fill(0, sumsTop, w, rowHeight, QColor(0xee, 0xee, 0xee));
+    p.font(points, true);
+    p.text(4, sumsTop, dayWidth + dateWidth - 4, rowHeight, Qt::AlignLeft | Qt::AlignVCenter,
+           QStringLiteral("Всего таб."));
+    for (int k = 0; k < n; ++k)
+        p.text(columnX(k), sumsTop, prepWidth, rowHeight, Qt::AlignCenter,
+               s.num(s.preparations[size_t(k)].total));
+    p.text(totalX, sumsTop, totalWidth - 6, rowHeight, Qt::AlignRight | Qt::AlignVCenter,
+           s.num(double(allTenths) / 10));
+
+    // The lines: a column each, a stronger line between the weeks.
+    const double bottom = sumsTop + rowHeight;
+    for (const double x : {dayWidth, dayWidth + dateWidth, totalX})
+        p.line(x, y, x, bottom, gridColour, 0.5);
+    for (int k = 1; k < n; ++k)
+        p.line(columnX(k), y, columnX(k), bottom, gridColour, 0.5);
+    for (int week = 0; week <= weekCount; ++week) {
+        const double ly = rowsTop + 7 * week * rowHeight;
+        p.line(0, ly, w, ly, week == 0 || week == weekCount ? Qt::black : gridColour, 0.6);
+    }
+    p.frame(0, y, w, bottom - y, Qt::black, 0.8);
+
+    paintPacks(p, s, packsTop, true);
+}
+
+} // namespace
+
+void paintSheet(QPagedPaintDevice& device, const Sheet& s, const QDateTime& printed) {
+    QPainter painter(&device);
+    painter.setRenderHint(QPainter::Antialiasing);
+    Page p(painter, device);
+    // A course of one is its page; a course of several has a page for each, then the summary.
+    if (s.pages.empty()) {
+        paintPlan(p, s);
+        paintFooter(p, s, printed);
+        return;
+    }
+    for (const Sheet& page : s.pages) {
+        paintPlan(p, page);
+        paintFooter(p, s, printed);
+        device.newPage();
+    }
+    paintSummary(p, s);
+    paintFooter(p, s, printed);
 }
 
 } // namespace tablion::exporting

@@ -5,6 +5,7 @@
 #include "course/course.h"
 #include "plan/frmmain.h"
 #include "plan/numbertext.h"
+#include "plan/sums.h"
 #include "stack/preparations.h"
 #include "stock/stockpart.h"
 
@@ -20,6 +21,23 @@ int Sheet::lastDay() const {
     for (int i = dayCount - 1; i >= 0; --i)
         if (values[size_t(i)] != 0) return i;
     return -1;
+}
+
+bool Sheet::empty() const {
+    return totalValue == 0 && std::all_of(preparations.begin(), preparations.end(),
+                                          [](const Preparation& p) { return p.total == 0; });
+}
+
+double Sheet::allPacksCost(bool* paid) const {
+    double all = 0;
+    bool any = false;
+    for (const Preparation& p : preparations)
+        if (!p.packsCost.isEmpty()) {
+            all += p.packsCostValue;
+            any = true;
+        }
+    if (paid) *paid = any;
+    return all;
 }
 
 int Sheet::courseLastDay() const {
@@ -72,10 +90,64 @@ QString weekdayShort(int weekday) {
 }
 
 namespace {
+
+// The packs of a plan into the sheet's fields, as the course's texts write them.
+template <typename Fields>
+void setPacks(Fields& s, const course::PlanPacks& counted, const FrmMain& main) {
+    if (!counted.packs) return;
+    const course::Packs& packs = *counted.packs;
+    s.packs = QString::number(packs.packs);
+    s.packCount = packs.packs;
+    s.leftover = main.num(packs.leftover);
+    s.leftoverValue = packs.leftover;
+    if (counted.paid) {
+        // A cost beyond the range of numbers has no digits to show.
+        s.packsCost = std::isfinite(packs.cost) ? main.num(packs.cost) : QStringLiteral("—");
+        s.packsCostValue = packs.cost;
+    }
+}
+
+// The page of a preparation the window does not show: its plan, as the window would show it,
+// with the course's highlighting.
+Sheet pageOf(const Preparation& preparation, const Sheet& shown, const FrmMain& main) {
+    Sheet s;
+    s.locale = shown.locale;
+    const Plan& plan = preparation.plan;
+    s.shownName = preparation.name;
+    const FrmMain::Scheme& scheme = main.scheme(plan.scheme);
+    s.schemeName = scheme.pageName.isEmpty() ? scheme.option->caption() : scheme.pageName;
+    const PlanSums sums = sumsOf(plan);
+    // The weekdays marked are the course's; the peak marked is the shown one's own.
+    for (int i = 0; i < dayCount; ++i) {
+        s.cells[size_t(i)] = plan.days[size_t(i)];
+        s.values[size_t(i)] = sums.values[size_t(i)];
+        if (!main.peakMarksShown()) s.colours[size_t(i)] = shown.colours[size_t(i)];
+    }
+    for (int w = 0; w < weekCount; ++w) {
+        s.weekValues[size_t(w)] = sums.weeks[size_t(w)];
+        s.weekSums[size_t(w)] = main.num(sums.weeks[size_t(w)]);
+    }
+    s.totalValue = sums.total;
+    s.total = main.num(sums.total);
+    s.price = plan.price;
+    s.packSize = plan.perPack;
+    s.rate = plan.rate;
+    s.costValue = courseCost(sums.total, plan);
+    s.cost = std::isfinite(s.costValue) ? main.num(s.costValue) : QStringLiteral("—");
+    s.planId = plan.id;
+    s.startMonday = shown.startMonday;
+    s.courseDates = shown.courseDates;
+    setPacks(s, course::packsOf(sums.total, plan, 0), main);
+    return s;
+}
+
 quint64 made = 0;
+
 } // namespace
 
-quint64 sheetsMade() { return made; }
+quint64 sheetsMade() {
+    return made;
+}
 
 Sheet sheetOf(const FrmMain& main) {
     ++made;
@@ -83,18 +155,6 @@ Sheet sheetOf(const FrmMain& main) {
     s.locale = main.locale();
     // What the user planned, and what the window derives from it beside.
     const Plan plan = main.plan();
-    if (const Preparations* course = preparationsOf(main); course && course->count() > 1) {
-        const Stack& stack = course->stack();
-        for (int k = 0; k < stack.count(); ++k) {
-            Sheet::Preparation p{stack.at(k).name};
-            for (int i = 0; i < dayCount; ++i) {
-                p.values[size_t(i)] = leadingValue(stack.at(k).plan.days[size_t(i)]);
-                p.total += p.values[size_t(i)];
-            }
-            s.preparations.push_back(p);
-        }
-        s.shownName = course->shownName();
-    }
     // The scheme by its name on the page (the file scheme by the file's); a plan of no scheme
     // yet is the user's own.
     const FrmMain::Scheme& scheme = main.scheme(plan.scheme);
@@ -112,17 +172,13 @@ Sheet sheetOf(const FrmMain& main) {
     }
     // The sums as numbers, added up in whole tenths from the cells as the window adds them, so
     // that they do not depend on how a sum's text is set to fit its box.
-    long long total = 0;
+    const PlanSums sums = sumsOf(plan);
     for (int w = 0; w < weekCount; ++w) {
         s.weekSums[size_t(w)] = main.e[size_t(w)]->caption();
-        long long week = 0;
-        for (int d = 7 * w; d < 7 * w + 7; ++d)
-            week += std::llround(std::clamp(s.values[size_t(d)] * 10, -1e15, 1e15));
-        s.weekValues[size_t(w)] = double(week) / 10;
-        total += week;
+        s.weekValues[size_t(w)] = sums.weeks[size_t(w)];
     }
     s.total = main.tabe.caption();
-    s.totalValue = double(total) / 10;
+    s.totalValue = sums.total;
     s.price = plan.price;
     s.packSize = plan.perPack;
     s.rate = plan.rate;
@@ -147,15 +203,29 @@ Sheet sheetOf(const FrmMain& main) {
         s.startMonday = plan.start;
         s.courseDates = dated.courseText();
     }
-    if (const std::optional<course::Packs>& packs = dated.packs()) {
-        s.packs = QString::number(packs->packs);
-        s.packCount = packs->packs;
-        s.leftover = dated.leftoverText();
-        s.leftoverValue = packs->leftover;
-        if (dated.packsPaid()) {
-            s.packsCost = dated.costText();
-            s.packsCostValue = packs->cost;
+    setPacks(s, {dated.packs(), dated.packsPaid()}, main);
+
+    // With more than one preparation: each one's days, packs and page.
+    if (const Preparations* course = preparationsOf(main); course && course->count() > 1) {
+        const Stack& stack = course->stack();
+        Sheet shown = s;
+        shown.shownName = course->shownName();
+        for (int k = 0; k < stack.count(); ++k) {
+            Sheet page = k == stack.shown() ? shown : pageOf(stack.at(k), shown, main);
+            Sheet::Preparation p;
+            p.name = stack.at(k).name;
+            p.values = page.values;
+            p.total = page.totalValue;
+            p.packs = page.packs;
+            p.packCount = page.packCount;
+            p.leftover = page.leftover;
+            p.leftoverValue = page.leftoverValue;
+            p.packsCost = page.packsCost;
+            p.packsCostValue = page.packsCostValue;
+            s.preparations.push_back(p);
+            s.pages.push_back(std::move(page));
         }
+        s.shownName = course->shownName();
     }
     return s;
 }

@@ -64,21 +64,35 @@ struct Sheet {
     int buyPacks = 0;
 
     // With more than one preparation, every one's name and tablets a day, in the course's order
-    // (the one shown among them, as the window shows it); empty for a course of one.
+    // (the one shown among them, as the window shows it); empty for a course of one. Its packs
+    // are counted as the status line counts them (course::packsOf), in the fields named as the
+    // sheet's own: the shown one's are the sheet's, with the tablets in hand; every other one's
+    // are counted without any.
     struct Preparation {
         QString name;
         std::array<double, dayCount> values{};
         double total = 0;
+        QString packs, leftover, packsCost;
+        int packCount = 0;
+        double leftoverValue = 0, packsCostValue = 0;
     };
     std::vector<Preparation> preparations;
     QString shownName; // the preparation the window shows, with more than one
+    // With more than one preparation, the printed page of each, in the course's order: its plan
+    // as the window shows it when shown, its name in shownName; the course's dates are the
+    // sheet's. Empty for a course of one, whose page is the sheet itself.
+    std::vector<Sheet> pages;
 
     Sheet() {
         colours.fill(colour::windowBackground);
         marks.fill('-');
     }
 
-    bool empty() const { return totalValue == 0; }
+    // Whether no preparation of the course holds a tablet.
+    bool empty() const;
+    // The cost of the packs of every preparation that has one; not finite beyond the range of
+    // numbers. paid tells whether any has.
+    double allPacksCost(bool* paid = nullptr) const;
     // The last day (0..55) that holds tablets; -1 when none does.
     int lastDay() const;
     // The last day that holds tablets of any preparation; lastDay for a course of one.

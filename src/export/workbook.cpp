@@ -195,9 +195,12 @@ void fill(lxw_workbook* book, const Sheet& s) {
                                     firstDayRow + dayCount - 1, dayColumn);
         chart_series_set_values(series, sheetName, firstDayRow, lxw_col_t(tabletsColumn + k),
                                 firstDayRow + dayCount - 1, lxw_col_t(tabletsColumn + k));
-        const QByteArray name =
-            several ? s.preparations[size_t(k)].name.toUtf8() : QByteArray("Таб.");
-        chart_series_set_name(series, name.constData());
+        // A preparation's series is named by its column's head: a name that starts with "="
+        // would be taken for a formula.
+        if (several)
+            chart_series_set_name_range(series, sheetName, 0, lxw_col_t(tabletsColumn + k));
+        else
+            chart_series_set_name(series, "Таб.");
     }
     chart_title_set_name(chart, "Таблеток по дням");
     chart_axis_set_name(chart->x_axis, "День");

@@ -5,8 +5,8 @@
 // plan nor the file option; an open of a name that cannot be read changes nothing at all. Either
 // way the dialog stays open and says why. A damaged or foreign file is read as far as its fields
 // go, bounded in size; a day field that is not a number leaves its cell empty.
-#include "files/filelines.h"
 #include "files/filescheme.h"
+#include "files/filelines.h"
 #include "files/frmsv.h"
 #include "files/metfile.h"
 #include "files/metline.h"
@@ -122,8 +122,7 @@ void op_Click(FrmMain& main) {
 void sv_Click(FrmMain& main) {
     FrmSv& sv = loadFrmSv(main);
     const QString& path = main.schemePath();
-    if (!path.isEmpty())
-        sv.svfile.setText(files::letters(withoutExtension(files::lastPart(path))));
+    if (!path.isEmpty()) sv.svfile.setText(files::letters(withoutExtension(files::lastPart(path))));
 }
 
 // ---- The file scheme ----

@@ -65,8 +65,8 @@ struct SchemeFiles {
 SchemeFiles& schemeFiles(const FrmMain& main);
 
 // ---- The handlers ----
-void op_Click(FrmMain& main);   // "Открыть схему": the dialog in its open mode
-void sv_Click(FrmMain& main);   // "Сохранить схему": the dialog, with the file scheme's name
+void op_Click(FrmMain& main); // "Открыть схему": the dialog in its open mode
+void sv_Click(FrmMain& main); // "Сохранить схему": the dialog, with the file scheme's name
 void txff_Click(FrmMain& main); // the file scheme: the file is read again
 
 // Writes the plan to path, or says why the file could not be written (the old file, if any,

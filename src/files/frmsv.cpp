@@ -223,7 +223,9 @@ QString frmsvTag(const FrmMain& main) {
 FrmSv& loadFrmSv(FrmMain& main) {
     return *static_cast<FrmSv*>(main.loadWindow(QStringLiteral("frmsv")));
 }
-void unloadFrmSv(FrmMain& main) { main.unloadWindow(QStringLiteral("frmsv")); }
+void unloadFrmSv(FrmMain& main) {
+    main.unloadWindow(QStringLiteral("frmsv"));
+}
 
 SchemeFiles& schemeFiles(const FrmMain& main) {
     return *static_cast<SchemeFiles*>(main.part(QStringLiteral("schemeFiles")));

@@ -3,9 +3,9 @@
 // Its tag says which command runs ("1" open, otherwise save). The user picks a drive (drv), a
 // folder (dir) and a scheme file (File), or types a name (svfile), and confirms with Save. It is
 // main's window "frmsv", which addSvDialogState registers and loadFrmSv loads; while it is loaded
-// the main window is disabled. A save or open that fails leaves the dialog open with the reason in message. The
-// handlers that touch the plan (Save) live with the file scheme in files/filescheme.cpp;
-// files/ui/svdialog.* shows it.
+// the main window is disabled. A save or open that fails leaves the dialog open with the reason in
+// message. The handlers that touch the plan (Save) live with the file scheme in
+// files/filescheme.cpp; files/ui/svdialog.* shows it.
 #pragma once
 
 #include "controls/subform.h"

@@ -1,4 +1,4 @@
-// Reading and writing scheme files on disk, for FrmMain::savef and FrmMain::opf.
+// Reading and writing scheme files on disk, for savef and opf (files/filescheme.h).
 //
 // A read takes a bounded number of bytes and never waits on anything that is not a regular
 // file; a write goes through files/safewrite.h, so a failed write leaves the old file whole.

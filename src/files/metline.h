@@ -5,7 +5,7 @@
 // Windows-1251 code page. A plan with a start date has a second line, "start=YYYY-MM-DD" (the
 // Monday of week 1) and CR LF, and a third, "id=" and the plan's UUID and CR LF; a reader that
 // takes only the first line reads every file.
-// FrmMain::savef and FrmMain::opf (files/filescheme.cpp) use these; the fuzzer (fuzz/) and the
+// savef and opf (files/filescheme.h) use these; the fuzzer (fuzz/) and the
 // tests call them alone.
 #pragma once
 

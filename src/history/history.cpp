@@ -25,7 +25,8 @@ History::History(FrmMain& main, int limit)
     main_.setUserActionHook(this);
     main_.addObserver(this);
     // An open from elsewhere (the command line, a drop, a recent scheme) is a step of its own.
-    schemeFiles(main_).fileOpened = [this](const QString& name, const std::function<void()>& change) {
+    schemeFiles(main_).fileOpened = [this](const QString& name,
+                                           const std::function<void()>& change) {
         for (const auto& f : beforeOpen)
             f();
         fileStep(

@@ -3,9 +3,9 @@
 // History listens to every user's action on frmmain and its other windows (UserActionHook). After
 // an action it takes a snapshot of the state (snapshot.h; one, and one before it only when
 // something changed outside an action); when that differs from the state after the last step, the
-// action was a step: its name and what it changed go on the undo stack. Typing on in the same box, or
-// moving the same scroll bar on, merges into the step before. Code that changes the plan outside a
-// user's action (an open from elsewhere, a recovery) runs it through step() to be one step too.
+// action was a step: its name and what it changed go on the undo stack. Typing on in the same box,
+// or moving the same scroll bar on, merges into the step before. Code that changes the plan outside
+// a user's action (an open from elsewhere, a recovery) runs it through step() to be one step too.
 //
 // undo() writes the state before the last step back without running a handler; redo() the state
 // after it. Every step of a session is kept (unless a limit is given): a step holds only what
@@ -13,9 +13,10 @@
 // of one cell is a few hundred bytes (bytes() tells; 100,000 steps take about 50 MB).
 //
 // The plan is modified when its content (the boxes that hold the plan, FrmMain::contentBoxes, and
-// the registered extra state) differs from its clean content: the empty plan of start-up, the file last opened or
-// saved (markClean), or unknown (markUnknown) after a recovery. The windows hear every change of
-// the stacks or the flag through onChanged.
+// the registered extra state; of a course of several preparations every one's, whichever the
+// window shows: an extra's contentOf) differs from its clean content: the empty plan of start-up,
+// the file last opened or saved (markClean), or unknown (markUnknown) after a recovery. The
+// windows hear every change of the stacks or the flag through onChanged.
 #pragma once
 
 #include "history/snapshot.h"
@@ -70,9 +71,9 @@ public:
     // Runs code that changes the plan as one named step; inside a user's action it is part of
     // that action's step.
     void step(const QString& name, const std::function<void()>& change);
-    // Runs an open or a save of a scheme file as one step (FrmMain::openScheme comes here, from
-    // the command line, a drop, a recent scheme or the dialog): when change says the file was
-    // read or written, the plan is what the file holds (markClean), after the step of the
+    // Runs an open or a save of a scheme file as one step (openScheme of files/filescheme.h comes
+    // here, from the command line, a drop, a recent scheme or the dialog): when change says the
+    // file was read or written, the plan is what the file holds (markClean), after the step of the
     // user's action it is part of, if any. Returns what change returned.
     // opened: the file was read (an open), not written.
     bool fileStep(const QString& name, const std::function<bool()>& change, bool opened = false);
@@ -184,7 +185,7 @@ private:
     bool cleanAfterAction_ = false; // a file was read or written inside the running action
     bool openedInAction_ = false;   // and it was read
     bool cleanByOpen_ = false;
-    std::vector<int> content_; // where each of the plan's boxes is in a snapshot
+    std::vector<int> content_;    // where each of the plan's boxes is in a snapshot
     bool changedOutside_ = false; // a control changed outside a user's action since the last step
     mutable quint64 snapshots_ = 0;
     // The control the focus stayed in when the last undo or redo wrote a state back; null once

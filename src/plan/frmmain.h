@@ -194,7 +194,6 @@ public:
     // unloads is known.
     bool isWindow(const QString& name, const Form& form) const;
 
-
     // ---- The plan's dates ----
     // The Monday of week 1, or an invalid date for a plan without dates. Any date given stands
     // for the week that holds it; an invalid one takes the dates away. Part of the plan: a change

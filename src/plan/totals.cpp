@@ -2,6 +2,7 @@
 #include "plan/frmmain.h"
 #include "plan/limits.h"
 #include "plan/numbertext.h"
+#include "plan/sums.h"
 
 #include <algorithm>
 #include <array>
@@ -11,17 +12,7 @@ namespace tablion {
 
 namespace {
 
-// The value of a cell in whole tenths. Any text of two characters reads as a whole number or as
-// tenths; a longer text a procedure may have written is rounded to tenths, and the bound keeps
-// 56 of them far from the range of the sum.
-long long cellTenths(double value) {
-    constexpr double bound = 1e15;
-    return std::llround(std::clamp(value * 10, -bound, bound));
-}
-
 using money::minPerPack;
-using money::minPrice;
-using money::minRate;
 
 } // namespace
 
@@ -32,7 +23,7 @@ void FrmMain::calc() {
     std::array<double, dayCount> v;
     std::array<long long, dayCount> tenths;
     for (int i = 0; i < dayCount; ++i) {
-        tenths[i] = cellTenths(value(i));
+        tenths[i] = dayTenths(value(i));
         v[i] = double(tenths[i]) / 10;
     }
 
@@ -89,14 +80,7 @@ void FrmMain::ek() {
     const double perPack = leadingValue(ktab.text());
     const double rate = leadingValue(ku.text());
     const double total = numOf(tabe.caption());
-    if (!(price >= minPrice) || !(perPack >= minPerPack) || total == 0) {
-        epstab.setCaption("0");
-        planChanged();
-        return;
-    }
-    double cost = total * (price / perPack);
-    if (rate >= minRate)
-        cost = rate * cost;
+    const double cost = courseCost(total, price, perPack, rate);
     // A cost beyond the range of numbers has no digits to show.
     epstab.setCaption(std::isfinite(cost) ? num(cost) : QStringLiteral("—"));
     // What follows the plan (the packs to buy) hears of it once the cost is known.

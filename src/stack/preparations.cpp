@@ -85,6 +85,7 @@ void Preparations::showShown() {
 
 void Preparations::changed() {
     saved_.reset();
+    written_.reset(); // a file read after this is no longer the one just saved
     for (const auto& heard : onChanged)
         heard();
 }
@@ -205,7 +206,9 @@ void attachPreparations(FrmMain& main) {
     auto part = std::make_shared<Preparations>(main);
     Preparations* preparations = part.get();
     main.attach(partName, std::move(part));
-    schemeFiles(main).schemeFileBytes = [preparations](const Plan&) { return preparations->fileBytes(); };
+    schemeFiles(main).schemeFileBytes = [preparations](const Plan&) {
+        return preparations->fileBytes();
+    };
     // The course is content of the plan: undo, the modified flag and the recovery file keep it;
     // the scheme file's lines are written by fileBytes, before the other parts' lines.
     main.addPlanData({partName, [preparations] { return preparations->saved(); },

@@ -83,7 +83,7 @@ private:
     QStringList messages_;
     // What saved gives, made again only after the course changed: every snapshot asks for it.
     mutable std::optional<QJsonValue> saved_;
-    // What fileBytes last gave, and the one shown then, until the next read.
+    // What fileBytes last gave, and the one shown then, until the next read or change.
     struct Written {
         QByteArray bytes;
         int shown = 0;

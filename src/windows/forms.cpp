@@ -8,27 +8,26 @@ namespace tablion {
 // ---- Main window ----
 
 void ex_Click(FrmMain& main) {
-    if (main.mayEnd && !main.mayEnd())
-        return;
+    if (main.mayEnd && !main.mayEnd()) return;
     main.unload();
 }
 
 bool userClose(FrmMain& main) {
     // The splash only shows a picture: it never holds the program back.
     unloadFrmStart(main);
-    if (!main.enabled() || (main.mayEnd && !main.mayEnd()))
-        return false;
+    if (!main.enabled() || (main.mayEnd && !main.mayEnd())) return false;
     main.unload();
     return true;
 }
 
 void tim_Timer(FrmMain& main) {
     main.tim.tag = main.num(main.startTicks() + 1);
-    if (main.startTicks() == 2)
-        loadFrmStart(main);
+    if (main.startTicks() == 2) loadFrmStart(main);
 }
 
-void abo_Click(FrmMain& main) { loadFrmAbout(main); }
+void abo_Click(FrmMain& main) {
+    loadFrmAbout(main);
+}
 
 // ---- Loading the splash and about windows ----
 
@@ -41,10 +40,18 @@ FrmAbout* frmaboutOf(const FrmMain& main) {
 bool isFrmStart(const FrmMain& main, const Form& form) {
     return main.isWindow(QStringLiteral("frmstart"), form);
 }
-void loadFrmStart(FrmMain& main) { main.loadWindow(QStringLiteral("frmstart")); }
-void unloadFrmStart(FrmMain& main) { main.unloadWindow(QStringLiteral("frmstart")); }
-void loadFrmAbout(FrmMain& main) { main.loadWindow(QStringLiteral("frmabout")); }
-void unloadFrmAbout(FrmMain& main) { main.unloadWindow(QStringLiteral("frmabout")); }
+void loadFrmStart(FrmMain& main) {
+    main.loadWindow(QStringLiteral("frmstart"));
+}
+void unloadFrmStart(FrmMain& main) {
+    main.unloadWindow(QStringLiteral("frmstart"));
+}
+void loadFrmAbout(FrmMain& main) {
+    main.loadWindow(QStringLiteral("frmabout"));
+}
+void unloadFrmAbout(FrmMain& main) {
+    main.unloadWindow(QStringLiteral("frmabout"));
+}
 
 void addSplashAndAbout(FrmMain& main) {
     main.addWindow(QStringLiteral("frmstart"), [&main] { return std::make_unique<FrmStart>(main); });

@@ -8,8 +8,10 @@
 #include "files/frmsv.h"
 #include "files/metline.h"
 #include "plan/frmmain.h"
+#include "stack/preparations.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -51,6 +53,8 @@ private slots:
     void today();
     void packs_data();
     void packs();
+    void packsOfEveryPreparation_data();
+    void packsOfEveryPreparation();
     void followsOnce_data();
     void followsOnce();
     void updatesOnce_data() { followsOnce_data(); }
@@ -314,6 +318,59 @@ void CourseTest::packs() {
         if (!packs.isEmpty() && !cen.isEmpty() && ku.isEmpty() && ktab == u"20")
             QCOMPARE(m.epstab.caption(), QStringLiteral("144"));
     }
+}
+
+void CourseTest::packsOfEveryPreparation_data() {
+    // Each preparation as "days;cen;ktab;ku" (the rate is the course's: the first one's), the
+    // tooltip's lines expected.
+    QTest::addColumn<QStringList>("preparations");
+    QTest::addColumn<QStringList>("tip");
+    QTest::newRow("two, both paid")
+        << QStringList{"9 9 9 9;80;20;", "5 5;40;5;"}
+        << QStringList{"Препарат 1: 2 уп. по 20 таб., 160", "Креатин: 2 уп. по 5 таб., 80",
+                       "Все препараты: 240"};
+    QTest::newRow("with a rate, fractions")
+        << QStringList{".5;12.5;10;2", "1 1 1;0.3;2;"}
+        << QStringList{"Препарат 1: 1 уп. по 10 таб., 25", "Креатин: 2 уп. по 2 таб., 1,2",
+                       "Все препараты: 26,2"};
+    QTest::newRow("one without a price, one without a pack")
+        << QStringList{"5 5;;4;", "5 5 .5;80;;", "2;10;2;"}
+        << QStringList{"Препарат 1: 3 уп. по 4 таб.", "Креатин: 10,5 таб.",
+                       "Цинк: 1 уп. по 2 таб., 10", "Все препараты: 10"};
+    QTest::newRow("none with a cost, one empty")
+        << QStringList{"5;;4;", ";80;20;"}
+        << QStringList{"Препарат 1: 2 уп. по 4 таб.", "Креатин: 0 таб."};
+}
+
+void CourseTest::packsOfEveryPreparation() {
+    QFETCH(QStringList, preparations);
+    QFETCH(QStringList, tip);
+    FrmMain m{QLocale("ru_RU")};
+    m.open();
+    Preparations& course = *preparationsOf(m);
+    const QStringList names = {"Препарат 1", "Креатин", "Цинк"};
+    for (int k = 0; k < preparations.size(); ++k) {
+        if (k > 0) QVERIFY(course.add(names[k]).ok());
+        const QStringList fields = preparations[k].split(u';');
+        type(m, 0, fields[0].split(u' ', Qt::SkipEmptyParts));
+        m.cen.userEdit(fields[1], int(fields[1].size()));
+        m.ktab.userEdit(fields[2], int(fields[2].size()));
+        if (k == 0) m.ku.userEdit(fields[3], int(fields[3].size()));
+    }
+    // Whichever is shown, every line is the same: the one shown is counted as the others are.
+    for (int shown = 0; shown < preparations.size(); ++shown) {
+        course.show(shown);
+        QCOMPARE(courseOf(m).packsTip(), tip);
+        QCOMPARE(courseOf(m).dump()["packsTip"].toArray().size(), tip.size());
+        // The shown one's line says what the status line says of it.
+        const QJsonObject o = courseOf(m).dump();
+        if (const QString packs = o["packs"].toString(); !packs.isEmpty() && packs != u"0")
+            QVERIFY2(tip[shown].contains(": " + packs + " уп."), qPrintable(tip[shown]));
+    }
+    // A course of one has no such lines.
+    while (course.count() > 1)
+        QVERIFY(course.remove(course.count() - 1));
+    QCOMPARE(courseOf(m).packsTip(), QStringList());
 }
 
 void CourseTest::followsOnce_data() {

@@ -188,7 +188,8 @@ private slots:
         QFETCH(QString, last);
         QFETCH(QString, folder);
         if (!scheme.isEmpty()) main_->setSchemePath(root_ + "/" + scheme);
-        if (!last.isEmpty()) schemeFiles(*main_).lastFolder = [this, last] { return root_ + "/" + last; };
+        if (!last.isEmpty())
+            schemeFiles(*main_).lastFolder = [this, last] { return root_ + "/" + last; };
         main_->op.userClick();
         FrmSv* sv = frmsvOf(*main_);
         QVERIFY(sv);

@@ -75,8 +75,7 @@ public:
                 forms.push_back(f);
         // The window that takes input: a loaded dialog or splash, else the main window.
         Form* form = forms.back();
-        if (FrmSv* sv = frmsvOf(*main_))
-            keepInFolder(*sv);
+        if (FrmSv* sv = frmsvOf(*main_)) keepInFolder(*sv);
 
         // A question is answered before anything else, as its box takes every input.
         if (const auto& question = keeper_->pending()) {
@@ -234,8 +233,9 @@ public:
             selected += o->selected();
         if (selected > 1)
             return "more than one scheme is selected";
-        const bool dialogs = frmsvOf(m) || frmstartOf(m) || frmaboutOf(m) || courseOf(m).frmdate() ||
-                             m.window(QStringLiteral("frmzap")) || builder_->frmkon();
+        const bool dialogs = frmsvOf(m) || frmstartOf(m) || frmaboutOf(m) ||
+                             courseOf(m).frmdate() || m.window(QStringLiteral("frmzap")) ||
+                             builder_->frmkon();
         if (dialogs == m.enabled())
             return "the main window is enabled while another window is open, or the reverse";
         return {};

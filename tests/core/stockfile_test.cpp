@@ -230,7 +230,8 @@ void StockFileTest::statusTexts() {
     QCOMPARE(s.stockText(), QStringLiteral("запаса хватит до сб 23.01, купить до 20.01"));
     QCOMPARE(s.markName(1), QStringLiteral("пропущено"));
     QCOMPARE(s.mark(3, Mark::Taken).reason(), afterToday);
-    QCOMPARE(courseOf(m).packsText(), QStringLiteral("Упаковок: 1, останется 9 таб., за упаковки 10"));
+    QCOMPARE(courseOf(m).packsText(),
+             QStringLiteral("Упаковок: 1, останется 9 таб., за упаковки 10"));
     // Enough for the course: the packs say so, and the stock has nothing to add.
     s.setStock(30);
     QCOMPARE(s.stockText(), QString());

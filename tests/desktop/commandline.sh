@@ -89,6 +89,9 @@ printf '%s10#5#\r\nname=Creatine\r\nZinc#%s10#5#\r\n' "$line" "$line" >"$tmp/cou
 check_export "a course of two preparations" 0 "" csv "$tmp/course.met" "$tmp/course.csv"
 grep -q "Неделя;Creatine;Zinc;Всего таб." "$tmp/course.csv" ||
     fail "the course's spreadsheet has no column for each preparation"
+check_export "a course of two preparations, printed" 0 "" pdf "$tmp/course.met" "$tmp/course.pdf"
+[ "$(qpdf --show-npages "$tmp/course.pdf")" = 3 ] ||
+    fail "the course's PDF has not a page for each preparation and the summary after them"
 # A line no part of the program reads is told, and the rest exports.
 printf '%s10#5#\r\nfoo=bar\r\n' "$line" >"$tmp/unknown.met"
 check_export "a line the program does not know" 0 \

@@ -6,6 +6,7 @@
 #include "course/frmdate.h"
 #include "course/ui/courseview.h"
 #include "course/ui/datedialog.h"
+#include "stack/preparations.h"
 #include "windows/ui/look.h"
 #include "windows/ui/mainwindow.h"
 
@@ -47,6 +48,7 @@ private slots:
     void statusTextsFit();
     void statusLineRepaintsWhatChanged();
     void tooltipsCarryDates();
+    void tooltipAddsEveryPreparation();
     void todayIsFramed();
     void dialogButtons_data();
     void dialogButtons();
@@ -214,6 +216,32 @@ void CourseViewTest::tooltipsCarryDates() {
     course().setStart(QDate());
     QCOMPARE(cell(9)->toolTip(), QStringLiteral("10-й День"));
     QCOMPARE(header(7)->toolTip, QStringLiteral("Восьмая неделя"));
+}
+
+void CourseViewTest::tooltipAddsEveryPreparation() {
+    QVERIFY(open());
+    course().setToday(iso("2027-01-13"));
+    course().setStart(iso("2027-01-04"));
+    fill("80", "20", "");
+    const QStringList texts = {course().courseText(), course().todayText(), course().packsText()};
+    const QString alone = texts.join(u'\n');
+    QCOMPARE(line()->toolTip(), alone);
+    Preparations& preparations = *preparationsOf(state());
+    QVERIFY(preparations.add("Креатин").ok());
+    state().t[0]->userEdit("5", 1);
+    state().cen.userEdit("40", 2);
+    state().ktab.userEdit("5", 1);
+    QVERIFY(preparations.show(0));
+    // The line shows what it showed; only its tooltip tells of every preparation.
+    const QStringList all = {course().courseText(),          course().todayText(),
+                             course().packsText(),           "Препарат 1: 9 уп. по 20 таб., 720",
+                             "Креатин: 1 уп. по 5 таб., 40", "Все препараты: 760"};
+    QCOMPARE(line()->toolTip().split(u'\n'), all);
+    QVERIFY(!line()->shown().join(' ').contains("Все препараты"));
+    QCOMPARE(line()->accessibleDescription(), course().packsTip().join("; "));
+    QVERIFY(preparations.remove(1));
+    QCOMPARE(line()->toolTip(), alone);
+    QCOMPARE(line()->accessibleDescription(), QString());
 }
 
 void CourseViewTest::todayIsFramed() {

@@ -1504,7 +1504,8 @@ private slots:
             if (FrmDate* date = courseOf(s).frmdate()) {
                 date->kal.userPickDate(QDate(2027, 1, 4));
                 date->ok.userClick();
-            } else if (auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            } else if (auto* files =
+                           qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
                 files->selectFile(path);
                 static_cast<QDialog*>(files)->accept();
                 return;

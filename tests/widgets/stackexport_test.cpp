@@ -1,6 +1,7 @@
 // The exports of a course of several preparations: the spreadsheet's and the workbook's column
-// per preparation, headed by its name, the calendar's day listing each, and a course of one
-// written as ever.
+// per preparation, headed by its name, the calendar's day listing each, each one's packs and
+// page in the sheet, and a course of one written as ever.
+#include "course/course.h"
 #include "export/sheet.h"
 #include "export/writers.h"
 #include "plan/frmmain.h"
@@ -43,7 +44,8 @@ for row in range(1, 58):
 for chart in sheet._charts:
     out["charts"].append({"type": chart.tagname, "grouping": chart.grouping,
                           "values": [s.val.numRef.f for s in chart.series],
-                          "names": [s.tx.v for s in chart.series],
+                          "names": [s.tx.strRef.f if s.tx.strRef else s.tx.v
+                                    for s in chart.series],
                           "legend": chart.legend is not None})
 print(json.dumps(out, default=str))
 )py";
@@ -64,6 +66,7 @@ private slots:
     void csvColumnPerPreparation();
     void calendarDayListsEvery();
     void xlsxColumnPerPreparation();
+    void sheetCountsEveryPreparation();
 };
 
 void StackExportTest::csvColumnPerPreparation() {
@@ -141,7 +144,7 @@ void StackExportTest::xlsxColumnPerPreparation() {
     QVERIFY(course.add("Цинк").ok());
     main.t[0]->userEdit("1", 1);
     main.t[9]->userEdit("3", 1);
-    const QString name = QStringLiteral("Омега-3 рыбий жир капсул");
+    const QString name = QStringLiteral("=Омега-3 рыбий жир капсу");
     QVERIFY(course.add(name).ok());
     main.t[55]->userEdit("5", 1);
     QVERIFY(course.show(1)); // the sums are Цинк's, in the middle column
@@ -206,8 +209,80 @@ void StackExportTest::xlsxColumnPerPreparation() {
     QCOMPARE(chart["values"].toArray(),
              (QJsonArray{"'План курса'!$E$2:$E$57", "'План курса'!$F$2:$F$57",
                          "'План курса'!$G$2:$G$57"}));
-    QCOMPARE(chart["names"].toArray(), (QJsonArray{"Креатин", "Цинк", name}));
+    // Each series is named by its column's head: a name that starts with "=" is no formula.
+    QCOMPARE(chart["names"].toArray(),
+             (QJsonArray{"'План курса'!$E$1", "'План курса'!$F$1", "'План курса'!$G$1"}));
     QVERIFY(chart["legend"].toBool());
+}
+
+void StackExportTest::sheetCountsEveryPreparation() {
+    FrmMain main(QLocale(QLocale::Russian, QLocale::Russia));
+    main.open();
+    main.setStartDate(QDate(2027, 1, 4));
+    Preparations& course = *preparationsOf(main);
+    // Креатин: 45 tablets, packs of 20 at 80; Цинк: no price; Магний: no pack size.
+    QVERIFY(course.rename(0, "Креатин").ok());
+    for (int i = 0; i < 9; ++i)
+        main.t[i]->userEdit("5", 1);
+    main.cen.userEdit("80", 2);
+    main.ktab.userEdit("20", 2);
+    main.ku.userEdit("1.5", 3);
+    QVERIFY(course.add("Цинк").ok());
+    main.t[3]->userEdit("3", 1);
+    main.ktab.userEdit("2", 1);
+    QVERIFY(course.add("Магний").ok());
+    main.t[55]->userEdit("1", 1);
+    main.cen.userEdit("10", 2);
+
+    // Mondays marked: the highlighting is the course's, every page shows it.
+    main.vpn.userClick();
+    const exporting::Sheet sheet = exporting::sheetOf(main);
+    QCOMPARE(sheet.preparations.size(), size_t(3));
+    QCOMPARE(sheet.pages.size(), size_t(3));
+    // Each one's packs as the status line gives them when it is shown.
+    for (int k = 0; k < 3; ++k) {
+        QVERIFY(course.show(k) || course.shown() == k);
+        const exporting::Sheet::Preparation& p = sheet.preparations[size_t(k)];
+        const QJsonObject dumped = courseOf(main).dump();
+        QCOMPARE(p.packs, dumped["packs"].toString());
+        QCOMPARE(p.leftover, dumped["leftover"].toString());
+        QCOMPARE(p.packsCost, courseOf(main).packsPaid() ? dumped["packCost"].toString() : "");
+        // The page of each is the sheet of the window showing it.
+        const exporting::Sheet shown = exporting::sheetOf(main);
+        const exporting::Sheet& page = sheet.pages[size_t(k)];
+        QCOMPARE(page.shownName, course.stack().at(k).name);
+        QCOMPARE(page.cells, shown.cells);
+        QCOMPARE(page.colours, sheet.colours);
+        QVERIFY(page.colours[7] != page.colours[8]);
+        QCOMPARE(page.weekSums, shown.weekSums);
+        QCOMPARE(page.total, shown.total);
+        QCOMPARE(page.cost, shown.cost);
+        QCOMPARE(page.schemeName, shown.schemeName);
+        QCOMPARE(page.packs, shown.packs);
+        QCOMPARE(page.packsCost, shown.packsCost);
+        QCOMPARE(page.courseDates, shown.courseDates);
+        QVERIFY(page.pages.empty() && page.preparations.empty());
+    }
+    QCOMPARE(sheet.preparations[0].packs, QString("3"));
+    QCOMPARE(sheet.preparations[0].leftoverValue, 15.0);
+    QCOMPARE(sheet.preparations[0].packsCostValue, 360.0);
+    QCOMPARE(sheet.preparations[1].packs, QString("2"));
+    QCOMPARE(sheet.preparations[1].packsCost, QString());
+    QCOMPARE(sheet.preparations[2].packs, QString());
+    bool paid = false;
+    QCOMPARE(sheet.allPacksCost(&paid), 360.0);
+    QVERIFY(paid);
+
+    // A course whose shown preparation is empty is not: its others are exported.
+    QVERIFY(course.show(1));
+    main.t[3]->userEdit("", 0);
+    QVERIFY(!exporting::sheetOf(main).empty());
+    QVERIFY(exporting::refusal(exporting::Kind::Pdf, exporting::sheetOf(main)).ok());
+    for (int k : {0, 2}) {
+        QVERIFY(course.show(k));
+        main.cal.userClick();
+    }
+    QVERIFY(exporting::sheetOf(main).empty());
 }
 
 QTEST_GUILESS_MAIN(StackExportTest)

@@ -57,6 +57,9 @@
 // Dump keys: preparations.names (in order), preparations.shown (its place, from 0),
 // preparations.name (the one shown), preparations.messages (the further lines of the last scheme
 // file opened that were skipped), preparations.refused (why the last command was refused, or "").
+// course.packsTip: with more than one preparation, the lines the status line's tooltip adds after
+// its texts, every preparation's packs ("Креатин: 2 уп. по 60 таб., 1200") and the cost of all
+// ("Все препараты: 1230"); [] for a course of one.
 // Dump key "skipped": every line of the last scheme file opened that was skipped, one message a
 // line («Строка 4 файла пропущена: …»), in the file's order ([] when none was).
 //

@@ -123,6 +123,12 @@ void StatusLine::setExtras(const QStringList& texts) {
     textsChanged();
 }
 
+void StatusLine::setTipLines(const QStringList& lines) {
+    if (lines == tipLines_) return;
+    tipLines_ = lines;
+    textsChanged();
+}
+
 void StatusLine::textsChanged() {
     QStringList all;
     if (pending_) {
@@ -134,8 +140,9 @@ void StatusLine::textsChanged() {
     }
     for (const Text& text : extras_)
         all << text.text;
-    setToolTip(all.join(u'\n'));
     setAccessibleName(all.join(QStringLiteral("; ")));
+    setAccessibleDescription(tipLines_.join(QStringLiteral("; ")));
+    setToolTip((all + tipLines_).join(u'\n'));
     // Texts waiting to be laid out are fitted when the line is painted, as they are.
     if (!pending_) fit();
 }
@@ -310,6 +317,7 @@ void CourseView::armMidnight() {
 
 void CourseView::sync() {
     line_->setTexts(course_.courseText(), course_.todayText(), course_.packsText());
+    line_->setTipLines(course_.packsTip());
 
     // The tooltips change only with the start date; the status follows every cell.
     FrmMain& state = window_.state();

@@ -29,7 +29,7 @@ class Course;
 // The three status texts on one line, in the window's font. Where they do not all fit, the
 // least useful go first: the course dates (every cell's tooltip has its date), then the packs;
 // today's text stays, cut short with "…" only when it alone is too wide. The line's tooltip
-// always holds all three.
+// always holds all three, and after them the lines of setTipLines (a course's preparations).
 class StatusLine : public QWidget {
     Q_OBJECT
 public:
@@ -42,6 +42,8 @@ public:
     // Texts the parts add after the three (empty ones are left out); where the line is narrow
     // they give way before any of the three, the first of them first.
     void setExtras(const QStringList& texts);
+    // Lines the tooltip holds after all the texts, which the line itself never shows.
+    void setTipLines(const QStringList& lines);
     // What is on the line now, in order, as drawn (an elided text with its "…").
     const QStringList& shown() const;
 
@@ -74,6 +76,7 @@ private:
     std::optional<std::array<QString, 3>> pending_;
     bool layoutPosted_ = false; // the layout of the texts set is on its way in the event loop
     std::vector<Text> extras_;
+    QStringList tipLines_;
     Text elided_; // a text alone too wide for the line, cut short
     QStringList shown_;
     std::vector<const Text*> shownTexts_;
@@ -90,7 +93,7 @@ public:
     // Elapses at the next midnight, or within a minute, and reads the clock again.
     QTimer* midnightTimer() const { return midnight_; }
     // The dialog "Дата начала курса" while frmdate is loaded; the main window makes it when the
-    // form loads and deletes it when the form unloads (MainWindow::addCourseView).
+    // form loads and deletes it when the form unloads (addCourseView).
     DateDialog* dateDialog() const;
 
     // The colour of today's frame: no highlighting uses it.

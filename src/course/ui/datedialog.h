@@ -1,7 +1,7 @@
 // The dialog "Дата начала курса" on screen: a calendar (Monday first, in Russian) and the
 // buttons "ОК", "Без даты" and "Отмена". A FormWindow: it mirrors a loaded FrmDate
 // (course/frmdate.h) and forwards the user's picks and presses to it; the main window makes it
-// when frmdate loads and deletes it when frmdate unloads (MainWindow::addCourseView). Escape and
+// when frmdate loads and deletes it when frmdate unloads (addCourseView). Escape and
 // the close box act as "Отмена"; a double click or Enter on a day acts as "ОК".
 #pragma once
 

@@ -365,7 +365,9 @@ std::unique_ptr<QObject> addSvDialog(MainWindow& window) {
     return nullptr;
 }
 
-QWidget* svDialogOf(const MainWindow& window) { return window.windowOf(frmsvOf(window.state())); }
+QWidget* svDialogOf(const MainWindow& window) {
+    return window.windowOf(frmsvOf(window.state()));
+}
 
 QWidget* createSvDialog(FrmSv& form, QWidget* mainWindow) {
     return new SvDialog(form, mainWindow);

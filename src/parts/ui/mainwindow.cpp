@@ -15,12 +15,12 @@ namespace tablion {
 
 MainWindow::MainWindow(const QLocale& locale) : MainWindow(locale, Bare{}) {
     const WindowPart parts[] = {
-        addCourseView,     // "Дата начала курса…", the status line, the date's dialog
-        addStockView,      // "Запас таблеток…", after the course's item and status
-        addSplashWindow,
-        addAboutWindow,
+        addCourseView,     // the start date's item, the status line, the date's dialog
+        addStockView,      // the stock's items, after the course's
+        addSplashWindow,   // the splash, when frmstart loads
+        addAboutWindow,    // the about window, when frmabout loads
         addSvDialog,       // the scheme file dialog
-        addExportCommands, // print and export in "Файл"
+        addExportCommands, // print and export in the file menu
         addHelpWindow,     // F1 opens the guide
     };
     for (const WindowPart& part : parts)

@@ -3,7 +3,8 @@
 // standard ones, Ctrl+Enter and Ctrl+Shift+Enter in a cell, each marked cell's tick or cross, and
 // the box that says why a shift of the rest was refused.
 //
-// The window's part addStockView makes one StockView after the course's; it mirrors the window's StockPart (stock/stockpart.h) through its listeners.
+// The window's part addStockView makes one StockView after the course's; it mirrors the window's
+// StockPart (stock/stockpart.h) through its listeners.
 #pragma once
 
 #include "windows/ui/mainwindow.h"

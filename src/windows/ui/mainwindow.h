@@ -102,8 +102,7 @@ public:
     // A secondary window: the form it shows while that is loaded, and how its window is made
     // (and shown); the window is deleted when its form unloads, unless showAgain is given: then
     // it is hidden and kept, and showAgain shows it again for the form's next load.
-    void addPartWindow(std::function<const Form*()> loadedForm,
-                       std::function<QWidget*(Form&)> make,
+    void addPartWindow(std::function<const Form*()> loadedForm, std::function<QWidget*(Form&)> make,
                        std::function<void(QWidget*, Form&)> showAgain = {}) {
         addWindow(std::move(loadedForm), std::move(make), std::move(showAgain));
     }
