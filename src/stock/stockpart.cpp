@@ -24,6 +24,11 @@ StockPart::StockPart(FrmMain& main)
     courseOf(main_).addListener([this] { changed(); });
 }
 
+const QJsonValue& StockPart::keptJson() const {
+    if (!keptJson_) keptJson_ = stock::toJson(kept_);
+    return *keptJson_;
+}
+
 StockPart& StockPart::of(const FrmMain& main) {
     return *static_cast<StockPart*>(main.part(QStringLiteral("stock")));
 }
@@ -31,6 +36,7 @@ StockPart& StockPart::of(const FrmMain& main) {
 void StockPart::setKept(const stock::Kept& kept) {
     if (kept == kept_) return;
     kept_ = kept;
+    keptJson_.reset();
     // The course's packs count the tablets in hand.
     courseOf(main_).setInHand(kept_.stock);
     changed();
@@ -213,7 +219,7 @@ void attachStock(FrmMain& main) {
     auto part = std::make_shared<StockPart>(main);
     StockPart* stock = part.get();
     main.attach(QStringLiteral("stock"), std::move(part));
-    main.addPlanData({QStringLiteral("stock"), [stock] { return stock::toJson(stock->kept()); },
+    main.addPlanData({QStringLiteral("stock"), [stock] { return stock->keptJson(); },
                       [stock](const QJsonValue& v) { stock->setKept(stock::fromJson(v)); },
                       [stock] { return stock::lines(stock->kept()); },
                       [stock](QByteArrayView file) {
