@@ -4,7 +4,8 @@
 #   tools/deps.sh test     that, and what the tests use besides (tools/test.sh)
 #   tools/deps.sh fuzz     that, and clang with its fuzzing runtime (fuzz/run.sh)
 #   tools/deps.sh dist     that, and the packaging tools and validators (dist/check.sh)
-#   tools/deps.sh bench    that, and Xvfb and the XTest headers (bench/run.sh under Xvfb)
+#   tools/deps.sh bench    that, and Xvfb and the XTest headers (bench/run.sh under Xvfb), and
+#                          valgrind (callgrind's split of a benchmark's instructions)
 set -euo pipefail
 
 packages=(
@@ -21,7 +22,7 @@ for task in "$@"; do
         ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     dist) packages+=(desktop-file-utils appstream dpkg-dev file lintian binutils) ;;
-    bench) packages+=(xvfb xauth qt6-qpa-plugins libxtst-dev) ;;
+    bench) packages+=(xvfb xauth qt6-qpa-plugins libxtst-dev valgrind) ;;
     *)
         echo "tools/deps.sh: unknown task '$task' (test, fuzz, dist or bench)" >&2
         exit 2

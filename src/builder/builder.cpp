@@ -43,6 +43,7 @@ Builder::Builder(FrmMain& main)
     if (course)
         course->keep({QStringLiteral("recipe"),
                       {QString::fromLatin1(lineKey)},
+                      QString(),
                       [self] {
                           return *self ? QJsonValue(lineText((*self)->recipe_))
                                        : QJsonValue(QJsonValue::Undefined);

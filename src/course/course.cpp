@@ -98,8 +98,9 @@ void Course::update() {
     // The plan, and its total as the window derives it.
     const Plan plan = main_.plan();
     std::array<double, dayCount> values;
+    // As the window last read each cell: a key press reads only the one it changed.
     for (int i = 0; i < dayCount; ++i)
-        values[size_t(i)] = leadingValue(plan.days[size_t(i)]);
+        values[size_t(i)] = main_.value(i);
     // With more than one preparation, each one's days (the shown one's as the window has them):
     // the course runs from the first day any of them takes to the last.
     std::vector<std::pair<QString, std::array<double, dayCount>>> all;

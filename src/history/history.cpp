@@ -5,8 +5,6 @@
 #include "files/frmsv.h"
 #include "plan/frmmain.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <utility>
 
@@ -23,6 +21,7 @@ History::History(FrmMain& main, int limit)
             if (entries[k].control == boxes[b]) content_[b] = k;
     current_ = snapshot();
     clean_ = content(current_);
+    contentMoved();
     main_.setUserActionHook(this);
     main_.addObserver(this);
     // An open from elsewhere (the command line, a drop, a recent scheme) is a step of its own.
@@ -58,26 +57,29 @@ void History::addExtra(ExtraState extra) {
     // The new state has the same value in every state of the stacks: no step holds it.
     current_.extras.push_back(extras_.back().get());
     if (wasClean) clean_ = content(current_);
+    contentMoved();
 }
 
-QStringList History::content(const Snapshot& shot) const {
-    QStringList shown;
-    shown.reserve(qsizetype(content_.size()));
+History::Content History::content(const Snapshot& shot) const {
+    // The texts and values are shared with the snapshot, not copied: a comparison of two
+    // contents compares what differs.
+    Content out;
+    out.shown.reserve(qsizetype(content_.size()));
     for (int k : content_)
-        shown << (k >= 0 && size_t(k) < shot.controls.size() ? shot.controls[k].text : QString());
-    QStringList out;
+        out.shown << (k >= 0 && size_t(k) < shot.controls.size() ? shot.controls[k].text
+                                                                 : QString());
     bool shownTaken = false; // an extra gave the shown plan's content among the others'
     for (size_t e = 0; e < shot.extras.size(); ++e) {
         if (e < extras_.size() && !extras_[e].content) continue;
         if (e < extras_.size() && extras_[e].contentOf) {
-            out += extras_[e].contentOf(shown, shot.extras[e]);
+            out.courses.push_back(extras_[e].contentOf(out.shown, shot.extras[e]));
             shownTaken = true;
             continue;
         }
-        out << QString::fromUtf8(
-            QJsonDocument(QJsonObject{{"v", shot.extras[e]}}).toJson(QJsonDocument::Compact));
+        out.extras.push_back(shot.extras[e]);
     }
-    return shownTaken ? out : shown + out;
+    if (shownTaken) out.shown.clear();
+    return out;
 }
 
 bool History::canUndo() const {
@@ -111,10 +113,11 @@ void History::travel(std::deque<Step>& from, std::deque<Step>& to) {
     from.pop_back();
     Snapshot target = apply(step.other, current_);
     Snapshot present = snapshot();
-    if (!to.empty()) to.back().other = diff(present, apply(to.back().other, current_));
+    if (!to.empty()) to.back().other = rebase(to.back().other, current_, present);
     to.push_back({step.name, diff(target, present), step.mergeKey, step.id});
     restoreSnapshot(main_, extras_, target);
     current_ = std::move(target);
+    contentMoved();
     mergeable_ = false;
     // The focus stays where it was (or where hiding passed it on to, quietly): the state written
     // back was not entered through it.
@@ -150,12 +153,15 @@ bool History::fileStep(const QString& name, const std::function<bool()>& change,
 }
 
 bool History::modified() const {
-    return !clean_ || content(current_) != *clean_;
+    // Asked by every window that shows the flag after each step: compared once a step.
+    if (!modified_) modified_ = !clean_ || content(current_) != *clean_;
+    return *modified_;
 }
 
 void History::markClean(bool opened) {
     setCurrent(snapshot());
     clean_ = content(current_);
+    contentMoved();
     cleanByOpen_ = opened;
     mergeable_ = false;
     changed();
@@ -163,6 +169,7 @@ void History::markClean(bool opened) {
 
 void History::markUnknown() {
     clean_.reset();
+    contentMoved();
     cleanByOpen_ = false;
     mergeable_ = false;
     changed();
@@ -179,9 +186,10 @@ size_t History::bytes() const {
 
 void History::setCurrent(Snapshot now) {
     if (now == current_) return;
-    if (!undo_.empty()) undo_.back().other = diff(now, apply(undo_.back().other, current_));
-    if (!redo_.empty()) redo_.back().other = diff(now, apply(redo_.back().other, current_));
+    if (!undo_.empty()) undo_.back().other = rebase(undo_.back().other, current_, now);
+    if (!redo_.empty()) redo_.back().other = rebase(redo_.back().other, current_, now);
     current_ = std::move(now);
+    contentMoved();
 }
 
 // ---- The steps' deltas ----
@@ -195,23 +203,53 @@ size_t History::Delta::bytes() const {
     return n;
 }
 
+void History::addEntry(Delta& d, int k, const ControlState& a, const ControlState& b) {
+    if (a == b) return;
+    Delta::Entry e{k, b, {}, int(b.drawing.size())};
+    e.state.drawing.clear();
+    e.state.drawing.shrink_to_fit();
+    for (size_t i = 0; i < b.drawing.size(); ++i)
+        if (i >= a.drawing.size() || !(a.drawing[i] == b.drawing[i]))
+            e.bars.emplace_back(int(i), b.drawing[i]);
+    d.controls.push_back(std::move(e));
+}
+
 History::Delta History::diff(const Snapshot& from, const Snapshot& to) {
     Delta d;
-    for (size_t k = 0; k < to.controls.size(); ++k) {
-        const ControlState& a = from.controls[k];
-        const ControlState& b = to.controls[k];
-        if (a == b) continue;
-        Delta::Entry e{int(k), b, {}, int(b.drawing.size())};
-        e.state.drawing.clear();
-        e.state.drawing.shrink_to_fit();
-        for (size_t i = 0; i < b.drawing.size(); ++i)
-            if (i >= a.drawing.size() || !(a.drawing[i] == b.drawing[i]))
-                e.bars.emplace_back(int(i), b.drawing[i]);
-        d.controls.push_back(std::move(e));
-    }
+    for (size_t k = 0; k < to.controls.size(); ++k)
+        addEntry(d, int(k), from.controls[k], to.controls[k]);
     for (size_t k = 0; k < to.extras.size(); ++k)
         if (k >= from.extras.size() || from.extras[k] != to.extras[k])
             d.extras.emplace_back(int(k), to.extras[k]);
+    return d;
+}
+
+History::Delta History::rebase(const Delta& delta, const Snapshot& base, const Snapshot& from) {
+    // The state the delta makes of base, control by control: the delta's entry where it has one
+    // (its bars over base's), base's own control elsewhere.
+    std::vector<const Delta::Entry*> entries(base.controls.size(), nullptr);
+    for (const Delta::Entry& e : delta.controls)
+        entries[size_t(e.index)] = &e;
+    Delta d;
+    for (size_t k = 0; k < base.controls.size(); ++k) {
+        const Delta::Entry* e = entries[k];
+        if (!e) {
+            addEntry(d, int(k), from.controls[k], base.controls[k]);
+            continue;
+        }
+        ControlState to = e->state;
+        to.drawing = base.controls[k].drawing;
+        to.drawing.resize(size_t(e->barCount));
+        for (const auto& [i, bar] : e->bars)
+            to.drawing[size_t(i)] = bar;
+        addEntry(d, int(k), from.controls[k], to);
+    }
+    std::vector<QJsonValue> extras = base.extras;
+    for (const auto& [k, v] : delta.extras)
+        if (size_t(k) < extras.size()) extras[size_t(k)] = v;
+    for (size_t k = 0; k < extras.size(); ++k)
+        if (k >= from.extras.size() || from.extras[k] != extras[k])
+            d.extras.emplace_back(int(k), extras[k]);
     return d;
 }
 
@@ -355,6 +393,7 @@ void History::record(const QString& name, const QString& mergeKey, bool notify) 
     while (limit_ != unlimited && int(undo_.size()) > limit_)
         undo_.pop_front();
     current_ = std::move(now);
+    contentMoved();
     mergeable_ = !mergeKey.isEmpty();
     if (notify) changed();
 }

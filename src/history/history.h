@@ -127,6 +127,11 @@ private:
     };
     // The delta that turns from into to, and the state it makes of base.
     static Delta diff(const Snapshot& from, const Snapshot& to);
+    // diff(from, apply(delta, base)), without making the state apply would make: the controls
+    // the delta leaves alone are compared where they are in base.
+    static Delta rebase(const Delta& delta, const Snapshot& base, const Snapshot& from);
+    // Adds the entry that turns control k from a into b, unless they are equal.
+    static void addEntry(Delta& d, int k, const ControlState& a, const ControlState& b);
     static Snapshot apply(const Delta& delta, Snapshot base);
 
     struct Step {
@@ -136,7 +141,18 @@ private:
         QString mergeKey; // empty: never merges
         quint64 id = 0;
     };
-    QStringList content(const Snapshot& shot) const;
+    // What of a snapshot is the plan's content: the texts of the plan's boxes (or, where an extra
+    // gives the whole course's, what each such extra gives), and the values of the other extras
+    // that are content.
+    struct Content {
+        QStringList shown;
+        std::vector<QStringList> courses;
+        std::vector<QJsonValue> extras;
+        bool operator==(const Content& other) const = default;
+    };
+    Content content(const Snapshot& shot) const;
+    // The state after the last step or the clean content changed: modified() compares again.
+    void contentMoved() { modified_.reset(); }
     // Whether the state may differ from the snapshot after the last step.
     bool changedSinceStep() const;
     void record(const QString& name, const QString& mergeKey, bool notify = true);
@@ -158,7 +174,9 @@ private:
     std::deque<Step> undo_;
     std::deque<Step> redo_;
     Snapshot current_;
-    std::optional<QStringList> clean_;
+    std::optional<Content> clean_;
+    // Whether current_ differs from clean_, once compared; unknown again when either changes.
+    mutable std::optional<bool> modified_;
     bool mergeable_ = false; // the top step may take the next action of its merge key
     QString startName_;      // the step name fixed when the action started
     QString startKey_;       // and its merge key

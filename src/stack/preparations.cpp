@@ -101,9 +101,9 @@ QJsonObject Preparations::shownValues() const {
     for (const PartValue& part : parts_) {
         const QJsonValue v = part.get();
         if (v.isUndefined()) continue;
-        // A value that writes no lines is the part's default, which a preparation without one
-        // has: kept so, the course's state is the same as a file read gives it.
-        if (part.lines(v).isEmpty())
+        // A preparation without a value of its own keeps none: the course's state is then the
+        // same as a file read gives it.
+        if (v == part.none)
             kept.remove(part.name);
         else
             kept[part.name] = v;
@@ -137,7 +137,7 @@ void Preparations::setValueOf(int i, const QString& name, const QJsonValue& valu
         part->set(value);
         return;
     }
-    if (part->lines(value).isEmpty())
+    if (value == part->none)
         kept_[size_t(i)].remove(name);
     else
         kept_[size_t(i)][name] = value;

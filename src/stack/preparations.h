@@ -86,6 +86,7 @@ public:
     struct PartValue {
         QString name;     // the value's name in the history's state and the recovery file
         QStringList keys; // the keys its lines begin with ("stock=")
+        QJsonValue none;  // the value of a preparation that has none, which writes no lines
         std::function<QJsonValue()> get; // the shown one's; undefined when the part is gone
         std::function<void(const QJsonValue&)> set;
         // The lines of a value, each ended by CR LF; nothing for a value that is the default.

@@ -25,6 +25,11 @@ StockPart::StockPart(FrmMain& main)
     courseOf(main_).addListener([this] { changed(); });
 }
 
+const QJsonValue& StockPart::keptJson() const {
+    if (!keptJson_) keptJson_ = stock::toJson(kept_);
+    return *keptJson_;
+}
+
 StockPart& StockPart::of(const FrmMain& main) {
     return *static_cast<StockPart*>(main.part(QStringLiteral("stock")));
 }
@@ -32,6 +37,7 @@ StockPart& StockPart::of(const FrmMain& main) {
 void StockPart::setKept(const stock::Kept& kept) {
     if (kept == kept_) return;
     kept_ = kept;
+    keptJson_.reset();
     // The course's packs count the tablets in hand.
     courseOf(main_).setInHand(kept_.stock);
     changed();
@@ -233,8 +239,8 @@ void attachStock(FrmMain& main) {
     // lines of every one.
     Preparations* course = preparationsOf(main);
     if (course)
-        course->keep({QStringLiteral("stock"), stock::lineKeys(),
-                      [stock] { return stock::toJson(stock->kept()); },
+        course->keep({QStringLiteral("stock"), stock::lineKeys(), stock::toJson(stock::Kept{}),
+                      [stock] { return stock->keptJson(); },
                       [stock](const QJsonValue& v) { stock->setKept(stock::fromJson(v)); },
                       [](const QJsonValue& v) { return stock::lines(stock::fromJson(v)); },
                       [](QByteArrayView line, QJsonValue& value) {
@@ -247,7 +253,7 @@ void attachStock(FrmMain& main) {
     // (the first preparation's lines read here are given to it).
     FrmMain::PlanData data{
         QStringLiteral("stock"),
-        [stock] { return stock::toJson(stock->kept()); },
+        [stock] { return stock->keptJson(); },
         [stock](const QJsonValue& v) { stock->setKept(stock::fromJson(v)); },
         [stock, course] { return course ? QByteArray() : stock::lines(stock->kept()); },
         [stock, course](QByteArrayView file) {

@@ -18,6 +18,7 @@
 #include <QJsonObject>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace tablion {
@@ -36,6 +37,9 @@ public:
     MenuItem sdv; // "Сдвинуть остаток на день": on a missed day
 
     const stock::Kept& kept() const { return kept_; }
+    // kept() as the plan's history and its recovery file hold it (stock::toJson), made once for
+    // each change: the history asks for it on every key press.
+    const QJsonValue& keptJson() const;
     void setKept(const stock::Kept& kept); // tells the listeners when it changes
     void setStock(std::optional<double> tablets);
     void setLead(int days);
@@ -79,6 +83,7 @@ private:
 
     FrmMain& main_;
     stock::Kept kept_;
+    mutable std::optional<QJsonValue> keptJson_; // kept_ as keptJson() gives it, once made
     int cell_ = 0;
     QString refusal_;
     std::vector<std::function<void()>> listeners_;

@@ -20,12 +20,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleFactory>
@@ -68,6 +70,7 @@ private slots:
     void chartPaintsBars_data();
     void chartPaintsBars();
     void chartRepaintsAfterEveryChange();
+    void chartRepaintsTheBarsThatChanged();
     void splashWaitsForTheFirstPicture();
     void splashPictureDecodedAheadAndFreed();
     void splashOpensOnFirstTick();
@@ -658,6 +661,51 @@ void MainWindowTest::chartRepaintsAfterEveryChange() {
         QCOMPARE(counter.paints, after); // and then it rests
     }
     QCOMPARE(caption(state().tabe), QString("49"));
+}
+
+// A change repaints the columns of the bars it changed, inside the border: what the window shows
+// after a run of changes is what a whole repaint shows.
+void MainWindowTest::chartRepaintsTheBarsThatChanged() {
+    QVERIFY(open());
+    auto* chart = static_cast<ChartWidget*>(named("Pic"));
+    struct Regions : QObject {
+        QRegion painted;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } regions;
+    chart->installEventFilter(&regions);
+    QScreen* screen = window->screen();
+    auto onScreen = [&] {
+        QCoreApplication::processEvents();
+        const QRect at(chart->mapTo(window.get(), QPoint(0, 0)), chart->size());
+        return screen->grabWindow(window->winId(), at.x(), at.y(), at.width(), at.height())
+            .toImage();
+    };
+    // A bar grows, shrinks, runs off the top, goes; the first and the last day; a scheme that
+    // changes every bar.
+    const std::function<void()> changes[] = {
+        [&] { state().t[3]->userEdit("4", 1); },  [&] { state().t[3]->userEdit("12", 2); },
+        [&] { state().t[3]->userEdit("1", 1); },  [&] { state().t[40]->userEdit("20", 2); },
+        [&] { state().t[40]->userEdit("", 0); },  [&] { state().t[0]->userEdit("7", 1); },
+        [&] { state().t[55]->userEdit("5", 1); }, [&] { state().opg.userClick(); },
+    };
+    for (size_t k = 0; k < std::size(changes); ++k) {
+        onScreen();
+        regions.painted = QRegion();
+        changes[k]();
+        const QImage partly = onScreen();
+        QVERIFY(!regions.painted.isEmpty());
+        // One cell's bar: a narrow column, the border untouched.
+        if (k + 1 < std::size(changes)) {
+            QVERIFY(chart->contentsRect().contains(regions.painted.boundingRect()));
+            QVERIFY(regions.painted.boundingRect().width() < chart->width() / 10);
+        }
+        chart->repaint();
+        QCOMPARE(onScreen(), partly);
+    }
 }
 
 void MainWindowTest::splashWaitsForTheFirstPicture() {

@@ -82,18 +82,24 @@ void StatusLine::setTexts(const QString& course, const QString& today, const QSt
                  : course == course_.text && today == today_.text && packs == packs_.text)
         return;
     pending_ = texts;
-    // Laid out when painted: the line is painted again whole.
-    update();
+    // Laid out once in this pass of the event loop, after everything the event being handled
+    // sets and before the window's paint (posted at a lower priority): the line repaints only
+    // from the first text that changed.
+    if (!layoutPosted_) {
+        layoutPosted_ = true;
+        QMetaObject::invokeMethod(this, [this] { takeTexts(true); }, Qt::QueuedConnection);
+    }
     textsChanged();
 }
 
 const QStringList& StatusLine::shown() const {
     // Asked before the next paint, the line tells what that paint will show.
-    if (pending_) const_cast<StatusLine*>(this)->takeTexts(false);
+    if (pending_) const_cast<StatusLine*>(this)->takeTexts(true);
     return shown_;
 }
 
 void StatusLine::takeTexts(bool repaint) {
+    layoutPosted_ = false;
     if (!pending_) return;
     const std::array<QString, 3> texts = *std::exchange(pending_, std::nullopt);
     // Only a text that changed is laid out again: most changes are of the packs alone.
@@ -219,8 +225,9 @@ void StatusLine::changeEvent(QEvent* event) {
 }
 
 void StatusLine::paintEvent(QPaintEvent* event) {
-    // Texts set since the last paint: the update they asked for covers the whole line.
-    takeTexts(false);
+    // Texts set since the last paint and not laid out yet (a paint forced before the pass's
+    // layout): what changed outside the paint's region is painted next.
+    takeTexts(true);
     const QRect dirty = event->rect();
     QPainter painter(this);
     painter.fillRect(dirty, palette().brush(QPalette::Window));

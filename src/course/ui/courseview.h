@@ -35,8 +35,9 @@ class StatusLine : public QWidget {
 public:
     explicit StatusLine(QWidget* parent = nullptr);
     // The texts in the order they are shown: course dates, today, packs (empty ones are left out).
-    // They are laid out when the line is next painted (or asked what it shows), so that texts
-    // set several times over within one pass of the event loop are laid out once.
+    // They are laid out once the event loop takes its next turn, before the window paints (or
+    // when the line is painted or asked what it shows first), so that texts set several times
+    // over within one pass of the event loop are laid out once.
     void setTexts(const QString& course, const QString& today, const QString& packs);
     // Texts the parts add after the three (empty ones are left out); where the line is narrow
     // they give way before any of the three, the first of them first.
@@ -73,6 +74,7 @@ private:
     Text course_, today_, packs_;
     // The texts set and not laid out yet: course dates, today, packs.
     std::optional<std::array<QString, 3>> pending_;
+    bool layoutPosted_ = false; // the layout of the texts set is on its way in the event loop
     std::vector<Text> extras_;
     QStringList tipLines_;
     Text elided_; // a text alone too wide for the line, cut short

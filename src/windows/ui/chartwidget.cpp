@@ -3,6 +3,7 @@
 #include "windows/ui/look.h"
 
 #include <QAccessible>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -22,10 +23,30 @@ ChartWidget::ChartWidget(const Picture& picture, QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+QRect ChartWidget::columnOf(const Picture::LineStack& stack) const {
+    // A pixel more on either side than the stack covers at any scale: a bar's edges are rounded
+    // to device pixels.
+    const QRect inner = contentsRect();
+    const int left = int(std::floor(stack.x1 / look::twipsPerPixel)) - 1;
+    const int right = int(std::ceil(stack.x2 / look::twipsPerPixel)) + 1;
+    return QRect(inner.left() + left, inner.top(), right - left + 1, inner.height());
+}
+
 void ChartWidget::drawingChanged() {
+    // Only the columns of the bars that changed are painted again: a key press changes one.
+    const std::vector<Picture::LineStack>& now = picture_.drawing();
+    QRect dirty;
+    if (now.size() != marked_.size()) {
+        dirty = rect();
+    } else {
+        for (size_t k = 0; k < now.size(); ++k)
+            if (!(now[k] == marked_[k])) dirty |= columnOf(now[k]) | columnOf(marked_[k]);
+        dirty &= contentsRect();
+    }
+    marked_ = now;
+    if (!dirty.isNull()) update(dirty);
     if (updatePending_) return;
     updatePending_ = true;
-    update();
     // A screen reader that follows the chart reads its description again.
     QAccessibleEvent event(this, QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&event);
@@ -33,7 +54,8 @@ void ChartWidget::drawingChanged() {
 
 void ChartWidget::paintEvent(QPaintEvent* event) {
     updatePending_ = false;
-    QFrame::paintEvent(event);
+    // The border is drawn where the paint reaches it: a bar's column lies inside.
+    if (!contentsRect().contains(event->rect())) QFrame::paintEvent(event);
     const QRect inner = contentsRect();
     QPainter painter(this);
     painter.setClipRect(inner);

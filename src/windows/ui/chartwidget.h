@@ -1,6 +1,6 @@
 // The chart Pic on screen: paints the record of a Picture (stacks of one-twip lines) every time
 // it is exposed. calc draws the chart a bar at a time; the widget asks to be painted once for all
-// of them. Used by MainWindow.
+// of them, and only where a bar changed. Used by MainWindow.
 #pragma once
 
 #include "controls/controls.h"
@@ -9,6 +9,7 @@
 #include <QFrame>
 
 #include <functional>
+#include <vector>
 
 namespace tablion {
 
@@ -30,8 +31,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The columns a stack's bar may touch, in the widget's pixels, the whole height inside the
+    // border.
+    QRect columnOf(const Picture::LineStack& stack) const;
+
     const Picture& picture_;
     bool updatePending_ = false; // an update is asked for: changes until the paint ask no more
+    std::vector<Picture::LineStack> marked_; // the drawing as the updates asked for have it
 };
 
 } // namespace tablion

@@ -48,6 +48,7 @@ void NumberLabel::setRoom(int room) {
 void NumberLabel::setLeastCondensed(double share) {
     if (leastCondensed_ == share) return;
     leastCondensed_ = share;
+    condensedKept_.clear();
     if (numberSet_) {
         numberSet_ = false;
         setNumber(number_);
@@ -81,6 +82,16 @@ std::optional<QFont> NumberLabel::condensed(const QString& text, int slimWidth, 
     return std::nullopt;
 }
 
+std::optional<QFont> NumberLabel::condensedKept(const QString& text, int slimWidth, int room) {
+    for (const Condensed& kept : condensedKept_)
+        if (kept.room == room && kept.text == text) return kept.face;
+    // A few are enough for typing to and fro; the oldest goes first.
+    constexpr size_t keptAtMost = 8;
+    if (condensedKept_.size() >= keptAtMost) condensedKept_.erase(condensedKept_.begin());
+    condensedKept_.push_back({text, room, condensed(text, slimWidth, room)});
+    return condensedKept_.back().face;
+}
+
 void NumberLabel::setNumberToolTip(const QString& tip) {
     if (tip.isEmpty()) {
         if (designedToolTip_) setToolTip(*std::exchange(designedToolTip_, std::nullopt));
@@ -109,7 +120,7 @@ void NumberLabel::setNumber(const QString& text) {
         narrow = slim < wide;
         shownWidth = std::min(slim, wide);
         if (narrow && slim > room) {
-            squeezed = condensed(text, slim, room);
+            squeezed = condensedKept(text, slim, room);
             if (squeezed) shownWidth = room;
         }
     }

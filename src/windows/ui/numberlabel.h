@@ -12,6 +12,7 @@
 #include <QStaticText>
 
 #include <optional>
+#include <vector>
 
 namespace tablion {
 
@@ -43,6 +44,9 @@ private:
     // The narrow face condensed so that the text fits the room; nullopt when it would have to
     // be condensed below the least share.
     std::optional<QFont> condensed(const QString& text, int slimWidth, int room) const;
+    // condensed, asked of the font engine once for each text and room: it measures the text in
+    // a face of every stretch it tries, and a number typed back is condensed as before.
+    std::optional<QFont> condensedKept(const QString& text, int slimWidth, int room);
     static QString elided(const QFontMetrics& metrics, const QString& text, int width);
     void setNumberToolTip(const QString& tip);
 
@@ -54,6 +58,13 @@ private:
     bool narrow_ = false; // the narrow face is the one set
     int room_ = 0;
     double leastCondensed_ = 1.0;
+    struct Condensed {
+        QString text;
+        int room;
+        std::optional<QFont> face;
+    };
+    std::vector<Condensed> condensedKept_; // the last few, newest last
+
     QStaticText shaped_; // the text laid out in shapedFont_
     QFont shapedFont_;
     QString number_;
