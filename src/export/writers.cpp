@@ -209,10 +209,6 @@ icalcomponent* dayEvent(const QString& uid, const QDate& date, const QByteArray&
     return event;
 }
 
-icalcomponent* buyEvent(const Sheet& s, const icaltimetype& stamp, const Options& options) {
-    return dayEvent(buyEventUid(s), s.buyBy, buyEventSummary(s).toUtf8(), stamp, options);
-}
-
 } // namespace
 
 QString buyEventSummary(const Sheet& s) {
@@ -223,6 +219,17 @@ QString buyEventUid(const Sheet& s) {
     if (!s.planId.isEmpty()) return QStringLiteral("tablion-%1-buy@tablion").arg(s.planId);
     const QDate monday = s.startMonday.value_or(QDate());
     return QStringLiteral("tablion-%1-buy@tablion").arg(monday.toString("yyyyMMdd"));
+}
+
+QString buyEventSummary(const Sheet& s, int preparation) {
+    const Sheet::Preparation& p = s.preparations[size_t(preparation)];
+    return QStringLiteral("Таблион: купить %1 уп. — %2").arg(p.buyPacks).arg(p.name);
+}
+
+QString buyEventUid(const Sheet& s, int preparation) {
+    QString uid = buyEventUid(s);
+    if (preparation > 0) uid.insert(uid.indexOf(u'@'), QString::number(preparation + 1));
+    return uid;
 }
 
 std::optional<QByteArray> icsOf(const Sheet& s, const Options& options) {
@@ -246,9 +253,21 @@ std::optional<QByteArray> icsOf(const Sheet& s, const Options& options) {
             calendar,
             dayEvent(eventUid(s, i), s.date(i), eventSummary(s, i).toUtf8(), stamp, options));
     }
-    // The day to buy by, with the packs to buy then, as one more day's event of its own.
-    if (s.buyBy.isValid() && s.buyPacks > 0 && calendarHolds(s.buyBy))
-        icalcomponent_add_component(calendar, buyEvent(s, stamp, options));
+    // The day to buy by, with the packs to buy then, as one more day's event of its own; with
+    // more than one preparation, one for each that needs buying.
+    if (s.preparations.empty()) {
+        if (s.buyBy.isValid() && s.buyPacks > 0 && calendarHolds(s.buyBy))
+            icalcomponent_add_component(
+                calendar,
+                dayEvent(buyEventUid(s), s.buyBy, buyEventSummary(s).toUtf8(), stamp, options));
+    }
+    for (int k = 0; k < int(s.preparations.size()); ++k) {
+        const Sheet::Preparation& p = s.preparations[size_t(k)];
+        if (p.buyBy.isValid() && p.buyPacks > 0 && calendarHolds(p.buyBy))
+            icalcomponent_add_component(calendar,
+                                        dayEvent(buyEventUid(s, k), p.buyBy,
+                                                 buyEventSummary(s, k).toUtf8(), stamp, options));
+    }
     char* text = icalcomponent_as_ical_string_r(calendar);
     QByteArray bytes(text);
     std::free(text);
