@@ -182,7 +182,7 @@ QString FrmMain::num(double x) const { return numberText(x, locale_); }
 double FrmMain::numOf(const QString& text) const { return numberOf(text, locale_); }
 
 void FrmMain::clearCells(int first, int last) {
-    for (int i = std::max(first, 0); i <= std::min(last, 55); ++i)
+    for (int i = std::max(first, 0); i <= std::min(last, dayCount - 1); ++i)
         t[i]->setText(QString());
 }
 

@@ -263,7 +263,7 @@ public:
     // The chart in words, for a screen reader: the course total and the highest bar.
     QString chartSummary() const;
     void clearCells(int first, int last);
-    void nol() { clearCells(0, 55); }
+    void nol() { clearCells(0, dayCount - 1); }
     void cancelAllMarks();
 
     void calc();
