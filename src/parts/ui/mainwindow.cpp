@@ -1,11 +1,11 @@
 // The main window put together: its own controls and menus (windows/ui), then each feature's part
-// of it, in the order they take their places in the menus. This is the one place that lists the
-// window's own parts; windows/ui calls none of them. The running program adds its own after these
-// (main.cpp).
+// of it, the WINDOW rows of parts/parts.h in their order. windows/ui calls none of them; the
+// running program adds its own after these (main.cpp).
 #include "windows/ui/mainwindow.h"
 #include "course/ui/courseview.h"
 #include "export/ui/exportcommands.h"
 #include "files/ui/svdialog.h"
+#include "parts/parts.h"
 #include "stock/ui/stockview.h"
 #include "windows/ui/aboutwindow.h"
 #include "windows/ui/helpwindow.h"
@@ -14,15 +14,13 @@
 namespace tablion {
 
 MainWindow::MainWindow(const QLocale& locale) : MainWindow(locale, Bare{}) {
-    const WindowPart parts[] = {
-        addCourseView,     // the start date's item, the status line, the date's dialog
-        addStockView,      // the stock's items, after the course's
-        addSplashWindow,   // the splash, when frmstart loads
-        addAboutWindow,    // the about window, when frmabout loads
-        addSvDialog,       // the scheme file dialog
-        addExportCommands, // print and export in the file menu
-        addHelpWindow,     // F1 opens the guide
-    };
+#define TABLION_STATE(f)
+#define TABLION_WINDOW(f) WindowPart(f),
+#define TABLION_PROGRAM(f)
+    const WindowPart parts[] = {TABLION_PARTS(TABLION_STATE, TABLION_WINDOW, TABLION_PROGRAM)};
+#undef TABLION_STATE
+#undef TABLION_WINDOW
+#undef TABLION_PROGRAM
     for (const WindowPart& part : parts)
         if (std::unique_ptr<QObject> kept = part(*this)) parts_.push_back(std::move(kept));
     finishBuilding();
