@@ -16,13 +16,9 @@ namespace {
 // its parts (parts/parts.h), in their order. The state's and the window's own rows join as the
 // window is made.
 std::vector<WindowPart> programParts() {
-#define TABLION_STATE(f)
-#define TABLION_WINDOW(f)
-#define TABLION_PROGRAM(f) WindowPart(f),
-    return {TABLION_PARTS(TABLION_STATE, TABLION_WINDOW, TABLION_PROGRAM)};
-#undef TABLION_STATE
-#undef TABLION_WINDOW
-#undef TABLION_PROGRAM
+#define TABLION_PART(f) WindowPart(f),
+    return {TABLION_PARTS(TABLION_PART_SKIPPED, TABLION_PART_SKIPPED, TABLION_PART)};
+#undef TABLION_PART
 }
 
 } // namespace

@@ -17,13 +17,9 @@ namespace tablion {
 
 FrmMain::FrmMain(const QLocale& locale) : FrmMain(locale, Bare{}) {
     wire();
-#define TABLION_STATE(f) f(*this);
-#define TABLION_WINDOW(f)
-#define TABLION_PROGRAM(f)
-    TABLION_PARTS(TABLION_STATE, TABLION_WINDOW, TABLION_PROGRAM)
-#undef TABLION_STATE
-#undef TABLION_WINDOW
-#undef TABLION_PROGRAM
+#define TABLION_ATTACH(f) f(*this);
+    TABLION_PARTS(TABLION_ATTACH, TABLION_PART_SKIPPED, TABLION_PART_SKIPPED)
+#undef TABLION_ATTACH
 }
 
 void FrmMain::wire() {

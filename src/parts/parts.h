@@ -15,8 +15,11 @@
 //
 // The list is a macro so that each place takes its own kind of row and the compiler never sees
 // the others' names: the state (which links QtCore only) names no window's function. Each place
-// includes the headers of the functions its kind of row names.
+// includes the headers of the functions its kind of row names, and passes TABLION_PART_SKIPPED
+// for the kinds it does not take.
 #pragma once
+
+#define TABLION_PART_SKIPPED(f)
 
 #define TABLION_PARTS(STATE, WINDOW, PROGRAM)                                                      \
     /* The other windows, in the order the dump has always listed them. */                         \

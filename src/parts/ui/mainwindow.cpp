@@ -14,13 +14,10 @@
 namespace tablion {
 
 MainWindow::MainWindow(const QLocale& locale) : MainWindow(locale, Bare{}) {
-#define TABLION_STATE(f)
-#define TABLION_WINDOW(f) WindowPart(f),
-#define TABLION_PROGRAM(f)
-    const WindowPart parts[] = {TABLION_PARTS(TABLION_STATE, TABLION_WINDOW, TABLION_PROGRAM)};
-#undef TABLION_STATE
-#undef TABLION_WINDOW
-#undef TABLION_PROGRAM
+#define TABLION_PART(f) WindowPart(f),
+    const WindowPart parts[] = {
+        TABLION_PARTS(TABLION_PART_SKIPPED, TABLION_PART, TABLION_PART_SKIPPED)};
+#undef TABLION_PART
     for (const WindowPart& part : parts)
         if (std::unique_ptr<QObject> kept = part(*this)) parts_.push_back(std::move(kept));
     finishBuilding();
