@@ -133,13 +133,15 @@ public:
         return {&l1, &txtmax, &vsc1, &l2, &vs, &dlmax};
     }
     // The schemes, one row each, in the order their panels are left: each with its option, the
-    // controls of its own panel (shown while it is the scheme) and what the printed page and the
-    // spreadsheet call it (empty: the option's caption, the file's name).
+    // controls of its own panel (shown while it is the scheme), what the printed page and the
+    // spreadsheet call it (empty: the option's caption, the file's name) and the name of the
+    // history's step that selects it (%1: the option's caption as it is then).
     struct Scheme {
         SchemeKind kind;
         OptionButton* option;
         std::vector<Control*> panel;
         QString pageName;
+        QString stepName;
     };
     const std::vector<Scheme>& schemes() const { return schemeRows_; }
     const Scheme& scheme(SchemeKind kind) const;
@@ -264,7 +266,7 @@ public:
     // The chart in words, for a screen reader: the course total and the highest bar.
     QString chartSummary() const;
     void clearCells(int first, int last);
-    void nol() { clearCells(0, 55); }
+    void nol() { clearCells(0, dayCount - 1); }
     void cancelAllMarks();
 
     void calc();
