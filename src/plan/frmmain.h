@@ -12,7 +12,8 @@
 //   schemes/slide.cpp     the slide ("Горка")
 //   schemes/wave.cpp      the wave ("Волна")
 //   schemes/highlight.cpp the "Дополнительно" menu
-//   parts/frmmain.cpp     the window put together: its handlers wired, its parts attached
+//   parts/frmmain.cpp     the window put together: its handlers wired, its parts attached (the
+//                         STATE rows of parts/parts.h, the program's one list of its parts)
 // The plan's own files (plan/) call nothing above them, and this header names no feature: each
 // feature joins from outside, in its own folder, through the controls' events (its handlers are
 // free functions that parts/frmmain.cpp wires), the plan's listeners (told once at the end of a
@@ -47,8 +48,8 @@ namespace tablion {
 
 class FrmMain : public Form {
 public:
-    // The window with every part that the layers above attach to it; defined where those parts
-    // are put together (parts/frmmain.cpp).
+    // The window with every part that the layers above attach to it (the STATE rows of
+    // parts/parts.h); defined where those parts are put together (parts/frmmain.cpp).
     explicit FrmMain(const QLocale& locale = QLocale::system());
     ~FrmMain() override;
 
