@@ -151,6 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         keys.add(QString::fromLatin1(builder::lineKey));
         keys.add(stackfile::namePrefix.toString());
         keys.add([](QStringView line) { return line.contains(u'#'); });
+        keys.add(stackfile::isPartLine);
         const met::Checked checked = met::checkLines(bytes, keys);
         require(checked.bytes.size() <= bytes.size(), "skipping a line takes bytes away");
         for (const QString& message : checked.messages)
@@ -193,6 +194,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (const Result<QByteArray> written = stackfile::encode(course.stack); written.ok())
         require(stackfile::read(*written, course.stack.at(0).plan).stack.names() == names,
                 "a course read is written as it was");
+
+    // The further preparations' lines of the parts: each names a preparation without a comma,
+    // is no line of a plan's fields, and written again reads back the same; a part's line taken
+    // by the stock's reader is written by it as it was read.
+    QStringList partMessages;
+    for (const stackfile::PartLine& line : stackfile::partLines(bytes, partMessages)) {
+        require(line.number > 1 && !line.name.isEmpty() && !line.name.contains(u',') &&
+                    !line.line.contains(u'#'),
+                "a part's line names a preparation");
+        if (const Result<QByteArray> written =
+                met::encode(stackfile::partLine(line.name, line.line));
+            written.ok()) {
+            QStringList none;
+            const std::vector<stackfile::PartLine> again =
+                stackfile::partLines(QByteArray("0\r\n") + *written, none);
+            require(again.size() == 1 && again[0].name == line.name && again[0].line == line.line,
+                    "a part's line is written as it was read");
+        }
+        stock::Kept kept;
+        if (stock::readLine(line.line.toLatin1(), kept).isEmpty() && kept != stock::Kept{})
+            require(stock::readLines(QByteArray("0\r\n") + stock::lines(kept)).kept == kept,
+                    "a stock line of a preparation comes back");
+    }
 
     // Any text put into a box is either refused with its reason or written.
     const QString any = QString::fromUtf8(bytes);

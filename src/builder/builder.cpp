@@ -6,6 +6,7 @@
 #include "history/history.h"
 #include "plan/frmmain.h"
 #include "plan/plan.h"
+#include "stack/preparations.h"
 
 #include <QJsonValue>
 
@@ -36,19 +37,48 @@ Builder::Builder(FrmMain& main)
     // nothing.
     auto self = std::make_shared<Builder*>(this);
     alive_ = self;
+    // Each preparation has its recipe: the course keeps the others' and writes the lines of
+    // every one; a window without a course has the one recipe's line.
+    Preparations* course = preparationsOf(main_);
+    if (course)
+        course->keep({QStringLiteral("recipe"),
+                      {QString::fromLatin1(lineKey)},
+                      QString(),
+                      [self] {
+                          return *self ? QJsonValue(lineText((*self)->recipe_))
+                                       : QJsonValue(QJsonValue::Undefined);
+                      },
+                      [self](const QJsonValue& v) {
+                          if (*self) (*self)->recipe_ = parseRecipe(v.toString().toLatin1());
+                      },
+                      [](const QJsonValue& v) {
+                          const std::optional<Recipe> r = parseRecipe(v.toString().toLatin1());
+                          return r ? recipeLine(*r) : QByteArray();
+                      },
+                      [](QByteArrayView line, QJsonValue& value) {
+                          if (!parseRecipe(line))
+                              return QStringLiteral("не рецепт конструктора схемы");
+                          value = QString::fromLatin1(line);
+                          return QString();
+                      }});
     schemeFiles(main_).fileLines.push_back(
-        {[self] { return *self ? (*self)->fileLine() : QByteArray(); },
+        {[self, course] { return *self && !course ? (*self)->fileLine() : QByteArray(); },
          [self](QByteArrayView file) {
              if (*self) (*self)->readFile(file);
          }});
     schemeFiles(main_).lineKeys.add(QString::fromLatin1(lineKey));
-    if (History* history = History::of(main_))
-        history->addExtra(
-            {"recipe",
-             [self] { return QJsonValue(*self ? lineText((*self)->recipe_) : QString()); },
-             [self](const QJsonValue& v) {
-                 if (*self) (*self)->recipe_ = parseRecipe(v.toString().toLatin1());
-             }});
+    if (History* history = History::of(main_)) {
+        ExtraState extra{
+            "recipe", [self] { return QJsonValue(*self ? lineText((*self)->recipe_) : QString()); },
+            [self](const QJsonValue& v) {
+                if (*self) (*self)->recipe_ = parseRecipe(v.toString().toLatin1());
+            },
+            true, nullptr};
+        // With a course the recipe is content of the course's, every preparation's at once.
+        if (course)
+            extra.contentOf = [](const QStringList&, const QJsonValue&) { return QStringList(); };
+        history->addExtra(std::move(extra));
+    }
 }
 
 Builder::~Builder() {
@@ -65,7 +95,11 @@ QByteArray Builder::fileLine() const {
 
 void Builder::readFile(QByteArrayView file) {
     FileRecipe read = readRecipe(file);
-    recipe_ = read.recipe;
+    // The file's recipe line is the first preparation's, which may not be the one shown.
+    if (Preparations* course = preparationsOf(main_))
+        course->setValueOf(0, QStringLiteral("recipe"), lineText(read.recipe));
+    else
+        recipe_ = read.recipe;
     fileFault_ = read.fault;
     if (!fileFault_.isEmpty() && onFileFault) onFileFault(fileFault_);
 }

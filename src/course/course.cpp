@@ -66,8 +66,8 @@ bool Course::packsPaid() const {
 }
 
 QStringList Course::packsTips(const Stack& stack) const {
-    // Every preparation's packs as the status line counts the shown one's: the tablets in hand
-    // are the shown one's; the others' totals are what the window adds up when it shows them.
+    // Every preparation's packs as the status line counts the shown one's, each with its own
+    // tablets in hand; the others' totals are what the window adds up when it shows them.
     QStringList tips;
     double all = 0;
     bool anyPaid = false;
@@ -76,7 +76,7 @@ QStringList Course::packsTips(const Stack& stack) const {
         const bool shown = k == stack.shown();
         const double total = shown ? main_.numOf(main_.tabe.caption()) : sumsOf(plan).total;
         const course::PlanPacks p =
-            shown ? course::PlanPacks{packs_, paid_} : course::packsOf(total, plan, 0);
+            shown ? course::PlanPacks{packs_, paid_} : course::packsOf(total, plan, inHandOf(k));
         QString cost;
         if (p.paid) {
             cost = std::isfinite(p.packs->cost) ? main_.num(p.packs->cost) : QStringLiteral("—");

@@ -75,6 +75,10 @@ public:
 
     // Tablets in hand at the start, which the packs to buy count; none: every tablet is bought.
     const std::optional<double>& inHand() const { return inHand_; }
+    // With more than one preparation, the tablets in hand of preparation k, which the stock
+    // (a part above the course) gives for the ones not shown; 0 until it does.
+    std::function<double(int k)> inHandOfPreparation;
+    double inHandOf(int k) const { return inHandOfPreparation ? inHandOfPreparation(k) : 0; }
     void setInHand(std::optional<double> tablets);
     const std::optional<course::Packs>& packs() const { return packs_; }
     const QString& courseText() const { return courseText_; } // always set

@@ -1,6 +1,7 @@
 #include "export/sheet.h"
 
 #include "builder/builder.h"
+#include "builder/recipeline.h"
 #include "course/calendar.h"
 #include "course/course.h"
 #include "plan/frmmain.h"
@@ -107,9 +108,33 @@ void setPacks(Fields& s, const course::PlanPacks& counted, const FrmMain& main) 
     }
 }
 
+// What preparation k of a course keeps beside its plan onto its page: its marks, its stock and
+// the day to buy by, and the builder's recipe while its cells are what the recipe makes.
+void keptOnto(Sheet& s, const Preparations& course, int k, const Plan& plan, const FrmMain& main) {
+    const stock::Kept kept = stock::fromJson(course.valueOf(k, QStringLiteral("stock")));
+    for (int i = 0; i < dayCount; ++i)
+        s.marks[size_t(i)] = stock::markChar(kept.marks[size_t(i)]);
+    if (kept.stock) {
+        s.stock = main.num(*kept.stock);
+        const stock::Buy buy = stock::buyFor(plan, kept);
+        s.buyBy = buy.by;
+        s.buyPacks = buy.packs;
+    }
+    const std::optional<builder::Recipe> recipe =
+        builder::parseRecipe(course.valueOf(k, QStringLiteral("recipe")).toString().toLatin1());
+    if (!recipe) return;
+    const Result<builder::Course> made = builder::generate(*recipe);
+    if (!made) return;
+    for (int i = 0; i < dayCount; ++i)
+        if (s.values[size_t(i)] != made->amounts[size_t(i)]) return;
+    s.recipe = builder::words(*recipe);
+    if (plan.scheme == SchemeKind::Own) s.schemeName = QStringLiteral("Конструктор");
+}
+
 // The page of a preparation the window does not show: its plan, as the window would show it,
-// with the course's highlighting.
-Sheet pageOf(const Preparation& preparation, const Sheet& shown, const FrmMain& main) {
+// with the course's highlighting, and what it keeps beside.
+Sheet pageOf(const Preparations& course, int k, const Sheet& shown, const FrmMain& main) {
+    const Preparation& preparation = course.stack().at(k);
     Sheet s;
     s.locale = shown.locale;
     const Plan& plan = preparation.plan;
@@ -137,7 +162,8 @@ Sheet pageOf(const Preparation& preparation, const Sheet& shown, const FrmMain& 
     s.planId = plan.id;
     s.startMonday = shown.startMonday;
     s.courseDates = shown.courseDates;
-    setPacks(s, course::packsOf(sums.total, plan, 0), main);
+    keptOnto(s, course, k, plan, main);
+    setPacks(s, course::packsOf(sums.total, plan, courseOf(main).inHandOf(k)), main);
     return s;
 }
 
@@ -211,7 +237,7 @@ Sheet sheetOf(const FrmMain& main) {
         Sheet shown = s;
         shown.shownName = course->shownName();
         for (int k = 0; k < stack.count(); ++k) {
-            Sheet page = k == stack.shown() ? shown : pageOf(stack.at(k), shown, main);
+            Sheet page = k == stack.shown() ? shown : pageOf(*course, k, shown, main);
             Sheet::Preparation p;
             p.name = stack.at(k).name;
             p.values = page.values;
@@ -222,6 +248,8 @@ Sheet sheetOf(const FrmMain& main) {
             p.leftoverValue = page.leftoverValue;
             p.packsCost = page.packsCost;
             p.packsCostValue = page.packsCostValue;
+            p.buyBy = page.buyBy;
+            p.buyPacks = page.buyPacks;
             s.preparations.push_back(p);
             s.pages.push_back(std::move(page));
         }

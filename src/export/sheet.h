@@ -66,8 +66,7 @@ struct Sheet {
     // With more than one preparation, every one's name and tablets a day, in the course's order
     // (the one shown among them, as the window shows it); empty for a course of one. Its packs
     // are counted as the status line counts them (course::packsOf), in the fields named as the
-    // sheet's own: the shown one's are the sheet's, with the tablets in hand; every other one's
-    // are counted without any.
+    // sheet's own, each with its own tablets in hand.
     struct Preparation {
         QString name;
         std::array<double, dayCount> values{};
@@ -75,12 +74,16 @@ struct Sheet {
         QString packs, leftover, packsCost;
         int packCount = 0;
         double leftoverValue = 0, packsCostValue = 0;
+        // Its day to buy by and the packs to buy then (invalid, 0: nothing to buy, or no date).
+        QDate buyBy{};
+        int buyPacks = 0;
     };
     std::vector<Preparation> preparations;
     QString shownName; // the preparation the window shows, with more than one
     // With more than one preparation, the printed page of each, in the course's order: its plan
-    // as the window shows it when shown, its name in shownName; the course's dates are the
-    // sheet's. Empty for a course of one, whose page is the sheet itself.
+    // as the window shows it when shown, its name in shownName, its own marks, stock and recipe;
+    // the course's dates are the sheet's. Empty for a course of one, whose page is the sheet
+    // itself.
     std::vector<Sheet> pages;
 
     Sheet() {

@@ -167,6 +167,17 @@ QString buyEventUid(const Sheet& s) {
     return QStringLiteral("tablion-%1-buy@tablion").arg(monday.toString("yyyyMMdd"));
 }
 
+QString buyEventSummary(const Sheet& s, int preparation) {
+    const Sheet::Preparation& p = s.preparations[size_t(preparation)];
+    return QStringLiteral("Таблион: купить %1 уп. — %2").arg(p.buyPacks).arg(p.name);
+}
+
+QString buyEventUid(const Sheet& s, int preparation) {
+    QString uid = buyEventUid(s);
+    if (preparation > 0) uid.insert(uid.indexOf(u'@'), QString::number(preparation + 1));
+    return uid;
+}
+
 std::optional<QByteArray> icsOf(const Sheet& s, const Options& options) {
     const Result<const WriterModule*> module = writerModule();
     if (!module) return std::nullopt;

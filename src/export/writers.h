@@ -72,9 +72,13 @@ QString eventSummary(const Sheet& sheet, int day);
 // the same Monday keep their own. (A sheet without an id names them by the start Monday.)
 QString eventUid(const Sheet& sheet, int day);
 // The event on the day to buy by, "Таблион: купить N уп.", and its UID of its own, stable
-// across exports as the days' are.
+// across exports as the days' are. With more than one preparation each one that needs buying has
+// its own, by its place in the course (from 0): "Таблион: купить N уп. — Магний", the first one's
+// UID that of a course of one.
 QString buyEventSummary(const Sheet& sheet);
 QString buyEventUid(const Sheet& sheet);
+QString buyEventSummary(const Sheet& sheet, int preparation);
+QString buyEventUid(const Sheet& sheet, int preparation);
 // The last year whose dates iCalendar (and libical) writes; the first is year 1.
 inline constexpr int lastCalendarYear = 3000;
 bool calendarHolds(const QDate& date);

@@ -7,6 +7,9 @@
 //   add, rename, remove, move  the menu's commands; each shows the preparation it leaves shown
 //   saved, restore             the course beside the window's controls, for the plan's history
 //                              and the recovery file (the plan data it adds to the window)
+//   keep                       a value a part holds for each preparation (the stock and log, the
+//                              builder's recipe): the part shows the shown one's, the course
+//                              keeps the others' and the file's lines of every one
 // A scheme file holds the whole course (stack/stackfile.h): a save writes it, an open reads it.
 #pragma once
 
@@ -74,13 +77,46 @@ public:
     // Heard after every change of the course: the names, their order, the one shown.
     std::vector<std::function<void()>> onChanged;
 
+    // ---- What the parts keep per preparation ----
+    // A part's value for each preparation. The part holds the shown one's (get, and set when
+    // another is shown: a null value for one that has none yet); the course keeps the others'
+    // for the history, the recovery file and the scheme file. In the file the first
+    // preparation's lines are the part's own, as a plan alone has them; a further one's are
+    // each "prep=", its name, "," and the part's line (stack/stackfile.h).
+    struct PartValue {
+        QString name;     // the value's name in the history's state and the recovery file
+        QStringList keys; // the keys its lines begin with ("stock=")
+        QJsonValue none;  // the value of a preparation that has none, which writes no lines
+        std::function<QJsonValue()> get; // the shown one's; undefined when the part is gone
+        std::function<void(const QJsonValue&)> set;
+        // The lines of a value, each ended by CR LF; nothing for a value that is the default.
+        std::function<QByteArray(const QJsonValue&)> lines;
+        // Takes one of its lines (without its end) into value, or says why it cannot.
+        std::function<QString(QByteArrayView line, QJsonValue& value)> readLine;
+    };
+    void keep(PartValue part);
+    // The value of part name that preparation i has (the shown one's from its part).
+    QJsonValue valueOf(int i, const QString& name) const;
+    // Gives preparation i the value of part name: the part shows it when i is shown. A part
+    // reads the first preparation's lines of a scheme file itself and gives them so.
+    void setValueOf(int i, const QString& name, const QJsonValue& value);
+
 private:
     void showShown();
     void changed();
+    // The parts' values of the shown preparation, taken into kept_ before it changes.
+    void keepShown() const;
+    QJsonObject shownValues() const; // the shown one's values, its parts' where they are
+    void showKept();                 // the parts show the shown preparation's values
+    void readPartLines(QByteArrayView bytes);
+    Result<QByteArray> partLines() const;
 
     FrmMain& main_;
     mutable Stack stack_;
     QStringList messages_;
+    std::vector<PartValue> parts_;
+    // Each preparation's values of the parts, by part name, in the course's order.
+    mutable std::vector<QJsonObject> kept_{1};
     // What saved gives, made again only after the course changed: every snapshot asks for it.
     mutable std::optional<QJsonValue> saved_;
     // What fileBytes last gave, and the one shown then, until the next read or change.

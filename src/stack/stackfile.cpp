@@ -36,11 +36,33 @@ std::vector<Line> laterLines(const QString& text) {
     return lines;
 }
 
+} // namespace
+
 QString skipped(int line, const QString& why) {
     return met::skippedLine(line, why);
 }
 
-} // namespace
+QString partLine(const QString& name, QStringView line) {
+    return partPrefix.toString() + name + u',' + line.toString();
+}
+
+std::vector<PartLine> partLines(QByteArrayView bytes, QStringList& messages) {
+    std::vector<PartLine> found;
+    for (const Line& line : laterLines(met::decode(bytes))) {
+        // A preparation's line holds "#" (one named «prep=…», say); a part's line never does.
+        if (!isPartLine(line.text)) continue;
+        const QStringView rest = QStringView(line.text).sliced(partPrefix.size());
+        const qsizetype comma = rest.indexOf(u',');
+        if (comma <= 0) {
+            messages << skipped(line.number,
+                                QStringLiteral("в ней нет имени препарата перед запятой."));
+            continue;
+        }
+        found.push_back(
+            {line.number, rest.first(comma).toString(), rest.sliced(comma + 1).toString()});
+    }
+    return found;
+}
 
 met::Plan fieldsOf(const Plan& plan) {
     met::Plan fields;

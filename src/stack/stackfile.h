@@ -5,7 +5,11 @@
 // first preparation whole. Then, when the first preparation's name is not «Препарат 1» or
 // there are more, a line "name=" and its name; then one line per further preparation: its name
 // and the 59 fields of its plan, joined by "#" as the first line's. A further line's rate is the
-// course's and is not read back. Lines the course does not know are left to other readers.
+// course's and is not read back. What the parts keep per preparation (the stock, the log, the
+// builder's recipe) follows: the first preparation's in the lines a plan alone has, each further
+// one's in lines "prep=Name,line", the part's own line after the name; the name holds no "," and
+// such a line no "#", so a reader of the first preparation alone passes over it. Lines the
+// course does not know are left to other readers.
 #pragma once
 
 #include "controls/result.h"
@@ -17,6 +21,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace tablion::stackfile {
 
@@ -39,6 +44,26 @@ std::optional<Flaw> findFlaw(const Stack& stack, const QLocale& locale = QLocale
 Result<QByteArray> furtherLines(const Stack& stack);
 // The whole file: the first preparation's lines, then furtherLines.
 Result<QByteArray> encode(const Stack& stack);
+
+// The file's line of a further preparation's part data, without its line end.
+inline constexpr QStringView partPrefix = u"prep=";
+QString partLine(const QString& name, QStringView line);
+// Whether a line (without its end) is such a line, for the scheme file's list of lines it reads.
+inline bool isPartLine(QStringView line) {
+    return line.startsWith(partPrefix) && !line.contains(u'#');
+}
+
+// The lines "prep=Name,line" of a file's bytes after its first line, by their numbers (from 1);
+// one that names no preparation before its "," is skipped with a message.
+struct PartLine {
+    int number;
+    QString name;
+    QString line;
+};
+std::vector<PartLine> partLines(QByteArrayView bytes, QStringList& messages);
+
+// What the user is told of line number line (from 1) skipped for why, a sentence in lower case.
+QString skipped(int line, const QString& why);
 
 // A course read from a file's bytes, and what the user is told of the lines skipped.
 struct Read {

@@ -102,6 +102,32 @@ QByteArray lines(const Kept& kept) {
     return bytes;
 }
 
+QString readLine(QByteArrayView text, Kept& kept) {
+    const QByteArray line = text.toByteArray();
+    if (line.startsWith(stockKey)) {
+        if (const auto v = readStock(line.mid(stockKey.size()))) {
+            kept.stock = *v;
+            return {};
+        }
+        return QStringLiteral("запас не число таблеток от 0 до 99 999, целое или с половиной");
+    }
+    if (line.startsWith(leadKey)) {
+        if (const auto v = readLead(line.mid(leadKey.size()))) {
+            kept.lead = *v;
+            return {};
+        }
+        return QStringLiteral("срок покупки не число дней от 0 до 56");
+    }
+    if (line.startsWith(logKey)) {
+        if (const auto v = readLog(line.mid(logKey.size()))) {
+            kept.marks = *v;
+            return {};
+        }
+        return QStringLiteral("отметки не 56 знаков «-», «+» или «x»");
+    }
+    return {};
+}
+
 Read readLines(QByteArrayView file) {
     Read read;
     const QList<QByteArray> all =
@@ -111,28 +137,8 @@ Read readLines(QByteArrayView file) {
         // A line with «#» holds a plan's fields (a further preparation named «stock=…», say),
         // never one of these lines.
         if (line.contains('#')) continue;
-        if (line.startsWith(stockKey)) {
-            if (const auto v = readStock(line.mid(stockKey.size())))
-                read.kept.stock = *v;
-            else
-                read.faults << skipped(int(k) + 1, line,
-                                       QStringLiteral("запас не число таблеток от 0 до "
-                                                      "99 999, целое или с половиной"));
-        } else if (line.startsWith(leadKey)) {
-            if (const auto v = readLead(line.mid(leadKey.size())))
-                read.kept.lead = *v;
-            else
-                read.faults << skipped(int(k) + 1, line,
-                                       QStringLiteral("срок покупки не число дней от 0 "
-                                                      "до 56"));
-        } else if (line.startsWith(logKey)) {
-            if (const auto v = readLog(line.mid(logKey.size())))
-                read.kept.marks = *v;
-            else
-                read.faults << skipped(int(k) + 1, line,
-                                       QStringLiteral("отметки не 56 знаков «-», «+» "
-                                                      "или «x»"));
-        }
+        if (const QString why = readLine(line, read.kept); !why.isEmpty())
+            read.faults << skipped(int(k) + 1, line, why);
     }
     return read;
 }

@@ -37,6 +37,9 @@ struct Read {
 };
 // The stock lines of a file's bytes after its first line; other lines are not looked at.
 Read readLines(QByteArrayView file);
+// Takes one line (without its end) into kept when it is a "stock=", "lead=" or "log=" line;
+// gives why such a line cannot be taken (kept is then as it was), or nothing.
+QString readLine(QByteArrayView line, Kept& kept);
 
 // As the history and the recovery file keep it.
 QJsonValue toJson(const Kept& kept);

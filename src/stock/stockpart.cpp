@@ -6,6 +6,7 @@
 #include "plan/frmmain.h"
 #include "plan/limits.h"
 #include "plan/numbertext.h"
+#include "stack/preparations.h"
 #include "stock/frmzap.h"
 
 #include <QJsonArray>
@@ -213,20 +214,65 @@ QJsonObject StockPart::dump() const {
     return o;
 }
 
+stock::Buy stock::buyFor(const Plan& plan, const Kept& kept) {
+    if (!kept.stock || !plan.start.isValid()) return {};
+    Values values{};
+    double total = 0;
+    for (int i = 0; i < dayCount; ++i) {
+        values[size_t(i)] = leadingValue(plan.days[size_t(i)]);
+        if (values[size_t(i)] > 0) total += values[size_t(i)];
+    }
+    const RunOut out = runOut(needs(values, kept.marks), *kept.stock);
+    const std::optional<Packs> p = packsFor(total, *kept.stock, leadingValue(plan.perPack),
+                                            leadingValue(plan.price), leadingValue(plan.rate));
+    if (out.enough || !p || p->packs == 0) return {};
+    return {course::dayDate(plan.start, out.lastDay).addDays(-kept.lead), p->packs};
+}
+
 // ---- The main window's side ----
 
 void attachStock(FrmMain& main) {
     auto part = std::make_shared<StockPart>(main);
     StockPart* stock = part.get();
     main.attach(QStringLiteral("stock"), std::move(part));
-    main.addPlanData({QStringLiteral("stock"), [stock] { return stock->keptJson(); },
+    // Each preparation has its stock and log: the course keeps the others' and writes the
+    // lines of every one.
+    Preparations* course = preparationsOf(main);
+    if (course)
+        course->keep({QStringLiteral("stock"), stock::lineKeys(), stock::toJson(stock::Kept{}),
+                      [stock] { return stock->keptJson(); },
                       [stock](const QJsonValue& v) { stock->setKept(stock::fromJson(v)); },
-                      [stock] { return stock::lines(stock->kept()); },
-                      [stock](QByteArrayView file) {
-                          stock::Read read = stock::readLines(file);
-                          stock->setKept(read.kept);
-                          return read.faults;
+                      [](const QJsonValue& v) { return stock::lines(stock::fromJson(v)); },
+                      [](QByteArrayView line, QJsonValue& value) {
+                          stock::Kept kept = stock::fromJson(value);
+                          const QString why = stock::readLine(line, kept);
+                          if (why.isEmpty()) value = stock::toJson(kept);
+                          return why;
                       }});
+    // The shown one's in the history; with a course, its content and its lines are the course's
+    // (the first preparation's lines read here are given to it).
+    FrmMain::PlanData data{
+        QStringLiteral("stock"),
+        [stock] { return stock->keptJson(); },
+        [stock](const QJsonValue& v) { stock->setKept(stock::fromJson(v)); },
+        [stock, course] { return course ? QByteArray() : stock::lines(stock->kept()); },
+        [stock, course](QByteArrayView file) {
+            stock::Read read = stock::readLines(file);
+            if (course)
+                course->setValueOf(0, QStringLiteral("stock"), stock::toJson(read.kept));
+            else
+                stock->setKept(read.kept);
+            return read.faults;
+        },
+        nullptr};
+    if (course)
+        data.contentOf = [](const QStringList&, const QJsonValue&) { return QStringList(); };
+    main.addPlanData(std::move(data));
+    // The course's packs of a preparation not shown count its own tablets in hand.
+    if (course)
+        courseOf(main).inHandOfPreparation = [course](int k) {
+            return stock::fromJson(course->valueOf(k, QStringLiteral("stock"))).stock.value_or(0);
+        };
     for (const QString& key : stock::lineKeys())
         schemeFiles(main).lineKeys.add(key);
     main.addWindow(QStringLiteral("frmzap"),

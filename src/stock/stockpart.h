@@ -12,6 +12,7 @@
 #pragma once
 
 #include "controls/controls.h"
+#include "plan/plan.h"
 #include "stock/stockline.h"
 
 #include <QJsonObject>
@@ -87,6 +88,17 @@ private:
     QString refusal_;
     std::vector<std::function<void()>> listeners_;
 };
+
+namespace stock {
+// The day to buy by and the packs to buy then for a preparation's plan (its days, money boxes and
+// start) and what it keeps, as StockPart figures them for the plan shown: an invalid day and 0
+// when nothing is to be bought, or the plan has no date or no stock.
+struct Buy {
+    QDate by;
+    int packs = 0;
+};
+Buy buyFor(const Plan& plan, const Kept& kept);
+} // namespace stock
 
 // Makes the stock of main and attaches it: its data joins the plan's, its dialog is main's
 // window "frmzap", and main's dump holds it under "stock". The course must be attached first.

@@ -1,11 +1,14 @@
 // The exports of a course of several preparations: the spreadsheet's and the workbook's column
-// per preparation, headed by its name, the calendar's day listing each, each one's packs and
-// page in the sheet, and a course of one written as ever.
+// per preparation, headed by its name, the calendar's day listing each and the day to buy by of
+// each one that keeps a stock, each one's packs and page in the sheet, and a course of one
+// written as ever.
+#include "builder/builder.h"
 #include "course/course.h"
 #include "export/sheet.h"
 #include "export/writers.h"
 #include "plan/frmmain.h"
 #include "stack/preparations.h"
+#include "stock/stockpart.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -65,6 +68,8 @@ class StackExportTest : public QObject {
 private slots:
     void csvColumnPerPreparation();
     void calendarDayListsEvery();
+    void calendarBuysForEach();
+    void pagesKeepEachOnesOwn();
     void xlsxColumnPerPreparation();
     void sheetCountsEveryPreparation();
 };
@@ -130,8 +135,129 @@ void StackExportTest::calendarDayListsEvery() {
         if (uid != firstDay) QCOMPARE(summary, QString("Таблион: Цинк 3"));
 }
 
+void StackExportTest::calendarBuysForEach() {
+    FrmMain main(QLocale(QLocale::Russian, QLocale::Russia));
+    main.open();
+    main.setStartDate(QDate(2027, 1, 4));
+    Preparations& course = *preparationsOf(main);
+    StockPart& stock = StockPart::of(main);
+    // «Креатин»: 2 a day for ten days, packs of 10, 5 in hand: they last to the 5th, bought by
+    // the 2nd. «Цинк»: 1 a day for five days, packs of 30, 2 in hand, bought on the day they end.
+    // «Магний» keeps no stock.
+    QVERIFY(course.rename(0, "Креатин").ok());
+    for (int i = 0; i < 10; ++i)
+        main.t[size_t(i)]->userEdit("2", 1);
+    main.ktab.userEdit("10", 2);
+    stock.setStock(5);
+    QVERIFY(course.add("Цинк").ok());
+    for (int i = 0; i < 5; ++i)
+        main.t[size_t(i)]->userEdit("1", 1);
+    main.ktab.userEdit("30", 2);
+    stock.setStock(2);
+    stock.setLead(0);
+    QVERIFY(course.add("Магний").ok());
+    main.t[0]->userEdit("1", 1);
+    main.ktab.userEdit("30", 2);
+
+    const exporting::Options options{std::nullopt, QDateTime(QDate(2027, 1, 1), QTime(9, 0))};
+    const QByteArray bytes = *exporting::icsOf(exporting::sheetOf(main), options);
+    icalcomponent* root = icalparser_parse_string(bytes.constData());
+    std::map<QString, std::pair<QString, QDate>> buys; // by UID: summary and day
+    for (icalcomponent* e = icalcomponent_get_first_component(root, ICAL_VEVENT_COMPONENT); e;
+         e = icalcomponent_get_next_component(root, ICAL_VEVENT_COMPONENT)) {
+        const QString summary = QString::fromUtf8(icalcomponent_get_summary(e));
+        const icaltimetype start = icalcomponent_get_dtstart(e);
+        if (summary.contains(QStringLiteral("купить")))
+            buys[QString::fromUtf8(icalcomponent_get_uid(e))] = {
+                summary, QDate(start.year, start.month, start.day)};
+    }
+    icalcomponent_free(root);
+    const QString id = main.planId();
+    const std::map<QString, std::pair<QString, QDate>> expected{
+        {"tablion-" + id + "-buy@tablion", {"Таблион: купить 2 уп. — Креатин", QDate(2027, 1, 2)}},
+        {"tablion-" + id + "-buy2@tablion", {"Таблион: купить 1 уп. — Цинк", QDate(2027, 1, 5)}}};
+    QCOMPARE(buys, expected);
+    // Each day is the one the status line gives while that preparation is shown.
+    QVERIFY(course.show(0));
+    QCOMPARE(stock.buyByDate(), QDate(2027, 1, 2));
+    QCOMPARE(stock.buyPacks(), 2);
+    QVERIFY(course.show(1));
+    QCOMPARE(stock.buyByDate(), QDate(2027, 1, 5));
+    QCOMPARE(stock.buyPacks(), 1);
+}
+
 // A column of tablets per preparation, headed by its name, with the day's total as a formula;
 // the sums are the shown one's, under its name; the chart stacks a series per preparation.
+void StackExportTest::pagesKeepEachOnesOwn() {
+    FrmMain main(QLocale(QLocale::Russian, QLocale::Russia));
+    main.open();
+    builder::Builder built(main);
+    main.setStartDate(QDate(2027, 1, 4));
+    Preparations& course = *preparationsOf(main);
+    StockPart& stock = StockPart::of(main);
+    // «Креатин»: typed, a stock of 5 and two days marked; «Цинк»: the builder's, a stock of 2.
+    QVERIFY(course.rename(0, "Креатин").ok());
+    for (int i = 0; i < 10; ++i)
+        main.t[size_t(i)]->userEdit("2", 1);
+    main.cen.userEdit("40", 2);
+    main.ktab.userEdit("10", 2);
+    stock::Kept kept;
+    kept.stock = 5;
+    kept.marks[0] = stock::Mark::Taken;
+    kept.marks[1] = stock::Mark::Missed;
+    stock.setKept(kept);
+    QVERIFY(course.add("Цинк").ok());
+    builder::Recipe recipe;
+    recipe.peak = 2;
+    recipe.hold = 3;
+    QVERIFY(built.apply(recipe));
+    main.cen.userEdit("70", 2);
+    main.ktab.userEdit("30", 2);
+    stock.setStock(2);
+
+    // Each page is the same whether its preparation is shown or not.
+    const auto pagesWhileShowing = [&](int shown) {
+        course.show(shown);
+        return exporting::sheetOf(main);
+    };
+    const exporting::Sheet first = pagesWhileShowing(0), second = pagesWhileShowing(1);
+    QCOMPARE(first.pages.size(), size_t(2));
+    for (size_t k = 0; k < 2; ++k) {
+        const exporting::Sheet& hidden = (k == 0 ? second : first).pages[k];
+        const exporting::Sheet& shown = (k == 0 ? first : second).pages[k];
+        QCOMPARE(hidden.marks, shown.marks);
+        QCOMPARE(hidden.stock, shown.stock);
+        QCOMPARE(hidden.buyBy, shown.buyBy);
+        QCOMPARE(hidden.buyPacks, shown.buyPacks);
+        QCOMPARE(hidden.recipe, shown.recipe);
+        QCOMPARE(hidden.schemeName, shown.schemeName);
+        QCOMPARE(hidden.packs, shown.packs);
+        QCOMPARE(hidden.leftover, shown.leftover);
+        QCOMPARE(hidden.packsCost, shown.packsCost);
+        QCOMPARE(first.preparations[k].packs, second.preparations[k].packs);
+        QCOMPARE(first.preparations[k].buyBy, second.preparations[k].buyBy);
+    }
+    const exporting::Sheet& zinc = first.pages[1];
+    QCOMPARE(zinc.stock, QString("2"));
+    QCOMPARE(zinc.schemeName, QString("Конструктор"));
+    QVERIFY(!zinc.recipe.isEmpty());
+    QCOMPARE(QByteArray(zinc.marks.data(), dayCount), QByteArray(dayCount, '-'));
+    const exporting::Sheet& creatine = second.pages[0];
+    QCOMPARE(creatine.stock, QString("5"));
+    QCOMPARE(creatine.marks[0], '+');
+    QCOMPARE(creatine.marks[1], 'x');
+    QVERIFY(creatine.recipe.isEmpty());
+    // 20 tablets less 5 in hand: two packs of 10.
+    QCOMPARE(creatine.packs, QString("2"));
+
+    // The status line's tooltip counts each one's packs with its own stock, whichever is shown.
+    course.show(0);
+    const QStringList tipsOnFirst = courseOf(main).packsTip();
+    course.show(1);
+    QCOMPARE(courseOf(main).packsTip(), tipsOnFirst);
+    QCOMPARE(tipsOnFirst.value(0), QString("Креатин: 2 уп. по 10 таб., 80"));
+}
+
 void StackExportTest::xlsxColumnPerPreparation() {
     const QString py = python();
     QVERIFY2(!py.isEmpty(), "python3 is missing: bash tools/deps.sh test");

@@ -1,9 +1,11 @@
 // The stock and log on screen: the cells' context menu with its three items after the standard
 // ones, Ctrl+Enter and Ctrl+Shift+Enter in a cell (a day after today says and does nothing), the
 // tick and cross drawn in a marked cell's own colours, the screen reader's description, the
-// status line's texts that give way first, and the dialog "Запас таблеток".
+// status line's texts that give way first, the dialog "Запас таблеток", and each preparation's
+// own marks and stock on screen as it is shown.
 #include "course/course.h"
 #include "course/ui/courseview.h"
+#include "stack/preparations.h"
 #include "stock/frmzap.h"
 #include "stock/stockpart.h"
 #include "stock/ui/stockdialog.h"
@@ -47,6 +49,7 @@ private slots:
     void markDrawnInTheCellsColours();
     void statusTextsGiveWayFirst();
     void dialog();
+    void eachPreparationShowsItsOwn();
 
 private:
     bool open();
@@ -268,6 +271,39 @@ void StockViewTest::statusTextsGiveWayFirst() {
     QCoreApplication::processEvents();
     QCOMPARE(line->shown().size(), 5);
     QCOMPARE(line->shown()[3], stockText);
+}
+
+void StockViewTest::eachPreparationShowsItsOwn() {
+    QVERIFY(open());
+    fill();
+    window->setFixedWidth(window->width() + 900);
+    stock().setStock(5);
+    QVERIFY(stock().mark(2, stock::Mark::Taken));
+    StatusLine* line = courseViewOf(*window)->statusLine();
+    const QString stockText = QStringLiteral("запаса хватит до пт 8.01, купить до 5.01");
+    Preparations& course = *preparationsOf(state());
+    QVERIFY(course.add(QStringLiteral("Магний")));
+    for (int i = 0; i < 3; ++i)
+        state().t[i]->userEdit("1", 1);
+    QCoreApplication::processEvents();
+    QVERIFY(!view()->badge(2)->isVisible());
+    QCOMPARE(cell(2)->accessibleDescription(), QString());
+    QVERIFY(!line->toolTip().contains(QStringLiteral("запаса")));
+    QVERIFY(!line->shown().contains(stockText));
+    QVERIFY(stock().mark(0, stock::Mark::Missed));
+    QVERIFY(view()->badge(0)->isVisible());
+
+    QVERIFY(course.show(0));
+    QCoreApplication::processEvents();
+    QVERIFY(view()->badge(2)->isVisible());
+    QVERIFY(!view()->badge(0)->isVisible());
+    QCOMPARE(cell(2)->accessibleDescription(), cell(2)->toolTip() + ", принято");
+    QVERIFY(line->shown().contains(stockText));
+    QVERIFY(course.show(1));
+    QCoreApplication::processEvents();
+    QVERIFY(view()->badge(0)->isVisible());
+    QVERIFY(!view()->badge(2)->isVisible());
+    QCOMPARE(cell(0)->accessibleDescription(), cell(0)->toolTip() + ", пропущено");
 }
 
 void StockViewTest::dialog() {

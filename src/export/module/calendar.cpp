@@ -53,10 +53,6 @@ icalcomponent* dayEvent(const QString& uid, const QDate& date, const QByteArray&
     return event;
 }
 
-icalcomponent* buyEvent(const Sheet& s, const icaltimetype& stamp, const Options& options) {
-    return dayEvent(buyEventUid(s), s.buyBy, buyEventSummary(s).toUtf8(), stamp, options);
-}
-
 } // namespace
 
 std::optional<QByteArray> calendarBytes(const Sheet& s, const Options& options) {
@@ -80,9 +76,21 @@ std::optional<QByteArray> calendarBytes(const Sheet& s, const Options& options) 
             calendar,
             dayEvent(eventUid(s, i), s.date(i), eventSummary(s, i).toUtf8(), stamp, options));
     }
-    // The day to buy by, with the packs to buy then, as one more day's event of its own.
-    if (s.buyBy.isValid() && s.buyPacks > 0 && calendarHolds(s.buyBy))
-        icalcomponent_add_component(calendar, buyEvent(s, stamp, options));
+    // The day to buy by, with the packs to buy then, as one more day's event of its own; with
+    // more than one preparation, one for each that needs buying.
+    if (s.preparations.empty()) {
+        if (s.buyBy.isValid() && s.buyPacks > 0 && calendarHolds(s.buyBy))
+            icalcomponent_add_component(
+                calendar,
+                dayEvent(buyEventUid(s), s.buyBy, buyEventSummary(s).toUtf8(), stamp, options));
+    }
+    for (int k = 0; k < int(s.preparations.size()); ++k) {
+        const Sheet::Preparation& p = s.preparations[size_t(k)];
+        if (p.buyBy.isValid() && p.buyPacks > 0 && calendarHolds(p.buyBy))
+            icalcomponent_add_component(calendar,
+                                        dayEvent(buyEventUid(s, k), p.buyBy,
+                                                 buyEventSummary(s, k).toUtf8(), stamp, options));
+    }
     char* text = icalcomponent_as_ical_string_r(calendar);
     QByteArray bytes(text);
     std::free(text);
