@@ -30,6 +30,7 @@ libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")
 files=(
     bin/tablion
     "$libdir/tablion/libtablion-writers.so"
+    "$libdir/tablion/libtablion-printing.so"
     share/applications/$id.desktop
     share/metainfo/$id.metainfo.xml
     share/icons/hicolor/scalable/apps/$id.svg

@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QLibrary>
 
+#include <memory>
+#include <vector>
+
 namespace tablion::exporting {
 
 QStringList writerModuleFolders() {
@@ -18,41 +21,43 @@ bool needsWriterModule(Kind kind) {
     return kind == Kind::Ics || kind == Kind::Xlsx;
 }
 
-namespace {
-
-Result<const WriterModule*> openWriterModule() {
-    const QString name = QString::fromLatin1(writerModuleFile);
+Result<const void*> openModule(const QString& name, const char* entryName, int version,
+                               const QString& what) {
     QStringList looked;
     for (const QString& folder : writerModuleFolders()) {
         const QString path = QDir(folder).filePath(name);
         looked << QDir::toNativeSeparators(folder);
         if (!QFileInfo::exists(path)) continue;
         // Kept open for the rest of the run: the program holds its functions.
-        static QLibrary library;
-        library.setFileName(path);
-        using Entry = const WriterModule* (*)();
-        const auto entry = reinterpret_cast<Entry>(library.resolve(writerModuleEntry));
-        const WriterModule* module = entry ? entry() : nullptr;
-        if (module && module->version == writerModuleVersion) return module;
-        const QString why = !entry    ? library.errorString()
-                            : !module ? QStringLiteral("он не дал своих функций")
-                                      : QStringLiteral("он от другой версии программы");
-        library.unload();
-        return Result<const WriterModule*>::failure(
-            QStringLiteral("модуль экспорта «%1» не загрузился: %2")
-                .arg(files::shown(QDir::toNativeSeparators(path)), why));
+        static std::vector<std::unique_ptr<QLibrary>> kept;
+        auto library = std::make_unique<QLibrary>(path);
+        using Entry = const void* (*)();
+        const auto entry = reinterpret_cast<Entry>(library->resolve(entryName));
+        const void* table = entry ? entry() : nullptr;
+        // Every module's table begins with its version.
+        if (table && *static_cast<const int*>(table) == version) {
+            kept.push_back(std::move(library));
+            return table;
+        }
+        const QString why = !entry   ? library->errorString()
+                            : !table ? QStringLiteral("он не дал своих функций")
+                                     : QStringLiteral("он от другой версии программы");
+        library->unload();
+        return Result<const void*>::failure(
+            QStringLiteral("модуль %1 «%2» не загрузился: %3")
+                .arg(what, files::shown(QDir::toNativeSeparators(path)), why));
     }
-    return Result<const WriterModule*>::failure(
-        QStringLiteral("нет модуля экспорта «%1» (он ищется в папках «%2»); переустановите "
-                       "программу")
-            .arg(name, looked.join(QStringLiteral("», «"))));
+    return Result<const void*>::failure(
+        QStringLiteral("нет модуля %1 «%2» (он ищется в папках «%3»); переустановите программу")
+            .arg(what, name, looked.join(QStringLiteral("», «"))));
 }
 
-} // namespace
-
 Result<const WriterModule*> writerModule() {
-    static const Result<const WriterModule*> module = openWriterModule();
-    return module;
+    static const Result<const void*> module =
+        openModule(QString::fromLatin1(writerModuleFile), writerModuleEntry, writerModuleVersion,
+                   QStringLiteral("экспорта"));
+    if (!module) return Result<const WriterModule*>::failure(module.reason());
+    return static_cast<const WriterModule*>(*module);
 }
 
 } // namespace tablion::exporting

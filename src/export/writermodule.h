@@ -28,8 +28,13 @@ inline constexpr int writerModuleVersion = 1;
 inline constexpr char writerModuleEntry[] = "tablion_writer_module";
 inline constexpr char writerModuleFile[] = "libtablion-writers.so";
 
-// The folders the module is looked for in, first first.
+// The folders the program's modules are looked for in, first first.
 QStringList writerModuleFolders();
+// Opens the module of that file name and calls its entry, which gives the module's table of
+// functions; the table begins with its version (an int), which must be version. Why not, for a
+// module of what ("экспорта"), when it is missing or does not load.
+Result<const void*> openModule(const QString& name, const char* entry, int version,
+                               const QString& what);
 // The module, opened on the first call; why not when it is missing or does not load.
 Result<const WriterModule*> writerModule();
 // Whether the format's bytes come from the module.

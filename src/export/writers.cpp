@@ -296,8 +296,9 @@ Result<> exportTo(Kind kind, const Sheet& s, const QString& path, const Options&
     // Without the module of its writer the format is not made at all, and the message says why.
     if (needsWriterModule(kind))
         if (const Result<const WriterModule*> module = writerModule(); !module)
-            return Result<>::failure(QStringLiteral("Файл «%1» не записан: %2.")
-                                         .arg(files::shown(files::lastPart(path)), module.reason()));
+            return Result<>::failure(
+                QStringLiteral("Файл «%1» не записан: %2.")
+                    .arg(files::shown(files::lastPart(path)), module.reason()));
     const std::optional<QByteArray> bytes = f.bytes(s, options);
     if (!bytes)
         return Result<>::failure(QStringLiteral("Файл «%1» не записан: %2.")

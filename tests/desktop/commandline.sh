@@ -196,4 +196,20 @@ printf '1#2#3#\r\n' >"$tmp/plan.met"
 run timeout 3 "$program" -platform offscreen -style Fusion -reverse "$tmp/plan.met"
 [ "$rc" -eq 124 ] || fail "the window ended by itself with status $rc: $err"
 
+# The window starts without the libraries of the calendar, the workbook and printing: their
+# modules are opened on the first export or print that needs them.
+"$program" -platform offscreen "$tmp/plan.met" 2>/dev/null &
+pid=$!
+for _ in $(seq 50); do
+    grep -q libQt6Widgets "/proc/$pid/maps" 2>/dev/null && break
+    sleep 0.1
+done
+sleep 1
+mapped=$(grep -oE '[^/]*(libical|libxlsxwriter|libcrypto|libQt6PrintSupport|libtablion-)[^ ]*$' \
+    "/proc/$pid/maps" | sort -u)
+grep -q libQt6Widgets "/proc/$pid/maps" || fail "the window did not start"
+kill "$pid"
+wait "$pid" 2>/dev/null
+[ -z "$mapped" ] || fail "the started window has mapped $(tr '\n' ' ' <<<"$mapped")"
+
 exit $failed

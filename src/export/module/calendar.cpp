@@ -23,7 +23,6 @@ icalproperty* dateProperty(icalproperty* property) {
     return property;
 }
 
-
 // An all-day event on date, with the reminder when one is asked.
 icalcomponent* dayEvent(const QString& uid, const QDate& date, const QByteArray& summary,
                         const icaltimetype& stamp, const Options& options) {

@@ -1,6 +1,6 @@
+#include "export/workbook.h"
 #include "export/module/module.h"
 #include "export/page.h"
-#include "export/workbook.h"
 
 #include <QFile>
 #include <QTemporaryDir>
