@@ -4,9 +4,10 @@
 // starts, and a spreadsheet or a PDF is written, without those libraries mapped at all.
 //
 // The module is looked for beside the program (the build tree; a test or a tool has a link to it
-// beside itself) and where the install puts it, the program's ../lib/…/tablion folder. It is
-// opened once; when it is missing or does not load, every export that needs it says why
-// (moduleRefusal), and nothing else of the program changes.
+// beside itself) and where the install puts it, the program's ../lib/…/tablion folder; so is the
+// print module (export/ui/printmodule.h), through openModule. Each is opened once; when it is
+// missing or does not load, every export that needs it fails with the reason (exportTo), and
+// nothing else of the program changes.
 #pragma once
 
 #include "controls/result.h"
