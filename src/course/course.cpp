@@ -74,7 +74,7 @@ QStringList Course::packsTips(const Stack& stack) const {
     for (int k = 0; k < stack.count(); ++k) {
         const Plan& plan = stack.at(k).plan;
         const bool shown = k == stack.shown();
-        const double total = shown ? main_.numOf(main_.tabe.caption()) : sumsOf(plan).total;
+        const double total = shown ? main_.total() : sumsOf(plan).total;
         const course::PlanPacks p =
             shown ? course::PlanPacks{packs_, paid_} : course::packsOf(total, plan, inHandOf(k));
         QString cost;
@@ -156,7 +156,7 @@ void Course::update() {
     }
 
     const course::PlanPacks packs =
-        course::packsOf(main_.numOf(main_.tabe.caption()), plan, inHand_.value_or(0));
+        course::packsOf(main_.total(), plan, inHand_.value_or(0));
     packs_ = packs.packs;
     paid_ = packs.paid;
     QString packsText;

@@ -182,6 +182,11 @@ double FrmMain::value(int i) const {
 double FrmMain::slideLastDay() const { return leadingValue(opg.tag); }
 QString FrmMain::num(double x) const { return numberText(x, locale_); }
 double FrmMain::numOf(const QString& text) const { return numberOf(text, locale_); }
+double FrmMain::total() const {
+    const QString& text = tabe.caption();
+    if (!total_.read || total_.text != text) total_ = {text, numOf(text), true};
+    return total_.value;
+}
 
 void FrmMain::clearCells(int first, int last) {
     for (int i = std::max(first, 0); i <= std::min(last, dayCount - 1); ++i)

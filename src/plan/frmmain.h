@@ -263,6 +263,7 @@ public:
     double value(int i) const;               // leadingValue of t(i), kept until its text changes
     QString num(double x) const;             // numberText in this window's locale
     double numOf(const QString& text) const; // numberOf in this window's locale
+    double total() const; // numOf the total's caption, kept until the caption changes
     // The chart in words, for a screen reader: the course total and the highest bar.
     QString chartSummary() const;
     void clearCells(int first, int last);
@@ -329,6 +330,7 @@ private:
         bool read = false;
     };
     mutable std::array<ReadValue, dayCount> values_;
+    mutable ReadValue total_; // the total's caption as last read: the cost and the course read it
 
     QDate start_;
     std::vector<std::pair<QString, std::shared_ptr<void>>> parts_;

@@ -79,7 +79,7 @@ void FrmMain::ek() {
     const double price = leadingValue(cen.text());
     const double perPack = leadingValue(ktab.text());
     const double rate = leadingValue(ku.text());
-    const double total = numOf(tabe.caption());
+    const double total = this->total();
     const double cost = courseCost(total, price, perPack, rate);
     // A cost beyond the range of numbers has no digits to show.
     epstab.setCaption(std::isfinite(cost) ? num(cost) : QStringLiteral("—"));

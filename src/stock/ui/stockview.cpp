@@ -179,13 +179,13 @@ bool StockView::eventFilter(QObject* watched, QEvent* event) {
 void StockView::sync() {
     if (CourseView* course = courseViewOf(window_))
         course->statusLine()->setExtras(stock_.statusTexts());
-    const FrmMain& state = window_.state();
     for (int i = 0; i < stock::dayCount; ++i) {
         auto* badge = static_cast<Badge*>(badges_[i]);
         if (!badge) continue;
         badge->setMark(stock_.kept().marks[i]);
-        // The description is the cell's tooltip with its mark; unmarked, the tooltip alone.
-        QWidget* cell = window_.widgetOf(*state.t[i]);
+        // The description is the cell's tooltip with its mark; unmarked, the tooltip alone. The
+        // badge sits on its cell: no look-up of the cell's widget on every change of the plan.
+        QWidget* cell = badge->parentWidget();
         const QString mark = stock_.markName(i);
         const QString about =
             mark.isEmpty() ? QString() : cell->toolTip() + QStringLiteral(", ") + mark;
