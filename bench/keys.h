@@ -103,6 +103,34 @@ private:
     bool painted_ = false;
 };
 
+// Counts the paint passes of a window while it lives: an update request of the window (to the
+// widget or its QWindow) followed by the paint of any widget in it. The benches trace a few
+// presses with it, outside their clocks, to show that each side paints a press in one pass.
+class PaintPasses : public QObject {
+public:
+    explicit PaintPasses(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
+    ~PaintPasses() override { qApp->removeEventFilter(this); }
+    long count() const { return count_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::UpdateRequest &&
+            (watched == window_ || watched == window_->windowHandle())) {
+            newPass_ = true;
+        } else if (event->type() == QEvent::Paint && newPass_ && watched->isWidgetType() &&
+                   static_cast<QWidget*>(watched)->window() == window_) {
+            newPass_ = false;
+            ++count_;
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    bool newPass_ = false;
+    long count_ = 0;
+};
+
 inline void makeActive(QWidget* window) {
     if (QApplication::activeWindow() == window) return;
     window->activateWindow();

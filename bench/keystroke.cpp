@@ -5,7 +5,11 @@
 // the picture; elsewhere QTest's key events enter through QWindowSystemInterface. The first line
 // printed says which. Nothing is repainted by hand: the clock stops once the event loop has
 // delivered the window's update request with the key's text in the cell, that is once the window
-// has repainted what the press made dirty and flushed it to the platform, as it would on screen.
+// has repainted what the press made dirty and flushed it to the platform (and, under X, the
+// round trip has returned), as it would on screen. Every side does its work in response to the
+// key event as it arrives from the platform and nothing is made dirty before it, so that each
+// press is painted in one pass on every side; a few presses traced outside the clock print the
+// passes a press took on each side.
 // Each side presses the same keys into the same day cell of the fullest plan (all 56 cells "99",
 // all money boxes filled), t(55), with the caret at its end: Backspace, then '9' again.
 //   program  the whole chain: the line edit's key handling, the cell's Change, the recalculation,
@@ -13,11 +17,15 @@
 //            observer writing the week sum, the total, the cost, the chart and the status line
 //            into their widgets; then the repaint of the cell, those labels, the chart and the
 //            status line.
-//   same     the plain program with the same widgets: the program's own window with the line
-//            edit's signals blocked, so that it edits its text as before but none of the
-//            program's logic runs; the week sum, the total, the cost and the status line are
-//            given the same final texts directly and the chart is marked dirty: what the same
-//            widgets cost Qt anyway. program / same is what the program's logic adds.
+//   same     the plain program with the same widgets: the program's own window, whose cell
+//            takes the key with its signals blocked, so that it edits its text as before but
+//            none of the program's logic runs; from its key handler (an event filter on the
+//            cell, once the cell has handled the key) the week sum, the total and the cost are
+//            given the texts the program gives them, the status line the same texts and tip
+//            lines (the same StatusLine, laid out and repainted as the program's is), and the
+//            chart is marked dirty where the program's press repainted it (recorded from the
+//            program's own presses). What the same widgets cost Qt anyway: program / same is
+//            what the program's logic adds.
 //   bare     a window of the main window's size that holds nothing but a copy of that cell (the
 //            same place, size, font, alignment, margins, maximum length and text): the key
 //            press, and the repaint of the cell alone.
@@ -40,6 +48,8 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QSignalBlocker>
 #include <QTemporaryDir>
 #include <QTest>
@@ -48,7 +58,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace tablion;
@@ -63,6 +75,48 @@ using bench::waitUntilShown;
 struct Texts {
     QString cell, lastWeek, total, cost;
     QString course, today, packs; // the status line's
+    QStringList tip;              // the status line's tip lines
+    QRegion chart;                // where the chart was repainted
+};
+
+// The plain program's key handler on a cell: the cell takes the key first, with its signals
+// blocked so that none of the program's logic hears of it, and then afterKey runs, in the same
+// pass of the event loop, as the program's handlers run from the cell's textChanged.
+class SameHandler : public QObject {
+public:
+    std::function<void()> afterKey;
+    bool active = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!active || inside_ || event->type() != QEvent::KeyPress) return false;
+        inside_ = true;
+        {
+            const QSignalBlocker block(watched);
+            QCoreApplication::sendEvent(watched, event);
+        }
+        inside_ = false;
+        afterKey();
+        return true;
+    }
+
+private:
+    bool inside_ = false;
+};
+
+// Where a widget was painted since the last take.
+class PaintRecorder : public QObject {
+public:
+    QRegion take() { return std::exchange(painted_, QRegion()); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted_ |= static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+
+private:
+    QRegion painted_;
 };
 
 // The program's main window with a plan filled in.
@@ -89,6 +143,8 @@ public:
             fail("widgets not found");
         waitUntilShown(&window_);
         keys_ = std::make_unique<KeyPresser>(&window_, edit_);
+        same_.afterKey = [this] { setSameTexts(); };
+        edit_->installEventFilter(&same_);
     }
 
     MainWindow& window() { return window_; }
@@ -106,14 +162,26 @@ public:
         QCoreApplication::processEvents();
         full_ = edit_->text();
         key_ = Qt::Key(full_.back().toLatin1());
-        programPress(Qt::Key_Backspace);
-        after_[0] = shown();
-        programPress(key_);
-        after_[1] = shown();
+        // The second round of presses is the one recorded: the first may still repaint what
+        // the activation left dirty.
+        PaintRecorder chartPaints;
+        chart_->installEventFilter(&chartPaints);
+        for (int round = 0; round < 2; ++round) {
+            chartPaints.take();
+            programPress(Qt::Key_Backspace);
+            after_[0] = shown();
+            after_[0].chart = chartPaints.take();
+            programPress(key_);
+            after_[1] = shown();
+            after_[1].chart = chartPaints.take();
+        }
+        chart_->removeEventFilter(&chartPaints);
         shownStatus_ = status_->shown();
         if (after_[1].cell != full_ || after_[0].total == after_[1].total ||
             after_[0].packs == after_[1].packs)
             fail("the key presses did not reach the plan and its status line");
+        if (after_[0].chart.isEmpty() || after_[1].chart.isEmpty())
+            fail("the key presses did not repaint the chart");
     }
 
     Q_NEVER_INLINE double programPresses(int n) {
@@ -129,13 +197,16 @@ public:
 
     Q_NEVER_INLINE double directPresses(int n) {
         makeActive(&window_);
+        same_.active = true;
         QElapsedTimer clock;
         clock.start();
         for (int k = 0; k < n; ++k) {
-            directPress(Qt::Key_Backspace, after_[0]);
-            directPress(key_, after_[1]);
+            keys_->pressAndPaint(Qt::Key_Backspace, expected(Qt::Key_Backspace));
+            keys_->pressAndPaint(key_, expected(key_));
         }
-        return double(clock.nsecsElapsed()) / (2 * n);
+        const double ns = double(clock.nsecsElapsed()) / (2 * n);
+        same_.active = false;
+        return ns;
     }
 
     // The window shows what the program would have shown after the direct presses.
@@ -159,21 +230,22 @@ private:
         return key == Qt::Key_Backspace ? full_.chopped(1) : full_;
     }
     void programPress(Qt::Key key) { keys_->pressAndPaint(key, expected(key)); }
-    void directPress(Qt::Key key, const Texts& texts) {
-        // The labels and the chart are marked dirty first, so that the one repaint the key
-        // press brings paints them with the cell, as it does for the program.
+    // The same side's work once its cell has taken the key: the texts the program showed after
+    // the same press, found by what the cell now holds.
+    void setSameTexts() {
+        const Texts& texts = after_[edit_->text() == full_ ? 1 : 0];
         lastWeek_->setText(texts.lastWeek);
         total_->setText(texts.total);
         cost_->setText(texts.cost);
         status_->setTexts(texts.course, texts.today, texts.packs);
-        chart_->update();
-        const QSignalBlocker block(edit_);
-        keys_->pressAndPaint(key, expected(key));
+        status_->setTipLines(texts.tip);
+        chart_->update(texts.chart);
     }
     Texts shown() const {
         const Course& course = *course_;
-        return {edit_->text(),       lastWeek_->text(),   total_->text(),     cost_->text(),
-                course.courseText(), course.todayText(), course.packsText()};
+        return {edit_->text(),      lastWeek_->text(),   total_->text(),
+                cost_->text(),      course.courseText(), course.todayText(),
+                course.packsText(), course.packsTip(),   {}};
     }
 
     QTemporaryDir state_; // the recovery folder is the bench's own
@@ -188,6 +260,7 @@ private:
     const Course* course_ = nullptr;
     QStringList shownStatus_; // the status line as the program left it
     std::unique_ptr<KeyPresser> keys_;
+    SameHandler same_;
     QString full_;
     Qt::Key key_ = Qt::Key_9;
     Texts after_[2];
@@ -231,6 +304,7 @@ public:
     }
 
     QString text() const { return edit_->text(); }
+    QWidget* window() { return &window_; }
 
 private:
     QWidget window_;
@@ -282,6 +356,18 @@ int main(int argc, char** argv) {
     fillBars(chart.state(), "13", "12");
     chart.chartRepaints(presses);
 
+    // A few presses of each side traced outside the clock: the window's paint passes per press.
+    const int traced = 10;
+    auto passes = [&](QWidget* window, auto press) {
+        const bench::PaintPasses trace(window);
+        press(traced);
+        return double(trace.count()) / (2 * traced);
+    };
+    const double programPasses =
+        passes(&program.window(), [&](int n) { program.programPresses(n); });
+    const double barePasses = passes(bare.window(), [&](int n) { bare.presses(n); });
+    const double directPasses = passes(&program.window(), [&](int n) { program.directPresses(n); });
+
     // The sides take turns in short rounds, and each ratio is taken within its round, so that a
     // change in the machine's load falls on both sides of it.
     std::vector<double> p, b, d, tall, low, keystroke, sameWidgets, widgetsOnly, height;
@@ -306,11 +392,15 @@ int main(int argc, char** argv) {
     if (!program.directShowsTheSame()) fail("the direct side does not show what the program shows");
 
     std::printf("platform: %s, keys through %s; medians of %d rounds of %d presses\n",
-                qPrintable(QGuiApplication::platformName()),
-                bench::keysThrough(), rounds, 2 * presses);
+                qPrintable(QGuiApplication::platformName()), bench::keysThrough(), rounds,
+                2 * presses);
     std::printf("key press to painted window: program %.1f us, bare cell %.1f us, same widgets "
                 "with the texts set directly %.1f us\n",
                 median(p) / 1e3, median(b) / 1e3, median(d) / 1e3);
+    std::printf(
+        "paint passes of the window per press (%d traced): program %.2f, bare cell %.2f, same "
+        "widgets %.2f\n",
+        2 * traced, programPasses, barePasses, directPasses);
     std::printf("chart repaint: tall bars %.1f us, short bars %.1f us\n", median(tall) / 1e3,
                 median(low) / 1e3);
     // program / bare is the product of these two: what the program's logic adds to the repaint
@@ -323,7 +413,7 @@ int main(int argc, char** argv) {
     std::printf("keystroke ratio (program / plain program with the same widgets, status line "
                 "included): %.3f (target <= 1.0)\n",
                 median(sameWidgets));
-    std::printf("keystroke ratio (program / bare cell): %.3f (target <= %.1f)\n",
-                median(keystroke), offscreen ? 2.2 : 1.4);
+    std::printf("keystroke ratio (program / bare cell): %.3f (target <= %.1f)\n", median(keystroke),
+                offscreen ? 2.2 : 1.4);
     return 0;
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "controls/result.h"
+#include "plan/plan.h"
 
 #include <QString>
 
@@ -19,7 +20,7 @@
 
 namespace tablion::builder {
 
-inline constexpr int dayCount = 56;
+using tablion::dayCount;
 inline constexpr int maxAmount = 99; // a day cell holds two characters
 
 // The fields of a recipe, in the window's order. Weekdays is the seven check boxes, Whole the

@@ -75,9 +75,8 @@ desktop::Extension commandLineExtension() {
     desktop::Extension extension;
     extension.options
         << QCommandLineOption(exportName,
-                              QStringLiteral("записать план схемы в файл PDF, таблицы (csv), "
-                                             "календаря (ics) или книги Excel (xlsx) без окна "
-                                             "и выйти"),
+                              QStringLiteral("записать план схемы в файл %1 без окна и выйти")
+                                  .arg(formatKinds()),
                               QStringLiteral("ВИД"))
         << QCommandLineOption(remindName,
                               QStringLiteral("с «--export ics»: напоминание о каждом дне курса "

@@ -1,6 +1,7 @@
 #include "export/workbook.h"
 
 #include "export/page.h"
+#include "plan/plan.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -138,11 +139,11 @@ void fill(lxw_workbook* book, const Sheet& s) {
 
     // The money as the window counts it: a price from 0.1, a pack of at least one tablet, a
     // rate from 0.1 or none.
-    w.text(l.row(priceRow), labelColumn, QStringLiteral("Цена упаковки, у.е"));
+    w.text(l.row(priceRow), labelColumn, moneyCaption::price.toString());
     w.box(l.row(priceRow), valueColumn, s.price, w.money_);
-    w.text(l.row(packSizeRow), labelColumn, QStringLiteral("Кол-во таб в упак."));
+    w.text(l.row(packSizeRow), labelColumn, moneyCaption::perPack.toString());
     w.box(l.row(packSizeRow), valueColumn, s.packSize);
-    w.text(l.row(rateRow), labelColumn, QStringLiteral("Курс у.е"));
+    w.text(l.row(rateRow), labelColumn, moneyCaption::rate.toString());
     w.box(l.row(rateRow), valueColumn, s.rate);
     const QByteArray total = at(totalRow), price = "N(" + at(priceRow) + ')',
                      perPack = "N(" + at(packSizeRow) + ')', rate = "N(" + at(rateRow) + ')';

@@ -44,6 +44,15 @@ QString formatWords() {
     return words.join(u'|');
 }
 
+QString formatKinds() {
+    QStringList kinds;
+    for (const Format& f : formats())
+        kinds << f.fileKind.toString();
+    const QString last = kinds.takeLast();
+    if (kinds.isEmpty()) return last;
+    return kinds.join(QStringLiteral(", ")) + QStringLiteral(" или ") + last;
+}
+
 // ---- The spreadsheet ----
 
 const QLocale& csvLocale() {
@@ -366,16 +375,17 @@ Result<> writeFile(const QString& path, const QByteArray& bytes) {
 
 const std::vector<Format>& formats() {
     static const std::vector<Format> rows = {
-        {Kind::Pdf, u"pdf", u"Документ PDF (*.pdf)", u"Экспорт в PDF", u"exportPdf",
+        {Kind::Pdf, u"pdf", u"Документ PDF (*.pdf)", u"Экспорт в PDF", u"exportPdf", u"PDF",
          [](const Sheet& s, const Options& o) -> std::optional<QByteArray> { return pdfOf(s, o); },
          u"документ PDF не удалось составить"},
         {Kind::Csv, u"csv", u"Таблица CSV (*.csv)", u"Экспорт в таблицу (CSV)", u"exportCsv",
+         u"таблицы (csv)",
          [](const Sheet& s, const Options&) -> std::optional<QByteArray> { return csvOf(s); },
          u"таблицу не удалось составить"},
         {Kind::Ics, u"ics", u"Календарь iCalendar (*.ics)", u"Экспорт в календарь (iCalendar)",
-         u"exportIcs", icsOf, u"календарь не удалось составить"},
+         u"exportIcs", u"календаря (ics)", icsOf, u"календарь не удалось составить"},
         {Kind::Xlsx, u"xlsx", u"Книга Excel (*.xlsx)", u"Экспорт в Excel (XLSX)", u"exportXlsx",
-         [](const Sheet& s, const Options&) { return xlsxOf(s); },
+         u"книги Excel (xlsx)", [](const Sheet& s, const Options&) { return xlsxOf(s); },
          u"книгу Excel не удалось составить"},
     };
     return rows;

@@ -37,6 +37,7 @@ struct Format {
     QStringView filter;    // the file dialog's filter: "Документ PDF (*.pdf)"
     QStringView command;   // the menu command, without its "…", and the file dialog's title
     QStringView action;    // the menu action's object name
+    QStringView fileKind;  // the kind of file in the command line's help: "таблицы (csv)"
     // The bytes of a plan that may be exported (refusal says none); nothing when they could
     // not be made, for the reason unmade gives.
     std::optional<QByteArray> (*bytes)(const Sheet& sheet, const Options& options);
@@ -46,6 +47,8 @@ const std::vector<Format>& formats();
 const Format& format(Kind kind);
 // The words of the formats for a usage line: "pdf|csv|ics|xlsx".
 QString formatWords();
+// The kinds of file for the command line's help: "PDF, таблицы (csv), … или книги Excel (xlsx)".
+QString formatKinds();
 
 // "pdf", "csv", "ics", "xlsx" and back; nullopt for anything else.
 std::optional<Kind> kindOf(const QString& name);

@@ -138,13 +138,7 @@ void txff_Click(FrmMain& main) {
 
 Result<> savef(FrmMain& main, const QString& path) {
     const Plan shown = main.plan();
-    met::Plan plan;
-    plan.days.reserve(dayCount);
-    for (const QString& day : shown.days)
-        plan.days << day;
-    plan.cen = shown.price;
-    plan.ktab = shown.perPack;
-    plan.ku = shown.rate;
+    const met::Plan plan = met::fieldsOf(shown);
 
     if (const std::optional<met::Flaw> flaw = met::findFlaw(plan, main.locale()))
         return Result<>::failure(flawText(*flaw));

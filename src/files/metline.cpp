@@ -95,6 +95,17 @@ QStringView fieldText(const Plan& plan, int field) {
 
 } // namespace
 
+Plan fieldsOf(const tablion::Plan& plan) {
+    Plan fields;
+    fields.days.reserve(dayCount);
+    for (const QString& day : plan.days)
+        fields.days << day;
+    fields.cen = plan.price;
+    fields.ktab = plan.perPack;
+    fields.ku = plan.rate;
+    return fields;
+}
+
 QString line(const Plan& plan) {
     qsizetype size = fieldCount - 1;
     for (int field = 0; field < fieldCount; ++field)

@@ -39,6 +39,8 @@ struct Plan {
     QStringList days; // t(0)..t(55)
     QString cen, ktab, ku;
 };
+// What a plan (plan/plan.h) writes: its day texts and money texts as they are.
+Plan fieldsOf(const tablion::Plan& plan);
 
 // The line of a plan, without its line end: each day text ("0" for an empty one), then the
 // money texts unchanged, joined by "#".

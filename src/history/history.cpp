@@ -296,7 +296,8 @@ QString History::nameOf(Form& form, Control* control, UserAction action) const {
     if (control == &m.txtmax || control == &m.vsc1) return QStringLiteral("Таб на пике");
     if (control == &m.dlmax || control == &m.vs) return QStringLiteral("Длительность курса");
     if (control->kind() == ControlKind::TextBox) return QStringLiteral("Ввод");
-    if (control == &m.txff) return QStringLiteral("Схема «%1»").arg(m.txff.caption());
+    for (const FrmMain::Scheme& row : m.schemes())
+        if (control == row.option) return row.stepName.arg(row.option->caption());
     if (control->kind() == ControlKind::Option)
         return static_cast<OptionButton*>(control)->caption();
     if (control->kind() == ControlKind::Check) // "По 3 таб на пике"

@@ -1,12 +1,14 @@
 // The main window's state with every part that the layers above the plan give it: the handlers
 // of the schemes (schemes/), of the scheme files (files/) and of the other windows (windows/),
-// the dated course (course/) and its preparations (stack/). This is the one place that puts them
-// together; the plan (plan/) knows none of them, and each joins it through what the plan offers:
+// wired here, and the STATE rows of parts/parts.h, the program's one list of its parts: the other
+// windows (windows/, files/), the dated course (course/), its preparations (stack/) and the stock
+// (stock/). The plan (plan/) knows none of them, and each joins it through what the plan offers:
 // its controls' events, the plan's listeners, the dump's keys and the parts it keeps.
 #include "plan/frmmain.h"
 #include "course/course.h"
 #include "files/filescheme.h"
 #include "files/frmsv.h"
+#include "parts/parts.h"
 #include "stack/preparations.h"
 #include "stock/stockpart.h"
 #include "windows/forms.h"
@@ -15,18 +17,14 @@ namespace tablion {
 
 FrmMain::FrmMain(const QLocale& locale) : FrmMain(locale, Bare{}) {
     wire();
-    // The other windows, in the order the dump has always listed them.
-    addSplashAndAbout(*this);
-    addSvDialogState(*this);
-    // The preparations first: the course follows them.
-    attachPreparations(*this);
-    attachCourse(*this);
-    attachStock(*this);
+#define TABLION_ATTACH(f) f(*this);
+    TABLION_PARTS(TABLION_ATTACH, TABLION_PART_SKIPPED, TABLION_PART_SKIPPED)
+#undef TABLION_ATTACH
 }
 
 void FrmMain::wire() {
     onLoad = [this] { form_Load(); };
-    for (int i = 0; i < 56; ++i) {
+    for (int i = 0; i < dayCount; ++i) {
         t[i]->onChange = [this, i] {
             t_Change(i);
             planChanged();

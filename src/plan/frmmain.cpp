@@ -40,10 +40,12 @@ FrmMain::FrmMain(const QLocale& locale, Bare) : Form("frmmain"), locale_(locale)
     const auto boxes = presets();
     const auto wave = waveControls();
     schemeRows_ = {
-        {SchemeKind::Slide, &opg, {boxes.begin(), boxes.end()}, QStringLiteral("Горка")},
-        {SchemeKind::Wave, &opv, {wave.begin(), wave.end()}, QStringLiteral("Волна")},
-        {SchemeKind::Own, &opn, {}, QStringLiteral("Собственная схема")},
-        {SchemeKind::File, &txff, {}, QString()},
+        {SchemeKind::Slide, &opg, {boxes.begin(), boxes.end()}, QStringLiteral("Горка"),
+         QStringLiteral("%1")},
+        {SchemeKind::Wave, &opv, {wave.begin(), wave.end()}, QStringLiteral("Волна"),
+         QStringLiteral("%1")},
+        {SchemeKind::Own, &opn, {}, QStringLiteral("Собственная схема"), QStringLiteral("%1")},
+        {SchemeKind::File, &txff, {}, QString(), QStringLiteral("Схема «%1»")},
     };
 
     // The Tab order; the window's widgets follow it.
@@ -182,7 +184,7 @@ QString FrmMain::num(double x) const { return numberText(x, locale_); }
 double FrmMain::numOf(const QString& text) const { return numberOf(text, locale_); }
 
 void FrmMain::clearCells(int first, int last) {
-    for (int i = std::max(first, 0); i <= std::min(last, 55); ++i)
+    for (int i = std::max(first, 0); i <= std::min(last, dayCount - 1); ++i)
         t[i]->setText(QString());
 }
 

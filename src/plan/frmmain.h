@@ -12,7 +12,8 @@
 //   schemes/slide.cpp     the slide ("Горка")
 //   schemes/wave.cpp      the wave ("Волна")
 //   schemes/highlight.cpp the "Дополнительно" menu
-//   parts/frmmain.cpp     the window put together: its handlers wired, its parts attached
+//   parts/frmmain.cpp     the window put together: its handlers wired, its parts attached (the
+//                         STATE rows of parts/parts.h, the program's one list of its parts)
 // The plan's own files (plan/) call nothing above them, and this header names no feature: each
 // feature joins from outside, in its own folder, through the controls' events (its handlers are
 // free functions that parts/frmmain.cpp wires), the plan's listeners (told once at the end of a
@@ -49,8 +50,8 @@ namespace tablion {
 
 class FrmMain : public Form {
 public:
-    // The window with every part that the layers above attach to it; defined where those parts
-    // are put together (parts/frmmain.cpp).
+    // The window with every part that the layers above attach to it (the STATE rows of
+    // parts/parts.h); defined where those parts are put together (parts/frmmain.cpp).
     explicit FrmMain(const QLocale& locale = QLocale::system());
     ~FrmMain() override;
 
@@ -134,13 +135,15 @@ public:
         return {&l1, &txtmax, &vsc1, &l2, &vs, &dlmax};
     }
     // The schemes, one row each, in the order their panels are left: each with its option, the
-    // controls of its own panel (shown while it is the scheme) and what the printed page and the
-    // spreadsheet call it (empty: the option's caption, the file's name).
+    // controls of its own panel (shown while it is the scheme), what the printed page and the
+    // spreadsheet call it (empty: the option's caption, the file's name) and the name of the
+    // history's step that selects it (%1: the option's caption as it is then).
     struct Scheme {
         SchemeKind kind;
         OptionButton* option;
         std::vector<Control*> panel;
         QString pageName;
+        QString stepName;
     };
     const std::vector<Scheme>& schemes() const { return schemeRows_; }
     const Scheme& scheme(SchemeKind kind) const;
@@ -265,7 +268,7 @@ public:
     // The chart in words, for a screen reader: the course total and the highest bar.
     QString chartSummary() const;
     void clearCells(int first, int last);
-    void nol() { clearCells(0, 55); }
+    void nol() { clearCells(0, dayCount - 1); }
     void cancelAllMarks();
 
     void calc();

@@ -18,7 +18,7 @@ void FrmMain::weekday_Click(int day) {
     MenuItem& item = *weekdayItems()[day];
     const bool mark = !item.checked();
     item.setChecked(mark);
-    for (int i = day; i < 56; i += 7)
+    for (int i = day; i < dayCount; i += 7)
         t[i]->setBackColour(mark ? weekdayColour[day] : colour::windowBackground);
 }
 
@@ -32,14 +32,14 @@ void FrmMain::tbmax_Click() {
     } else if (checked != presets.end()) {
         peak = slidePresets[checked - presets.begin()].peak;
     } else {
-        for (int i = 0; i < 56; ++i)
+        for (int i = 0; i < dayCount; ++i)
             peak = std::max(peak, value(i));
     }
     if (peak == 0)
         return;
 
     if (peakMarksShown()) {
-        for (int i = 0; i < 56; ++i)
+        for (int i = 0; i < dayCount; ++i)
             if (value(i) == peak)
                 t[i]->setBackColour(colour::windowBackground);
         setPeakMarksShown(false);
@@ -47,7 +47,7 @@ void FrmMain::tbmax_Click() {
         return;
     }
     setPeakMarksShown(true);
-    for (int i = 0; i < 56; ++i)
+    for (int i = 0; i < dayCount; ++i)
         if (value(i) == peak)
             t[i]->setBackColour(peakColour);
     tbmax.setChecked(true);

@@ -22,7 +22,7 @@ void FrmMain::opg_Click() {
 
 void FrmMain::usePreset(int box) {
     setSlideLastDay(slidePresets[box].lastDay);
-    clearCells(slidePresets[box].lastDay + 1, 55);
+    clearCells(slidePresets[box].lastDay + 1, dayCount - 1);
 }
 
 void FrmMain::ch_Click(int box) {
@@ -40,7 +40,7 @@ void FrmMain::ch_GotFocus(int box) {
 
 void FrmMain::gorka() {
     const double lastDay = slideLastDay();
-    const int n = int(std::min(lastDay, 55.0));
+    const int n = int(std::min(lastDay, double(dayCount - 1)));
     const int length = int(lastDay);
     int c = 1;
     for (int i = 0; i <= n; ++i) {

@@ -45,9 +45,9 @@ void FrmMain::dlmax_Change() {
     }
     // The cells cleared follow the scroll bar.
     bool cleared = false;
-    for (int i = 7 * vs.value(); i <= 55; ++i)
+    for (int i = 7 * vs.value(); i < dayCount; ++i)
         cleared = cleared || !t[i]->text().isEmpty();
-    clearCells(7 * vs.value(), 55);
+    clearCells(7 * vs.value(), dayCount - 1);
     const bool recalculated = opv.selected() && volna();
     // A wave that writes nothing (no peak) must not leave the totals of the cells just cleared
     // on show.
@@ -62,7 +62,7 @@ bool FrmMain::volna() {
         return false;
     // A duration below one day writes no day, but the tail and the recalculation still run; one
     // beyond the eighth week stops at day 56.
-    const double end = std::min(last, 55.0);
+    const double end = std::min(last, double(dayCount - 1));
 
     double c = 1;
     bool rising = true;
@@ -80,13 +80,13 @@ bool FrmMain::volna() {
 
     // The tail: for these peaks the course ends on a day of one tablet.
     if (peak == 3)
-        clearCells(53, 55);
+        clearCells(53, dayCount - 1);
     else if (peak == 4 || peak == 10)
-        clearCells(55, 55);
+        clearCells(55, dayCount - 1);
     else if (peak == 6)
-        clearCells(51, 55);
+        clearCells(51, dayCount - 1);
     else if (peak == 7 || peak == 9)
-        clearCells(49, 55);
+        clearCells(49, dayCount - 1);
     calc();
     return true;
 }

@@ -1,6 +1,6 @@
 // The course's preparations in the main window's state: which one the window shows, and what the
 // menu «Препараты», the scheme file, the history and the dump do with them.
-//   attachPreparations(main)   made with the window (parts/frmmain.cpp); preparationsOf finds it
+//   attachPreparations(main)   made with the window (parts/parts.h); preparationsOf finds it
 //   Preparations::stack        the course, the shown preparation's plan as the window shows it
 //   show, showNext             the window swaps to another preparation in one showPlan: no
 //                              handler runs as if typed, the focus stays where it is

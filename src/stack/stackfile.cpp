@@ -64,17 +64,6 @@ std::vector<PartLine> partLines(QByteArrayView bytes, QStringList& messages) {
     return found;
 }
 
-met::Plan fieldsOf(const Plan& plan) {
-    met::Plan fields;
-    fields.days.reserve(dayCount);
-    for (const QString& day : plan.days)
-        fields.days << day;
-    fields.cen = plan.price;
-    fields.ktab = plan.perPack;
-    fields.ku = plan.rate;
-    return fields;
-}
-
 std::optional<Flaw> findFlaw(const Stack& stack, const QLocale& locale) {
     for (int i = 0; i < stack.count(); ++i)
         if (const std::optional<met::Flaw> flaw = met::findFlaw(fieldsOf(stack.at(i).plan), locale))

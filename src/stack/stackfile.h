@@ -29,7 +29,7 @@ namespace tablion::stackfile {
 inline constexpr QStringView namePrefix = u"name=";
 
 // What a plan writes in its 59 fields.
-met::Plan fieldsOf(const Plan& plan);
+using met::fieldsOf;
 
 // The first flaw of the course's plans (files/metline.h's findFlaw), and whose it is.
 struct Flaw {

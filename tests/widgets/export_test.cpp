@@ -1160,6 +1160,17 @@ private slots:
             QVERIFY(readAll(tmp_->filePath(written)).startsWith("PK\x03\x04"));
     }
 
+    void commandLineHelp() {
+        const desktop::Extension extension = commandLineExtension();
+        QVERIFY(!extension.options.isEmpty());
+        QCOMPARE(extension.options[0].names(), QStringList{"export"});
+        QCOMPARE(extension.options[0].description(),
+                 "записать план схемы в файл PDF, таблицы (csv), календаря (ics) или книги Excel "
+                 "(xlsx) без окна и выйти");
+        QCOMPARE(extension.usage,
+                 QStringList{"--export pdf|csv|ics|xlsx СХЕМА.met ФАЙЛ [--remind ЧЧ:ММ]"});
+    }
+
     void scenarioCommandsWriteTheFiles() {
         const QString program =
             QCoreApplication::applicationDirPath() + "/../tools/tablion-scenario";

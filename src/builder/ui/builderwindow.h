@@ -1,7 +1,7 @@
 // The scheme builder on screen: «Конструктор схемы…» in "Дополнительно" after the start date's
 // item, the dialog «Конструктор схемы», and the message when an open skipped a file's recipe.
 //
-// BuilderWindow joins a MainWindow from outside (main.cpp lists it as a WindowPart, after the
+// BuilderWindow joins a MainWindow from outside (a PROGRAM row of parts/parts.h, after the
 // plan's keeper, whose history then holds the recipe): it owns the Builder of the window's state
 // (builder/builder.h). BuilderDialog mirrors a loaded FrmKon (builder/frmkon.h) and forwards the
 // user's typing, check boxes and buttons to it; Escape and the close box act as «Отмена».

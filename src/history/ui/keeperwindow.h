@@ -1,15 +1,15 @@
 // The history and the recovery on screen: the "Правка" menu, the window's title with the file
 // name and the modified mark, the questions, and the keys of undo and redo.
 //
-// KeeperWindow joins a MainWindow from outside (main.cpp hands it to runProgram, which makes it
-// after the window): it owns the Keeper of the window's state, puts "Правка" between "Файл" and
-// "Дополнительно", listens to the state beside the window (one of the form's observers), shows
-// the keeper's questions in message boxes (the close box is held back through FrmMain::mayEnd
-// while one is due), and asks about a recovery file once the splash has gone. Inside a text box,
-// Ctrl+Z and Ctrl+Shift+Z (Ctrl+Y), and "Отменить" and "Повторить" of its context menu, reach
-// the plan's history, not the box's own. The recovery slot in the state folder is taken once the
-// window has been painted for the first time: its lock is written and synced to the disk, and
-// the window's first picture does not wait for that.
+// KeeperWindow joins a MainWindow from outside (a PROGRAM row of parts/parts.h, which main.cpp
+// hands to runProgram, which makes it after the window): it owns the Keeper of the window's state,
+// puts "Правка" between "Файл" and "Дополнительно", listens to the state beside the window (one of
+// the form's observers), shows the keeper's questions in message boxes (the close box is held back
+// through FrmMain::mayEnd while one is due), and asks about a recovery file once the splash has
+// gone. Inside a text box, Ctrl+Z and Ctrl+Shift+Z (Ctrl+Y), and "Отменить" and "Повторить" of its
+// context menu, reach the plan's history, not the box's own. The recovery slot in the state folder
+// is taken once the window has been painted for the first time: its lock is written and synced to
+// the disk, and the window's first picture does not wait for that.
 #pragma once
 
 #include "controls/controls.h"

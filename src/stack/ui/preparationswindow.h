@@ -1,14 +1,14 @@
 // The course's preparations on the main window: the menu «Препараты» after «О программе…», its
 // keys, and the dialog that asks for a preparation's name.
 //
-// PreparationsWindow joins a MainWindow from outside (main.cpp lists it among the window's
-// parts). It mirrors the window's Preparations (stack/preparations.h) through their onChanged:
-// one checked item per preparation (Ctrl+1 … Ctrl+6, checked: the one shown), then «Добавить
-// препарат…», «Переименовать…», «Удалить препарат» (not offered for the last one),
+// PreparationsWindow joins a MainWindow from outside (a PROGRAM row of parts/parts.h, the program's
+// list of its parts). It mirrors the window's Preparations (stack/preparations.h) through their
+// onChanged: one checked item per preparation (Ctrl+1 … Ctrl+6, checked: the one shown), then
+// «Добавить препарат…», «Переименовать…», «Удалить препарат» (not offered for the last one),
 // «Переместить выше» and «Переместить ниже»; Ctrl+PgDown and Ctrl+PgUp show the next and the
-// previous. Each change of the course is one step of the plan's history; showing another is
-// none. With more than one preparation, each day cell's name for a screen reader starts with
-// the name of the one shown.
+// previous. Each change of the course is one step of the plan's history; showing another is none.
+// With more than one preparation, each day cell's name for a screen reader starts with the name of
+// the one shown.
 #pragma once
 
 #include <QDialog>

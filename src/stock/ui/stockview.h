@@ -7,6 +7,7 @@
 // StockPart (stock/stockpart.h) through its listeners.
 #pragma once
 
+#include "plan/plan.h"
 #include "windows/ui/mainwindow.h"
 
 #include <QObject>
@@ -45,8 +46,8 @@ private:
     QAction* prn_ = nullptr;
     QAction* prp_ = nullptr;
     QAction* sdv_ = nullptr;
-    std::array<QWidget*, 56> badges_{};
-    std::array<QString, 56> described_; // what each cell's description was set to by the view
+    std::array<QWidget*, dayCount> badges_{};
+    std::array<QString, dayCount> described_; // what each cell's description was set to by the view
 };
 
 // The window's part: "Запас таблеток…", the cells' items and the view.

@@ -313,7 +313,7 @@ MainWindow::Caption* MainWindow::caption(const QString& name) {
 void MainWindow::buildControls(QWidget* surface) {
     FrmMain& s = state_;
 
-    for (int i = 0; i < 56; ++i) {
+    for (int i = 0; i < dayCount; ++i) {
         const int w = i / 7, d = i % 7;
         QLineEdit* cell =
             makeBox(surface, *s.t[i], twipRect(720 + 480 * w, 600 + 480 * d, 375, 285), 9.75, true,

@@ -11,8 +11,9 @@
 // The controls are placed by mainlayout.cpp. Every feature joins the window from outside as a
 // WindowPart (declared below), a function of its own files that adds its menu items, its other
 // windows (addPartWindow: made when their forms load, deleted or hidden when they unload) and
-// whatever else it shows. The window's own parts are listed in one place, parts/ui/mainwindow.cpp,
-// those of the running program in main.cpp; nothing here names a feature.
+// whatever else it shows. Every part of the program, the window's own and those of the running
+// program alike, is listed in one place, parts/parts.h: the window's are made by the constructor
+// (parts/ui/mainwindow.cpp), the running program's by main.cpp; nothing here names a feature.
 #pragma once
 
 #include "plan/frmmain.h"
@@ -45,8 +46,8 @@ class WrapCheckBox;
 class MainWindow : public QMainWindow, public Observer {
     Q_OBJECT
 public:
-    // The window with every part the features add to it; defined where those parts are put
-    // together (parts/ui/mainwindow.cpp).
+    // The window with every part the features add to it (the WINDOW rows of parts/parts.h);
+    // defined where those parts are put together (parts/ui/mainwindow.cpp).
     explicit MainWindow(const QLocale& locale = QLocale::system());
     ~MainWindow() override;
 
@@ -210,5 +211,10 @@ private:
 // the command line opens): it adds its part and returns what it keeps, if anything, which lives
 // as long as the window and goes before it.
 using WindowPart = std::function<std::unique_ptr<QObject>(MainWindow& window)>;
+
+// The WindowPart of a feature whose part is an object of its own, made with the window.
+template <class Part> std::unique_ptr<QObject> partMadeWith(MainWindow& window) {
+    return std::make_unique<Part>(window);
+}
 
 } // namespace tablion
