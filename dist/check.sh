@@ -20,13 +20,17 @@ export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
     -DCMAKE_INSTALL_PREFIX=/usr \
     -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
-    -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
+    -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
+    -DCMAKE_MODULE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 cmake --build "$build" --target tablion tablion-docs
 
 # Installed tree, under the prefix chosen at configure time and under another one given only at
 # install time: every path must follow the prefix.
+libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")
 files=(
     bin/tablion
+    "$libdir/tablion/libtablion-writers.so"
+    "$libdir/tablion/libtablion-printing.so"
     share/applications/$id.desktop
     share/metainfo/$id.metainfo.xml
     share/icons/hicolor/scalable/apps/$id.svg
@@ -84,7 +88,7 @@ for option in --help --version; do
         fail "tablion $option fails without a display"
 done
 # So do the exports, with the libraries they need (libical, libxlsxwriter, Qt's printing) as
-# installed.
+# installed; the calendar and the workbook through the writers' module in its installed folder.
 plan=$PWD/$build/plan.met
 {
     printf '2#1#'

@@ -37,7 +37,8 @@ struct Layout {
 Layout layoutOf(int count);
 } // namespace xlsx
 
-// The bytes of the workbook; nothing when libxlsxwriter could not write it.
+// The bytes of the workbook, written by the writers' module (export/writermodule.h); nothing when
+// libxlsxwriter could not write it, or the module is missing (exportTo then says so).
 std::optional<QByteArray> xlsxOf(const Sheet& sheet);
 
 } // namespace tablion::exporting

@@ -2,6 +2,7 @@
 
 #include "export/page.h"
 #include "export/workbook.h"
+#include "export/writermodule.h"
 #include "files/names.h"
 #include "plan/numbertext.h"
 
@@ -10,10 +11,7 @@
 #include <QFileInfo>
 #include <QPdfWriter>
 
-#include <libical/ical.h>
-
 #include <cmath>
-#include <cstdlib>
 
 namespace tablion::exporting {
 
@@ -168,58 +166,6 @@ bool calendarHolds(const QDate& date) {
     return date >= QDate(1, 1, 1) && date <= QDate(lastCalendarYear, 12, 31);
 }
 
-namespace {
-
-icaltimetype icalDate(QDate d) {
-    icaltimetype t = icaltime_null_date();
-    t.year = d.year();
-    t.month = d.month();
-    t.day = d.day();
-    t.is_date = 1;
-    return t;
-}
-
-// A property of a date, written "NAME;VALUE=DATE:yyyymmdd".
-icalproperty* dateProperty(icalproperty* property) {
-    icalproperty_add_parameter(property, icalparameter_new_value(ICAL_VALUE_DATE));
-    return property;
-}
-
-} // namespace
-
-namespace {
-
-// An all-day event on date, with the reminder when one is asked.
-icalcomponent* dayEvent(const QString& uid, const QDate& date, const QByteArray& summary,
-                        const icaltimetype& stamp, const Options& options) {
-    icalcomponent* event = icalcomponent_new(ICAL_VEVENT_COMPONENT);
-    icalcomponent_add_property(event, icalproperty_new_uid(uid.toUtf8().constData()));
-    icalcomponent_add_property(event, icalproperty_new_dtstamp(stamp));
-    icalcomponent_add_property(event, dateProperty(icalproperty_new_dtstart(icalDate(date))));
-    // The last day iCalendar holds has no day after it: without an end, an event of a date
-    // is that one day.
-    if (calendarHolds(date.addDays(1)))
-        icalcomponent_add_property(event,
-                                   dateProperty(icalproperty_new_dtend(icalDate(date.addDays(1)))));
-    icalcomponent_add_property(event, icalproperty_new_summary(summary.constData()));
-    icalcomponent_add_property(event, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
-    if (options.remind) {
-        // The alarm is set from the start of the day, so it rings at that time of the day
-        // wherever the calendar is.
-        icalcomponent* alarm = icalcomponent_new(ICAL_VALARM_COMPONENT);
-        icalcomponent_add_property(alarm, icalproperty_new_action(ICAL_ACTION_DISPLAY));
-        icalcomponent_add_property(alarm, icalproperty_new_description(summary.constData()));
-        icaltriggertype trigger = icaltriggertype_from_int(0);
-        trigger.duration =
-            icaldurationtype_from_int(options.remind->msecsSinceStartOfDay() / 60000 * 60);
-        icalcomponent_add_property(alarm, icalproperty_new_trigger(trigger));
-        icalcomponent_add_component(event, alarm);
-    }
-    return event;
-}
-
-} // namespace
-
 QString buyEventSummary(const Sheet& s) {
     return QStringLiteral("Таблион: купить %1 уп.").arg(s.buyPacks);
 }
@@ -242,46 +188,9 @@ QString buyEventUid(const Sheet& s, int preparation) {
 }
 
 std::optional<QByteArray> icsOf(const Sheet& s, const Options& options) {
-    if (!s.startMonday || !calendarHolds(s.date(s.courseLastDay()))) return std::nullopt;
-    icalcomponent* calendar = icalcomponent_new(ICAL_VCALENDAR_COMPONENT);
-    icalcomponent_add_property(calendar, icalproperty_new_version("2.0"));
-    icalcomponent_add_property(
-        calendar, icalproperty_new_prodid("-//Tablion//Таблион " TABLION_VERSION "//RU"));
-    icalcomponent_add_property(calendar, icalproperty_new_calscale("GREGORIAN"));
-    // No METHOD: the file is a calendar to import, not a message of scheduling, which would need
-    // an organizer for each event.
-
-    const icaltimetype stamp = icaltime_from_timet_with_zone(time_t(options.now.toSecsSinceEpoch()),
-                                                             0, icaltimezone_get_utc_timezone());
-    for (int i = 0; i < dayCount; ++i) {
-        bool taken = s.values[size_t(i)] != 0;
-        for (const Sheet::Preparation& p : s.preparations)
-            taken = taken || p.values[size_t(i)] != 0;
-        if (!taken) continue;
-        icalcomponent_add_component(
-            calendar,
-            dayEvent(eventUid(s, i), s.date(i), eventSummary(s, i).toUtf8(), stamp, options));
-    }
-    // The day to buy by, with the packs to buy then, as one more day's event of its own; with
-    // more than one preparation, one for each that needs buying.
-    if (s.preparations.empty()) {
-        if (s.buyBy.isValid() && s.buyPacks > 0 && calendarHolds(s.buyBy))
-            icalcomponent_add_component(
-                calendar,
-                dayEvent(buyEventUid(s), s.buyBy, buyEventSummary(s).toUtf8(), stamp, options));
-    }
-    for (int k = 0; k < int(s.preparations.size()); ++k) {
-        const Sheet::Preparation& p = s.preparations[size_t(k)];
-        if (p.buyBy.isValid() && p.buyPacks > 0 && calendarHolds(p.buyBy))
-            icalcomponent_add_component(calendar,
-                                        dayEvent(buyEventUid(s, k), p.buyBy,
-                                                 buyEventSummary(s, k).toUtf8(), stamp, options));
-    }
-    char* text = icalcomponent_as_ical_string_r(calendar);
-    QByteArray bytes(text);
-    std::free(text);
-    icalcomponent_free(calendar);
-    return bytes;
+    const Result<const WriterModule*> module = writerModule();
+    if (!module) return std::nullopt;
+    return (*module)->calendar(s, options);
 }
 
 // ---- The PDF ----
@@ -394,6 +303,12 @@ const std::vector<Format>& formats() {
 Result<> exportTo(Kind kind, const Sheet& s, const QString& path, const Options& options) {
     if (Result<> can = refusal(kind, s); !can) return can;
     const Format& f = format(kind);
+    // Without the module of its writer the format is not made at all, and the message says why.
+    if (needsWriterModule(kind))
+        if (const Result<const WriterModule*> module = writerModule(); !module)
+            return Result<>::failure(
+                QStringLiteral("Файл «%1» не записан: %2.")
+                    .arg(files::shown(files::lastPart(path)), module.reason()));
     const std::optional<QByteArray> bytes = f.bytes(s, options);
     if (!bytes)
         return Result<>::failure(QStringLiteral("Файл «%1» не записан: %2.")

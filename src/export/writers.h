@@ -2,7 +2,8 @@
 //
 // csvOf: the spreadsheet, UTF-8 with a byte-order mark, ";" between fields, CR LF line ends and
 // RFC 4180 quoting; numbers as numbers, dates in ISO form. icsOf: the calendar through libical, one
-// all-day event per day that holds tablets. pdfOf: the page of export/page.h through QPdfWriter.
+// all-day event per day that holds tablets, written by the module of export/writermodule.h as the
+// workbook is. pdfOf: the page of export/page.h through QPdfWriter.
 // exportTo checks the plan, makes the bytes and writes them as the scheme files are written
 // (files/safewrite.h), so that a failure leaves the old file as it was and nothing but a regular
 // file is ever replaced; the menu commands, the command line and the scenario runner all go through
@@ -84,7 +85,8 @@ QString buyEventUid(const Sheet& sheet, int preparation);
 // The last year whose dates iCalendar (and libical) writes; the first is year 1.
 inline constexpr int lastCalendarYear = 3000;
 bool calendarHolds(const QDate& date);
-// Nothing when the plan is undated or its days go past what iCalendar holds. The calendar has no
+// Nothing when the plan is undated or its days go past what iCalendar holds, or the writers'
+// module is missing (exportTo then says so). The calendar has no
 // METHOD: it is one to import, and passes libical's strict check of iTIP restrictions.
 std::optional<QByteArray> icsOf(const Sheet& sheet, const Options& options);
 

@@ -138,12 +138,39 @@ check_export "a name of 100 KB" 1 \
     "tablion: Схема не открыта: имя «${long:0:40}…${long:0:12}.met» слишком длинное для этой файловой системы." \
     csv "$tmp/$long.met" "$tmp/c.csv"
 [ ! -e "$tmp/c.csv" ] && [ ! -e "$tmp/c.ics" ] || fail "a refused export wrote a file"
+# The calendar and the workbook are written by the writers' module: a program with no module
+# where it looks, or one that does not load, refuses them in one line that says so and writes
+# nothing, and writes a table and a PDF as before.
+printf '%s10#5#\r\nstart=2027-03-01\r\n' "$line" >"$tmp/dated.met"
+mkdir "$tmp/alone" "$tmp/broken"
+cp "$program" "$tmp/alone/tablion"
+cp "$program" "$tmp/broken/tablion"
+echo "no module" >"$tmp/broken/libtablion-writers.so"
+for kind in ics xlsx; do
+    for case in alone broken; do
+        run "${headless[@]}" "$tmp/$case/tablion" --export "$kind" "$tmp/dated.met" "$tmp/$case.$kind"
+        [ "$rc" -eq 1 ] || fail "$kind without the module ($case): status $rc ($err)"
+        if [ "$case" = alone ]; then
+            start="tablion: Файл «$case.$kind» не записан: нет модуля экспорта «libtablion-writers.so» (он ищется в папках «$tmp/alone», «"
+            end="»); переустановите программу."
+        else
+            start="tablion: Файл «$case.$kind» не записан: модуль экспорта «$tmp/broken/libtablion-writers.so» не загрузился: "
+            end="."
+        fi
+        [[ "$err" == "$start"*"$end" && "$err" != *$'\n'* ]] ||
+            fail "$kind without the module ($case): «$err»"
+        [ ! -e "$tmp/$case.$kind" ] || fail "$kind without the module ($case) wrote a file"
+    done
+done
+for kind in csv pdf; do
+    run "${headless[@]}" "$tmp/alone/tablion" --export "$kind" "$tmp/dated.met" "$tmp/alone.$kind"
+    [ "$rc" -eq 0 ] && [ -s "$tmp/alone.$kind" ] || fail "$kind without the module: status $rc ($err)"
+done
 # A table, a calendar and a workbook are texts alone: their exports open no font and load no
 # platform of Qt's (a PDF, which paints text, needs both).
 if strace -f -o /dev/null true 2>/dev/null; then
     # A sanitized build's leak check cannot run under a tracer; the rest of it still does.
     traced=("${headless[@]}" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0")
-    printf '%s10#5#\r\nstart=2027-03-01\r\n' "$line" >"$tmp/dated.met"
     for kind in csv ics xlsx; do
         "${traced[@]}" strace -f -qq -e trace=open,openat -o "$tmp/trace" \
             "$program" --export "$kind" "$tmp/dated.met" "$tmp/traced.$kind" 2>/dev/null ||
@@ -168,5 +195,21 @@ rc=$?
 printf '1#2#3#\r\n' >"$tmp/plan.met"
 run timeout 3 "$program" -platform offscreen -style Fusion -reverse "$tmp/plan.met"
 [ "$rc" -eq 124 ] || fail "the window ended by itself with status $rc: $err"
+
+# The window starts without the libraries of the calendar, the workbook and printing: their
+# modules are opened on the first export or print that needs them.
+"$program" -platform offscreen "$tmp/plan.met" 2>/dev/null &
+pid=$!
+for _ in $(seq 50); do
+    grep -q libQt6Widgets "/proc/$pid/maps" 2>/dev/null && break
+    sleep 0.1
+done
+sleep 1
+mapped=$(grep -oE '[^/]*(libical|libxlsxwriter|libcrypto|libQt6PrintSupport|libtablion-)[^ ]*$' \
+    "/proc/$pid/maps" | sort -u)
+grep -q libQt6Widgets "/proc/$pid/maps" || fail "the window did not start"
+kill "$pid"
+wait "$pid" 2>/dev/null
+[ -z "$mapped" ] || fail "the started window has mapped $(tr '\n' ' ' <<<"$mapped")"
 
 exit $failed

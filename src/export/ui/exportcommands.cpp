@@ -3,6 +3,7 @@
 #include "course/course.h"
 #include "course/frmdate.h"
 #include "export/page.h"
+#include "export/ui/printmodule.h"
 #include "files/names.h"
 #include "files/safewrite.h"
 #include "plan/frmmain.h"
@@ -20,8 +21,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
+#include <QPagedPaintDevice>
 #include <QPushButton>
 #include <QTemporaryFile>
 #include <QTimeEdit>
@@ -29,10 +29,13 @@
 
 namespace tablion::exporting {
 
-void printSheet(QPrinter& printer, const Sheet& sheet, const QDateTime& printed) {
+namespace {
+
+void setUp(QPagedPaintDevice& printer) {
     setUpPage(printer);
-    paintSheet(printer, sheet, printed);
 }
+
+} // namespace
 
 Result<> printToPdf(const Sheet& sheet, const QString& path) {
     if (Result<> can = refusal(Kind::Pdf, sheet); !can) return can;
@@ -42,20 +45,21 @@ Result<> printToPdf(const Sheet& sheet, const QString& path) {
     // A file the write would refuse (a pipe, a read-only file) is refused before anything is
     // printed.
     if (Result<> refused = files::checkTarget(path, failureText); !refused) return refused;
+    const Result<const PrintModule*> module = printModule();
+    if (!module)
+        return Result<>::failure(QStringLiteral("Файл «%1» не записан: %2.")
+                                     .arg(files::shown(files::lastPart(path)), module.reason()));
     QTemporaryFile printed(QFileInfo(path).absolutePath() + QStringLiteral("/.tablion-XXXXXX.pdf"));
     if (!printed.open()) return Result<>::failure(failureText(files::failureOf(path, false)));
 
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(printed.fileName());
-    printer.setDocName(pageTitle());
-    printer.setCreator(QStringLiteral("Таблион " TABLION_VERSION));
-    printSheet(printer, sheet, QDateTime::currentDateTime());
+    const QDateTime now = QDateTime::currentDateTime();
+    const bool printedWhole = (*module)->toPdf(
+        printed.fileName(), pageTitle(), QStringLiteral("Таблион " TABLION_VERSION), setUp,
+        [&sheet, now](QPagedPaintDevice& printer) { paintSheet(printer, sheet, now); });
 
     // A write that broke off leaves a page without its end.
     const QByteArray bytes = printed.readAll();
-    if (printer.printerState() == QPrinter::Error || !bytes.startsWith("%PDF-") ||
-        !bytes.trimmed().endsWith("%%EOF"))
+    if (!printedWhole || !bytes.startsWith("%PDF-") || !bytes.trimmed().endsWith("%%EOF"))
         return Result<>::failure(failureText(files::failureOf(path, true)));
     return writeFile(path, bytes);
 }
@@ -135,17 +139,17 @@ void ExportCommands::print() {
         tell(can.reason());
         return;
     }
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(pageTitle());
-    setUpPage(printer);
-    QPrintPreviewDialog preview(&printer, window_);
-    preview.setObjectName("printPreview");
-    preview.setWindowTitle(QStringLiteral("Печать плана"));
+    const Result<const PrintModule*> module = printModule();
+    if (!module) {
+        tell(QStringLiteral("План не напечатан: %1.").arg(module.reason()));
+        return;
+    }
     const QDateTime now = QDateTime::currentDateTime();
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-            [&sheet, now](QPrinter* p) { printSheet(*p, sheet, now); });
-    // A cancelled preview prints nothing.
-    preview.exec();
+    (*module)->preview(window_, pageTitle(), QStringLiteral("Печать плана"), setUp,
+                       [&sheet, now](QPagedPaintDevice& printer) {
+                           setUpPage(printer);
+                           paintSheet(printer, sheet, now);
+                       });
 }
 
 bool ExportCommands::askReminder(std::optional<QTime>* remind) {

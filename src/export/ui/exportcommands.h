@@ -2,8 +2,9 @@
 // PDF…", "Экспорт в таблицу (CSV)…", "Экспорт в календарь (iCalendar)…" and "Экспорт в Excel
 // (XLSX)…".
 //
-// Printing goes through QPrintPreviewDialog and printSheet, the one printing path (the scenario
-// runner prints to a PDF file through it too); the exports pick a name with QFileDialog and write
+// Printing goes through the print module (export/ui/printmodule.h), opened on the first print:
+// its preview and its printer into a PDF file (which the scenario runner prints through) are
+// painted by the page of export/page.h, the one printing path; the exports pick a name with QFileDialog and write
 // it with exporting::exportTo. The window's part addExportCommands puts them in the main
 // window's "Файл" menu between "Сохранить схему" and "Выход", set off by separators. Failures
 // and refusals are told in a message box; nothing is written then, and the plan is never changed.
@@ -18,7 +19,6 @@
 
 class QAction;
 class QMenu;
-class QPrinter;
 class QWidget;
 
 namespace tablion {
@@ -28,9 +28,7 @@ class MainWindow;
 
 namespace exporting {
 
-// Paints the plan on a printer, set up for the page first.
-void printSheet(QPrinter& printer, const Sheet& sheet, const QDateTime& printed);
-// Prints the plan into a PDF file through printSheet.
+// Prints the plan into a PDF file through the print module's printer.
 Result<> printToPdf(const Sheet& sheet, const QString& path);
 
 // The folder and name the export's file dialog starts with: the scheme file's folder (or the
