@@ -25,6 +25,8 @@
 //   files/filescheme.h    "Открыть схему", "Сохранить схему", the file scheme, savef, opf,
 //                         openScheme and what the layers above join to them (schemeFiles)
 //   course/course.h       the dated course, which follows the plan (courseOf)
+//   stack/preparations.h  the course's preparations, one shown at a time (attachPreparations)
+//   stock/stockpart.h     the tablets in hand and the days taken (attachStock)
 // The widgets of windows/ui mirror this state through its Observer; nothing here knows them.
 #pragma once
 

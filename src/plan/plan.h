@@ -45,6 +45,11 @@ struct Plan {
     int slidePreset = -1; // the slide's preset, 0..2 (ch1..ch3); -1 for any other scheme
     QString wavePeak;     // the wave's peak and duration as typed (txtmax, dlmax); empty for
     QString waveWeeks;    // any other scheme
+    // Whether the preset's box is ticked: unticking it keeps the slide's last day, no box ticked.
+    bool slideTicked = true;
+    // The wave's scroll bars (vsc1, vs): a typed peak or duration leaves them where they were.
+    int peakBar = 0;
+    int weeksBar = 8;
 
     bool operator==(const Plan& other) const = default;
 };

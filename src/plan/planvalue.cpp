@@ -24,12 +24,16 @@ Plan FrmMain::plan() const {
     p.id = planId();
     if (opg.selected()) {
         p.scheme = SchemeKind::Slide;
+        // The preset is the one whose last day the slide holds; its box may be unticked.
         for (int b = 0; b < int(slidePresets.size()); ++b)
             if (slidePresets[b].lastDay == slideLastDay()) p.slidePreset = b;
+        if (p.slidePreset >= 0) p.slideTicked = presets()[p.slidePreset]->checked();
     } else if (opv.selected()) {
         p.scheme = SchemeKind::Wave;
         p.wavePeak = txtmax.text();
         p.waveWeeks = dlmax.text();
+        p.peakBar = vsc1.value();
+        p.weeksBar = vs.value();
     } else if (txff.selected()) {
         p.scheme = SchemeKind::File;
     }
@@ -75,10 +79,12 @@ void FrmMain::showPlan(const Plan& p) {
         if (slide) {
             const auto boxes = presets();
             for (int b = 0; b < int(boxes.size()); ++b)
-                boxes[b]->setChecked(b == p.slidePreset);
+                boxes[b]->setChecked(b == p.slidePreset && p.slideTicked);
             if (p.slidePreset >= 0) setSlideLastDay(slidePresets[p.slidePreset].lastDay);
         }
         if (wave) {
+            vsc1.setValue(p.peakBar);
+            vs.setValue(p.weeksBar);
             txtmax.setText(p.wavePeak);
             dlmax.setText(p.waveWeeks);
         }

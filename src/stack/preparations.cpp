@@ -25,8 +25,11 @@ QJsonObject planJson(const Plan& p) {
             {"perPack", p.perPack},
             {"scheme", int(p.scheme)},
             {"slidePreset", p.slidePreset},
+            {"slideTicked", p.slideTicked},
             {"wavePeak", p.wavePeak},
-            {"waveWeeks", p.waveWeeks}};
+            {"waveWeeks", p.waveWeeks},
+            {"peakBar", p.peakBar},
+            {"weeksBar", p.weeksBar}};
 }
 
 Plan planOf(const QJsonObject& o) {
@@ -41,8 +44,11 @@ Plan planOf(const QJsonObject& o) {
         p.scheme = SchemeKind(scheme);
     p.slidePreset = std::clamp(o.value("slidePreset").toInt(-1), -1, 2);
     if (p.scheme != SchemeKind::Slide) p.slidePreset = -1;
+    p.slideTicked = o.value("slideTicked").toBool(true);
     p.wavePeak = o.value("wavePeak").toString();
     p.waveWeeks = o.value("waveWeeks").toString();
+    p.peakBar = o.value("peakBar").toInt(Plan().peakBar);
+    p.weeksBar = o.value("weeksBar").toInt(Plan().weeksBar);
     return p;
 }
 
@@ -77,19 +83,41 @@ QStringList courseContent(const QStringList& shown, const QJsonValue& value) {
     return out;
 }
 
+// The highlighting as the menu «Дополнительно» ticks it.
+Highlight highlightOf(const FrmMain& main) {
+    Highlight h;
+    const auto days = main.weekdayItems();
+    for (size_t day = 0; day < days.size(); ++day)
+        h.weekdays[day] = days[day]->checked();
+    h.peak = main.tbmax.checked();
+    return h;
+}
+
 } // namespace
 
 Preparations::Preparations(FrmMain& main) : main_(main) {}
 
 const Stack& Preparations::stack() const {
     stack_.setPlan(stack_.shown(), main_.plan());
+    stack_.setHighlight(highlightOf(main_));
     return stack_;
 }
 
 void Preparations::showShown() {
     Plan p = stack_.shownPreparation().plan;
     p.id = main_.planId();
+    // Showing a plan cancels the marks, as opening a file does; the highlighting is the course's,
+    // so the switch marks it again: the same weekdays, and the peak of the plan now shown.
+    const Highlight h = stack_.highlight();
     main_.showPlan(p);
+    for (int day = 0; day < int(h.weekdays.size()); ++day)
+        if (h.weekdays[size_t(day)]) main_.weekday_Click(day);
+    if (h.peak) {
+        main_.setPeakMarksShown(false);
+        main_.tbmax_Click();
+        // A plan without tablets has no peak to mark; the item stays ticked for the next one.
+        main_.tbmax.setChecked(true);
+    }
 }
 
 void Preparations::keepShown() const {

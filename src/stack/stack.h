@@ -9,6 +9,7 @@
 //   Stack::add, rename, remove, move  what the menu «Препараты» does
 //   Stack::setPlan                    the plan of one preparation (its start and rate become the
 //                                     course's)
+//   Stack::highlight                  the course's highlighting, marked again on each one shown
 //   nameFault                         why a name cannot be given, as the name dialog says it
 #pragma once
 

@@ -105,7 +105,11 @@ Read read(QByteArrayView bytes, const Plan& first, const QLocale& locale) {
         if (!line.text.contains(u'#')) {
             if (!line.text.startsWith(namePrefix)) continue; // not the course's line
             const QString name = line.text.sliced(namePrefix.size());
-            const QString fault = nameFault(name, {});
+            // A further one read before may have taken the name: this later line is skipped.
+            QStringList taken;
+            for (const Preparation& p : found)
+                taken << p.name;
+            const QString fault = nameFault(name, taken, 0);
             if (fault.isEmpty())
                 found.front().name = name;
             else
@@ -139,14 +143,6 @@ Read read(QByteArrayView bytes, const Plan& first, const QLocale& locale) {
         plan.id = first.id;
         found.push_back({fields[0], plan});
     }
-    // The first one's name may be given after a further one took it.
-    for (size_t i = 1; i < found.size(); ++i)
-        if (found[i].name == found.front().name) {
-            r.messages << QStringLiteral("Препарат «%1» назван в файле дважды: второй пропущен.")
-                              .arg(found[i].name);
-            found.erase(found.begin() + i);
-            break;
-        }
     if (beyond > 0)
         r.messages << QStringLiteral("В файле больше %1 препаратов: открыты первые %1, "
                                      "пропущено ещё %2.")

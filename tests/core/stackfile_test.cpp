@@ -196,8 +196,11 @@ void StackFileTest::skipped_data() {
         << QStringList{"name=", zinc} << QStringList{defaultPreparationName(1), "Цинк"}
         << QStringList{u"Строка 2 файла пропущена: Имя препарата не может быть пустым."_qs};
     QTest::newRow("the first named as a further one")
-        << QStringList{zinc, "name=Цинк"} << QStringList{"Цинк"}
-        << QStringList{u"Препарат «Цинк» назван в файле дважды: второй пропущен."_qs};
+        << QStringList{zinc, "name=Цинк"} << QStringList{defaultPreparationName(1), "Цинк"}
+        << QStringList{u"Строка 3 файла пропущена: Препарат «Цинк» уже есть в курсе."_qs};
+    QTest::newRow("the first named, then a further one so")
+        << QStringList{"name=Цинк", zinc} << QStringList{"Цинк"}
+        << QStringList{u"Строка 3 файла пропущена: Препарат «Цинк» уже есть в курсе."_qs};
 }
 
 void StackFileTest::skipped() {
