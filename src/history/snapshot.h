@@ -33,7 +33,7 @@ struct ExtraState {
     // of all of them, given the shown one's (its 56 cells' texts, then the price, the pack size
     // and the rate) and the value, alike whichever is shown, so that showing another is no
     // change of the plan. Unset, the shown content and the value count as they are.
-    std::function<QStringList(const QStringList& shown, const QJsonValue& value)> contentOf;
+    std::function<QStringList(const QStringList& shown, const QJsonValue& value)> contentOf{};
 };
 
 // A control's value (ControlValue, which each kind saves and restores itself) and what every
