@@ -13,6 +13,7 @@
 #include "history/keeper.h"
 #include "plan/frmmain.h"
 #include "support/files.h"
+#include "support/readback.h"
 #include "windows/ui/mainwindow.h"
 
 #include <QAction>
@@ -180,33 +181,15 @@ QString itipErrors(const QByteArray& bytes) {
 }
 
 // The words of a PDF's first page with their boxes, in points, as pdftotext -bbox finds them.
-struct Word {
-    QRectF box;
-    QString text;
-};
+using Word = test::PdfWord;
 struct Words {
     QSizeF page;
     QList<Word> words;
 };
 
 Words wordsOf(const QString& pdf) {
-    QProcess p;
-    p.start("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
-    Words result;
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) return result;
-    const QString html = QString::fromUtf8(p.readAllStandardOutput());
-    static const QRegularExpression page(R"re(<page width="([\d.]+)" height="([\d.]+)")re");
-    static const QRegularExpression word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" )re"
-                                         R"re(xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
-    if (const QRegularExpressionMatch m = page.match(html); m.hasMatch())
-        result.page = QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
-    for (QRegularExpressionMatchIterator it = word.globalMatch(html); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        result.words << Word{QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
-                                    QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())),
-                             m.captured(5)};
-    }
-    return result;
+    const test::PdfText text = test::pdfText(pdf);
+    return {text.page, text.pages.value(0)};
 }
 
 // A workbook as openpyxl reads it back: each cell of the days and of the sums with its type,
@@ -236,13 +219,7 @@ for chart in sheet._charts:
 print(json.dumps(out, default=str))
 )py";
 
-// The Debian Python, where python3-openpyxl installs; another python3 on the path may lack it.
-QString python() {
-    for (const QString& p :
-         {QString("/usr/bin/python3"), QStandardPaths::findExecutable("python3")})
-        if (!p.isEmpty() && QFileInfo(p).isExecutable()) return p;
-    return {};
-}
+using test::python;
 
 } // namespace
 

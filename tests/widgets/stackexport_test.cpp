@@ -9,6 +9,7 @@
 #include "plan/frmmain.h"
 #include "stack/preparations.h"
 #include "stock/stockpart.h"
+#include "support/readback.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -53,13 +54,7 @@ for chart in sheet._charts:
 print(json.dumps(out, default=str))
 )py";
 
-// The Debian Python, where python3-openpyxl installs; another python3 on the path may lack it.
-QString python() {
-    for (const QString& p :
-         {QString("/usr/bin/python3"), QStandardPaths::findExecutable("python3")})
-        if (!p.isEmpty() && QFileInfo(p).isExecutable()) return p;
-    return {};
-}
+using test::python;
 
 } // namespace
 

@@ -6,9 +6,8 @@
 #include "export/writers.h"
 #include "plan/frmmain.h"
 #include "stock/stockpart.h"
+#include "support/readback.h"
 
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -51,26 +50,11 @@ QList<Event> eventsOf(const QByteArray& bytes) {
     return events;
 }
 
-struct Word {
-    QRectF box;
-    QString text;
-};
+using Word = test::PdfWord;
 
+// The words of a PDF's first page with their boxes.
 QList<Word> wordsOf(const QString& pdf) {
-    QProcess p;
-    p.start("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
-    QList<Word> words;
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) return words;
-    const QString html = QString::fromUtf8(p.readAllStandardOutput());
-    static const QRegularExpression word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" )re"
-                                         R"re(xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
-    for (QRegularExpressionMatchIterator it = word.globalMatch(html); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        words << Word{QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
-                             QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())),
-                      m.captured(5)};
-    }
-    return words;
+    return test::pdfText(pdf).pages.value(0);
 }
 
 } // namespace

@@ -11,9 +11,8 @@
 #include "plan/frmmain.h"
 #include "stack/preparations.h"
 #include "support/files.h"
+#include "support/readback.h"
 
-#include <QProcess>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -24,35 +23,14 @@ using namespace tablion;
 
 namespace {
 
-struct Word {
-    QRectF box;
-    QString text;
-};
+using Word = test::PdfWord;
 using Words = QList<Word>;
 
 // The words of every page of a PDF with their boxes, in points; the page size of the first.
 QList<Words> pagesOf(const QString& pdf, QSizeF* size) {
-    QProcess p;
-    p.start("pdftotext", {"-bbox", pdf, "-"});
-    QList<Words> pages;
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) return pages;
-    const QString html = QString::fromUtf8(p.readAllStandardOutput());
-    static const QRegularExpression page(R"re(<page width="([\d.]+)" height="([\d.]+)")re");
-    static const QRegularExpression word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" )re"
-                                         R"re(xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
-    if (const QRegularExpressionMatch m = page.match(html); m.hasMatch())
-        *size = QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
-    for (const QString& text : html.split(QStringLiteral("<page ")).mid(1)) {
-        Words words;
-        for (QRegularExpressionMatchIterator it = word.globalMatch(text); it.hasNext();) {
-            const QRegularExpressionMatch m = it.next();
-            words << Word{QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
-                                 QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())),
-                          m.captured(5).replace(QStringLiteral("&amp;"), QStringLiteral("&"))};
-        }
-        pages << words;
-    }
-    return pages;
+    test::PdfText text = test::pdfText(pdf);
+    *size = text.page;
+    return text.pages;
 }
 
 // The words of a page in lines: those whose middles lie within a point of one another, left to
