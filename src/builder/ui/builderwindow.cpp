@@ -130,12 +130,8 @@ BuilderDialog::BuilderDialog(FrmKon& form, QWidget* mainWindow)
     QLabel* whole = reasonLabel(this);
     reasons_.push_back({whole, {Field::Whole}});
 
-    apply_ = new QPushButton(form.primen.caption(), this);
-    apply_->setObjectName(form.primen.name());
-    cancel_ = new QPushButton(form.otmena.caption(), this);
-    cancel_->setObjectName(form.otmena.name());
-    apply_->setAutoDefault(false);
-    cancel_->setAutoDefault(false);
+    apply_ = buttonOf(form.primen);
+    cancel_ = buttonOf(form.otmena);
     apply_->setDefault(true);
     connect(apply_, &QPushButton::clicked, this, [this] {
         if (FrmKon* k = kon()) k->primen.userClick();

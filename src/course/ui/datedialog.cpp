@@ -30,15 +30,9 @@ DateDialog::DateDialog(FrmDate& form, QWidget* mainWindow)
     calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     calendar_->setGridVisible(true);
 
-    auto makeButton = [this](const Button& state) {
-        auto* button = new QPushButton(state.caption(), this);
-        button->setObjectName(state.name());
-        button->setAutoDefault(false);
-        return button;
-    };
-    ok_ = makeButton(form.ok);
-    bez_ = makeButton(form.bez);
-    otm_ = makeButton(form.otm);
+    ok_ = buttonOf(form.ok);
+    bez_ = buttonOf(form.bez);
+    otm_ = buttonOf(form.otm);
     ok_->setDefault(true);
 
     auto* buttons = new QHBoxLayout;

@@ -48,14 +48,8 @@ StockDialog::StockDialog(FrmZap& form, QWidget* mainWindow)
     message_->setWordWrap(true);
     message_->hide();
 
-    auto makeButton = [this](const Button& state) {
-        auto* button = new QPushButton(state.caption(), this);
-        button->setObjectName(state.name());
-        button->setAutoDefault(false);
-        return button;
-    };
-    ok_ = makeButton(form.ok);
-    otm_ = makeButton(form.otm);
+    ok_ = buttonOf(form.ok);
+    otm_ = buttonOf(form.otm);
     ok_->setDefault(true);
     connect(ok_, &QPushButton::clicked, this, [this] {
         if (FrmZap* z = zap()) z->ok.userClick();

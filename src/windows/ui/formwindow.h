@@ -26,6 +26,7 @@
 
 #include <QCloseEvent>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QWidget>
 
 namespace tablion {
@@ -86,6 +87,15 @@ protected:
         this->show();
         this->raise();
         if (activate) this->activateWindow();
+    }
+
+    // A push button of this window for the form's button: its caption and name, and never the
+    // default by taking the focus (a window makes its default button so itself).
+    QPushButton* buttonOf(const Button& state) {
+        auto* button = new QPushButton(state.caption(), this);
+        button->setObjectName(state.name());
+        button->setAutoDefault(false);
+        return button;
     }
 
     // A control of the form changed (only while attached).
