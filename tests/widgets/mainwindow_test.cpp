@@ -1298,6 +1298,17 @@ void MainWindowTest::numberPaintsAsALabel() {
     QVERIFY(samePicture());
     total->setText("12"); // QLabel's own setter
     QVERIFY(samePicture());
+    // Numbers shown before, typed back: "12" was laid out in the narrow face, and shows now in
+    // the window's.
+    state().nol();
+    state().t[0]->setText("12");
+    QVERIFY(!total->narrow());
+    QVERIFY(samePicture());
+    state().t[0]->setText("7");
+    QVERIFY(samePicture());
+    for (auto& c : state().t)
+        c->setText("99");
+    QVERIFY(samePicture());
 }
 
 void MainWindowTest::numberTooWideEvenNarrowIsCutWithATooltip_data() {

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QStyle>
 
+#include <algorithm>
 #include <utility>
 
 namespace tablion {
@@ -144,19 +145,37 @@ void NumberLabel::setNumber(const QString& text) {
     QAccessible::updateAccessibility(&textChanged);
 }
 
+const QStaticText& NumberLabel::shaped() {
+    // Laid out again only when the text or the face is new (by setNumber or by QLabel's own
+    // setters); a few are enough for typing to and fro, the oldest goes first.
+    constexpr size_t keptAtMost = 8;
+    const QString& text = this->text();
+    const QFont& face = font();
+    if (!shaped_.empty() && shaped_.back().text == text && shaped_.back().font == face)
+        return shaped_.back().layout;
+    Shaped found;
+    const auto kept = std::find_if(shaped_.begin(), shaped_.end(), [&](const Shaped& s) {
+        return s.text == text && s.font == face;
+    });
+    if (kept != shaped_.end()) {
+        found = std::move(*kept);
+        shaped_.erase(kept);
+    } else {
+        if (shaped_.size() >= keptAtMost) shaped_.erase(shaped_.begin());
+        found = {text, face, QStaticText(text)};
+        found.layout.setTextFormat(Qt::PlainText);
+        found.layout.prepare(QTransform(), face);
+    }
+    shaped_.push_back(std::move(found));
+    return shaped_.back().layout;
+}
+
 void NumberLabel::paintEvent(QPaintEvent*) {
     // What QLabel paints for a plain one-line text, from a layout made once per number.
     if (text().isEmpty()) return;
-    // Laid out again only when the text or the face changed (by setNumber or by QLabel's own
-    // setters).
-    if (shaped_.text() != text() || shapedFont_ != font()) {
-        shaped_.setText(text());
-        shaped_.setTextFormat(Qt::PlainText);
-        shapedFont_ = font();
-        shaped_.prepare(QTransform(), shapedFont_);
-    }
+    const QStaticText& shaped = this->shaped();
     const QRectF box = contentsRect();
-    const qreal width = shaped_.size().width();
+    const qreal width = shaped.size().width();
     qreal x = box.x();
     const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), alignment());
     if (align & Qt::AlignRight)
@@ -166,7 +185,7 @@ void NumberLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setFont(font());
     painter.setPen(palette().color(foregroundRole()));
-    painter.drawStaticText(QPointF(x, box.y()), shaped_);
+    painter.drawStaticText(QPointF(x, box.y()), shaped);
 }
 
 } // namespace tablion

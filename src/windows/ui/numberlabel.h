@@ -3,7 +3,8 @@
 // window's face is drawn in the narrow face of the same size instead, rather than running over
 // its neighbour; where a label allows it, a number too wide even for that is drawn in the narrow
 // face condensed as far as it must be, down to a least width, keeping its height. The text is laid
-// out once for each number and font and kept (a QStaticText), so a paint only draws its glyphs.
+// out once for each number and font and kept (a QStaticText, the last few), so a paint only draws
+// its glyphs.
 // Used by MainWindow.
 #pragma once
 
@@ -65,8 +66,15 @@ private:
     };
     std::vector<Condensed> condensedKept_; // the last few, newest last
 
-    QStaticText shaped_; // the text laid out in shapedFont_
-    QFont shapedFont_;
+    // The texts laid out, each in its face, newest last: a paint draws the newest, and a number
+    // typed back is not laid out again.
+    struct Shaped {
+        QString text;
+        QFont font;
+        QStaticText layout;
+    };
+    const QStaticText& shaped();
+    std::vector<Shaped> shaped_;
     QString number_;
     bool numberSet_ = false; // setNumber has run: number_ is the one shown
     // The tooltip the label was given, while a cut number or "—" puts its own in its place.
