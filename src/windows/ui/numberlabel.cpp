@@ -7,6 +7,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace tablion {
@@ -126,15 +127,18 @@ void NumberLabel::setNumber(const QString& text) {
         }
     }
     const QFont& face = squeezed ? *squeezed : narrow ? *narrowFont_ : regular_;
+    // Where the number shown now is drawn: with its successor, all a new number repaints (a new
+    // face repaints the whole box).
+    const QRect inked = inkRect();
     if (narrow != narrow_ || font() != face) {
         narrow_ = narrow;
         setFont(face);
     }
     if (shownWidth > room) {
-        setText(elided(narrow ? *narrowMetrics_ : regularMetrics_, text, room));
+        showText(elided(narrow ? *narrowMetrics_ : regularMetrics_, text, room), inked);
         setNumberToolTip(text);
     } else {
-        setText(text);
+        showText(text, inked);
         setNumberToolTip(text == u"—" ? QStringLiteral("Число слишком велико, чтобы его показать")
                                        : QString());
     }
@@ -170,18 +174,44 @@ const QStaticText& NumberLabel::shaped() {
     return shaped_.back().layout;
 }
 
+qreal NumberLabel::textLeft(qreal width) const {
+    const QRectF box = contentsRect();
+    const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), alignment());
+    if (align & Qt::AlignRight) return box.x() + box.width() - width;
+    if (align & Qt::AlignHCenter) return box.x() + (box.width() - width) / 2;
+    return box.x();
+}
+
+QRect NumberLabel::inkRect() {
+    if (text().isEmpty()) return {};
+    const qreal width = shaped().size().width();
+    const qreal x = textLeft(width);
+    // No glyph of the face reaches further out than its least bearings; a pixel more on either
+    // side for the antialiasing.
+    const QFontMetrics metrics(font());
+    const int left = int(std::floor(x + std::min(0, metrics.minLeftBearing()))) - 1;
+    const int right = int(std::ceil(x + width - std::min(0, metrics.minRightBearing()))) + 1;
+    return QRect(left, 0, right - left, height()) & rect();
+}
+
+void NumberLabel::showText(const QString& text, const QRect& inked) {
+    if (text == this->text()) return;
+    // QLabel repaints its whole box for a new text, and with it what lies under the box (the
+    // client area, and a neighbour that the box overlaps): the label repaints only where the
+    // text it showed and the new one are drawn, the rest of the box is the same background.
+    const bool quiet = !testAttribute(Qt::WA_UpdatesDisabled);
+    if (quiet) setAttribute(Qt::WA_UpdatesDisabled, true);
+    setText(text);
+    if (quiet) setAttribute(Qt::WA_UpdatesDisabled, false);
+    update(inked | inkRect());
+}
+
 void NumberLabel::paintEvent(QPaintEvent*) {
     // What QLabel paints for a plain one-line text, from a layout made once per number.
     if (text().isEmpty()) return;
     const QStaticText& shaped = this->shaped();
     const QRectF box = contentsRect();
-    const qreal width = shaped.size().width();
-    qreal x = box.x();
-    const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), alignment());
-    if (align & Qt::AlignRight)
-        x += box.width() - width;
-    else if (align & Qt::AlignHCenter)
-        x += (box.width() - width) / 2;
+    const qreal x = textLeft(shaped.size().width());
     QPainter painter(this);
     painter.setFont(font());
     painter.setPen(palette().color(foregroundRole()));

@@ -74,6 +74,12 @@ private:
         QStaticText layout;
     };
     const QStaticText& shaped();
+    // Where a text of the given width starts in the box, as it is aligned.
+    qreal textLeft(qreal width) const;
+    // Where the text shown is drawn, its glyphs' reach included, the box's whole height.
+    QRect inkRect();
+    // Shows the text and repaints where it and the text it replaces (drawn in inked) are drawn.
+    void showText(const QString& text, const QRect& inked);
     std::vector<Shaped> shaped_;
     QString number_;
     bool numberSet_ = false; // setNumber has run: number_ is the one shown
