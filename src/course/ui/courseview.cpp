@@ -218,14 +218,20 @@ void StatusLine::fit(bool repaint) {
         return;
     }
     // The texts before the first that changed stay where they are: the line is painted again
-    // from the rule before it on.
+    // from the rule before it on, to the end of the longer of the old texts and the new.
     int first = 0, x = margin;
     while (first < shown.size() && first < shown_.size() && shown[first] == shown_[first])
         x += texts[first++]->width + gap();
     const int left = first == 0 ? 0 : x - gap() / 2;
     shown_ = shown;
+    // Past the last text and its gap, where no glyph reaches, the line shows its face alone.
+    int end = margin;
+    for (const Text* text : texts)
+        end += text->width + gap();
+    const int right = std::min(width(), std::max(end, shownEnd_));
+    shownEnd_ = end;
     shownTexts_ = std::move(texts);
-    if (repaint) update(QRect(left, 0, width() - left, height()));
+    if (repaint && right > left) update(QRect(left, 0, right - left, height()));
 }
 
 void StatusLine::resizeEvent(QResizeEvent* event) {

@@ -96,6 +96,7 @@ private:
     std::vector<Text> kept_;
     QStringList shown_;
     std::vector<const Text*> shownTexts_;
+    int shownEnd_ = 0; // where the gap after the last text shown ends
 };
 
 class CourseView : public QObject {

@@ -150,13 +150,17 @@ void NumberLabel::setNumber(const QString& text) {
 }
 
 const QStaticText& NumberLabel::shaped() {
+    return shapedText().layout;
+}
+
+const NumberLabel::Shaped& NumberLabel::shapedText() {
     // Laid out again only when the text or the face is new (by setNumber or by QLabel's own
     // setters); a few are enough for typing to and fro, the oldest goes first.
     constexpr size_t keptAtMost = 8;
     const QString& text = this->text();
     const QFont& face = font();
     if (!shaped_.empty() && shaped_.back().text == text && shaped_.back().font == face)
-        return shaped_.back().layout;
+        return shaped_.back();
     Shaped found;
     const auto kept = std::find_if(shaped_.begin(), shaped_.end(), [&](const Shaped& s) {
         return s.text == text && s.font == face;
@@ -169,9 +173,13 @@ const QStaticText& NumberLabel::shaped() {
         found = {text, face, QStaticText(text)};
         found.layout.setTextFormat(Qt::PlainText);
         found.layout.prepare(QTransform(), face);
+        // No glyph of the face reaches further out than its least bearings.
+        const QFontMetrics metrics(face);
+        found.reachBefore = std::max(0, -metrics.minLeftBearing());
+        found.reachAfter = std::max(0, -metrics.minRightBearing());
     }
     shaped_.push_back(std::move(found));
-    return shaped_.back().layout;
+    return shaped_.back();
 }
 
 qreal NumberLabel::textLeft(qreal width) const {
@@ -184,13 +192,12 @@ qreal NumberLabel::textLeft(qreal width) const {
 
 QRect NumberLabel::inkRect() {
     if (text().isEmpty()) return {};
-    const qreal width = shaped().size().width();
+    const Shaped& shaped = shapedText();
+    const qreal width = shaped.layout.size().width();
     const qreal x = textLeft(width);
-    // No glyph of the face reaches further out than its least bearings; a pixel more on either
-    // side for the antialiasing.
-    const QFontMetrics metrics(font());
-    const int left = int(std::floor(x + std::min(0, metrics.minLeftBearing()))) - 1;
-    const int right = int(std::ceil(x + width - std::min(0, metrics.minRightBearing()))) + 1;
+    // A pixel more on either side for the antialiasing.
+    const int left = int(std::floor(x - shaped.reachBefore)) - 1;
+    const int right = int(std::ceil(x + width + shaped.reachAfter)) + 1;
     return QRect(left, 0, right - left, height()) & rect();
 }
 

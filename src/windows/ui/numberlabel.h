@@ -72,7 +72,10 @@ private:
         QString text;
         QFont font;
         QStaticText layout;
+        // How far the face's glyphs may reach before the text's start and past its advance.
+        int reachBefore = 0, reachAfter = 0;
     };
+    const Shaped& shapedText();
     const QStaticText& shaped();
     // Where a text of the given width starts in the box, as it is aligned.
     qreal textLeft(qreal width) const;
