@@ -11,6 +11,15 @@
 
 namespace tablion {
 
+namespace {
+
+// Two texts are most often one shared text: equal without a look at their characters.
+bool sameText(const QString& a, const QString& b) {
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
+} // namespace
+
 History::History(FrmMain& main, int limit)
     : main_(main), shape_(main), limit_(std::max(limit, unlimited)) {
     // Where a snapshot holds each of the plan's boxes is where the shape lists it.
@@ -193,7 +202,7 @@ History::Changes History::changes() const {
     const std::vector<FormShape::Entry>& entries = shape_.entries();
     for (size_t k = 0; k < entries.size() && k < current_.controls.size(); ++k) {
         const Control& c = *entries[k].control;
-        if (!touchedMark_[k] && c.tag == current_.controls[k].tag) continue;
+        if (!touchedMark_[k] && sameText(c.tag, current_.controls[k].tag)) continue;
         if (ControlState now = stateOf(c); !(now == current_.controls[k]))
             out.controls.emplace_back(int(k), std::move(now));
     }
@@ -435,7 +444,7 @@ bool History::changedSinceStep() const {
     const std::vector<FormShape::Entry>& entries = shape_.entries();
     if (entries.size() != current_.controls.size()) return true;
     for (size_t k = 0; k < entries.size(); ++k)
-        if (entries[k].control->tag != current_.controls[k].tag) return true;
+        if (!sameText(entries[k].control->tag, current_.controls[k].tag)) return true;
     if (extras_.size() != current_.extras.size()) return true;
     for (size_t e = 0; e < extras_.size(); ++e)
         if (extras_[e].get() != current_.extras[e]) return true;
