@@ -148,6 +148,10 @@ std::optional<Flaw> findFlaw(const Plan& plan, const QLocale& locale) {
         }
         // A day the reader does not take as the number the window counts ("1e", "5-") would
         // come back as another value.
+        // Digits alone within the cell's length are read back as they are.
+        if (field < dayCount && text.size() <= dayLength &&
+            std::all_of(text.begin(), text.end(), isDigit))
+            continue;
         if (field < dayCount &&
             leadingValue(QStringView(dayText(text, locale))) != leadingValue(text))
             return Flaw{Flaw::Misread, field, text.toString()};
