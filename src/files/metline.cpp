@@ -110,11 +110,13 @@ QString line(const Plan& plan) {
     qsizetype size = fieldCount - 1;
     for (int field = 0; field < fieldCount; ++field)
         size += fieldText(plan, field).size();
-    QString s;
-    s.reserve(size);
+    // Written in place: the fields and their separators fill the line exactly.
+    QString s(size, Qt::Uninitialized);
+    QChar* out = s.data();
     for (int field = 0; field < fieldCount; ++field) {
-        if (field > 0) s += u'#';
-        s += fieldText(plan, field);
+        if (field > 0) *out++ = u'#';
+        const QStringView text = fieldText(plan, field);
+        out = std::copy(text.begin(), text.end(), out);
     }
     return s;
 }
@@ -222,6 +224,7 @@ QString firstField(QStringView text) {
 
 Fields split(QStringView line) {
     Fields f;
+    f.days.reserve(dayCount);
     qsizetype pos = 0;
     while (int(f.days.size()) < dayCount && pos < line.size()) {
         const qsizetype hash = line.indexOf(u'#', pos);
