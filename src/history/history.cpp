@@ -331,15 +331,23 @@ History::Delta History::rebase(const Delta& delta, const Snapshot& base, const C
         else
             addEntry(d, k, fromState, now);
     }
-    std::vector<QJsonValue> fromExtras = base.extras;
-    for (const auto& [k, v] : from.extras)
-        fromExtras[size_t(k)] = v;
-    std::vector<QJsonValue> extras = base.extras;
+    // The extras alike: only those of the delta or of the changes can differ.
+    std::vector<int> extraPlaces;
     for (const auto& [k, v] : delta.extras)
-        if (size_t(k) < extras.size()) extras[size_t(k)] = v;
-    for (size_t k = 0; k < extras.size(); ++k)
-        if (k >= fromExtras.size() || fromExtras[k] != extras[k])
-            d.extras.emplace_back(int(k), extras[k]);
+        if (size_t(k) < base.extras.size()) extraPlaces.push_back(k);
+    for (const auto& change : from.extras)
+        extraPlaces.push_back(change.first);
+    std::sort(extraPlaces.begin(), extraPlaces.end());
+    extraPlaces.erase(std::unique(extraPlaces.begin(), extraPlaces.end()), extraPlaces.end());
+    for (int k : extraPlaces) {
+        const QJsonValue* to = &base.extras[size_t(k)];
+        for (const auto& [j, v] : delta.extras)
+            if (j == k) to = &v;
+        const QJsonValue* fromValue = &base.extras[size_t(k)];
+        for (const auto& [j, v] : from.extras)
+            if (j == k) fromValue = &v;
+        if (*fromValue != *to) d.extras.emplace_back(k, *to);
+    }
     return d;
 }
 
