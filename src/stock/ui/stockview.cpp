@@ -182,7 +182,11 @@ void StockView::sync() {
     for (int i = 0; i < stock::dayCount; ++i) {
         auto* badge = static_cast<Badge*>(badges_[i]);
         if (!badge) continue;
-        badge->setMark(stock_.kept().marks[i]);
+        const stock::Mark marked = stock_.kept().marks[i];
+        badge->setMark(marked);
+        // An unmarked cell the view never described keeps the description no one else gives a
+        // cell: nothing to look up on a change of the plan.
+        if (marked == stock::Mark::None && described_[i].isEmpty()) continue;
         // The description is the cell's tooltip with its mark; unmarked, the tooltip alone. The
         // badge sits on its cell: no look-up of the cell's widget on every change of the plan.
         QWidget* cell = badge->parentWidget();
