@@ -26,6 +26,15 @@
 //            chart is marked dirty where the program's press repainted it (recorded from the
 //            program's own presses). What the same widgets cost Qt anyway: program / same is
 //            what the program's logic adds.
+//   plain    the plain program with the same widgets: the same window and cell as "same", whose key
+//            handler works out what the window shows the plain way, as a program without the
+//            plan's history, its observers and its course would: it reads the 56 cells and the
+//            money boxes from their widgets, sums the weeks and the course, works out the cost
+//            and the packs (with the program's own formulas and number texts: leadingValue,
+//            numberText, courseCost, course::packsFor, course::packsText) and sets the eight week
+//            sums, the total, the cost and the status line, and marks the chart dirty as "same"
+//            does. The texts it works out are checked against the program's. program / plain is
+//            what the program's design costs over doing the same sums directly.
 //   bare     a window of the main window's size that holds nothing but a copy of that cell (the
 //            same place, size, font, alignment, margins, maximum length and text): the key
 //            press, and the repaint of the cell alone.
@@ -34,10 +43,14 @@
 //   bench-keystroke [ROUNDS [PRESSES]]   (41 rounds of 2 x 40 presses by default)
 // Under QT_QPA_PLATFORM=offscreen unless the environment names another platform (xcb under
 // Xvfb: see bench/run.sh); the targets differ between the two.
+#include "course/calendar.h"
 #include "course/course.h"
 #include "course/ui/courseview.h"
 #include "history/ui/keeperwindow.h"
 #include "keys.h"
+#include "plan/limits.h"
+#include "plan/numbertext.h"
+#include "plan/sums.h"
 #include "quiet.h"
 #include "windows/ui/look.h"
 #include "windows/ui/mainwindow.h"
@@ -56,6 +69,8 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -77,6 +92,7 @@ struct Texts {
     QString course, today, packs; // the status line's
     QStringList tip;              // the status line's tip lines
     QRegion chart;                // where the chart was repainted
+    QStringList week;             // the plain side's eight week sums
 };
 
 // The plain program's key handler on a cell: the cell takes the key first, with its signals
@@ -141,9 +157,19 @@ public:
         course_ = &courseOf(s);
         if (!edit_ || !lastWeek_ || !total_ || !cost_ || !chart_ || !status_)
             fail("widgets not found");
+        for (int i = 0; i < dayCount; ++i)
+            if (!(cells_[size_t(i)] =
+                      window_.findChild<QLineEdit*>(QStringLiteral("t(%1)").arg(i))))
+                fail("a day cell not found");
+        for (int w = 0; w < 8; ++w)
+            if (!(weeks_[size_t(w)] = window_.findChild<QLabel*>(QStringLiteral("e(%1)").arg(w))))
+                fail("a week sum not found");
+        price_ = window_.findChild<QLineEdit*>("cen");
+        perPack_ = window_.findChild<QLineEdit*>("ktab");
+        rate_ = window_.findChild<QLineEdit*>("ku");
+        if (!price_ || !perPack_ || !rate_) fail("money boxes not found");
         waitUntilShown(&window_);
         keys_ = std::make_unique<KeyPresser>(&window_, edit_);
-        same_.afterKey = [this] { setSameTexts(); };
         edit_->installEventFilter(&same_);
     }
 
@@ -182,6 +208,22 @@ public:
             fail("the key presses did not reach the plan and its status line");
         if (after_[0].chart.isEmpty() || after_[1].chart.isEmpty())
             fail("the key presses did not repaint the chart");
+        // The plain sums must come to what the program shows, after either key.
+        for (int k = 0; k < 2; ++k) {
+            const QSignalBlocker block(edit_);
+            edit_->setText(after_[k].cell);
+            const Texts plain = plainTexts();
+            if (plain.lastWeek != after_[k].lastWeek || plain.total != after_[k].total ||
+                plain.cost != after_[k].cost || plain.course != after_[k].course ||
+                plain.today != after_[k].today || plain.packs != after_[k].packs ||
+                plain.tip != after_[k].tip)
+                fail("the plain sums do not come to what the program shows");
+        }
+        {
+            const QSignalBlocker block(edit_);
+            edit_->setText(full_);
+            edit_->end(false);
+        }
     }
 
     Q_NEVER_INLINE double programPresses(int n) {
@@ -196,6 +238,16 @@ public:
     }
 
     Q_NEVER_INLINE double directPresses(int n) {
+        same_.afterKey = [this] { setSameTexts(); };
+        return sidePresses(n);
+    }
+
+    Q_NEVER_INLINE double plainPresses(int n) {
+        same_.afterKey = [this] { setPlainTexts(); };
+        return sidePresses(n);
+    }
+
+    Q_NEVER_INLINE double sidePresses(int n) {
         makeActive(&window_);
         same_.active = true;
         QElapsedTimer clock;
@@ -241,11 +293,66 @@ private:
         status_->setTipLines(texts.tip);
         chart_->update(texts.chart);
     }
+    // The plain program's sums: every cell read from its widget, the weeks, the course, the
+    // cost and the packs worked out again from them.
+    Texts plainTexts() const {
+        std::array<double, dayCount> v;
+        for (int i = 0; i < dayCount; ++i)
+            v[size_t(i)] = leadingValue(cells_[size_t(i)]->text());
+        Texts texts;
+        texts.week.resize(8);
+        double total = 0;
+        for (int w = 0; w < 8; ++w) {
+            double sum = 0;
+            for (int d = 0; d < 7; ++d)
+                sum += v[size_t(7 * w + d)];
+            total += sum;
+            texts.week[w] = numberText(sum, locale_);
+        }
+        texts.lastWeek = texts.week[7];
+        texts.total = numberText(total, locale_);
+        const double price = leadingValue(price_->text());
+        const double perPack = leadingValue(perPack_->text());
+        const double rate = leadingValue(rate_->text());
+        const double cost = courseCost(total, price, perPack, rate);
+        texts.cost = std::isfinite(cost) ? numberText(cost, locale_) : QStringLiteral("—");
+        texts.course = course::noStart;
+        if (const auto packs = course::packsFor(total, perPack, price, rate, 0)) {
+            const bool paid = price >= money::minPrice;
+            texts.packs = packs->packs == 0
+                              ? course::noNeed
+                              : course::packsText(
+                                    packs->packs, numberText(packs->leftover, locale_),
+                                    !paid                        ? QString()
+                                    : std::isfinite(packs->cost) ? numberText(packs->cost, locale_)
+                                                                 : QStringLiteral("—"));
+        }
+        return texts;
+    }
+    // The plain side's work once its cell has taken the key: its own sums into the widgets,
+    // and the chart marked dirty where the program's press repainted it.
+    void setPlainTexts() {
+        const Texts texts = plainTexts();
+        for (int w = 0; w < 8; ++w)
+            weeks_[size_t(w)]->setText(texts.week[w]);
+        total_->setText(texts.total);
+        cost_->setText(texts.cost);
+        status_->setTexts(texts.course, texts.today, texts.packs);
+        status_->setTipLines(texts.tip);
+        chart_->update(after_[edit_->text() == full_ ? 1 : 0].chart);
+    }
     Texts shown() const {
         const Course& course = *course_;
-        return {edit_->text(),      lastWeek_->text(),   total_->text(),
-                cost_->text(),      course.courseText(), course.todayText(),
-                course.packsText(), course.packsTip(),   {}};
+        return {edit_->text(),
+                lastWeek_->text(),
+                total_->text(),
+                cost_->text(),
+                course.courseText(),
+                course.todayText(),
+                course.packsText(),
+                course.packsTip(),
+                {},
+                {}};
     }
 
     QTemporaryDir state_; // the recovery folder is the bench's own
@@ -258,6 +365,12 @@ private:
     QWidget* chart_ = nullptr;
     StatusLine* status_ = nullptr;
     const Course* course_ = nullptr;
+    std::array<QLineEdit*, dayCount> cells_{};
+    std::array<QLabel*, 8> weeks_{};
+    QLineEdit* price_ = nullptr;
+    QLineEdit* perPack_ = nullptr;
+    QLineEdit* rate_ = nullptr;
+    QLocale locale_{"ru_RU"};
     QStringList shownStatus_; // the status line as the program left it
     std::unique_ptr<KeyPresser> keys_;
     SameHandler same_;
@@ -352,6 +465,7 @@ int main(int argc, char** argv) {
 
     program.programPresses(presses); // warm up
     program.directPresses(presses);
+    program.plainPresses(presses);
     bare.presses(presses);
     fillBars(chart.state(), "13", "12");
     chart.chartRepaints(presses);
@@ -367,14 +481,17 @@ int main(int argc, char** argv) {
         passes(&program.window(), [&](int n) { program.programPresses(n); });
     const double barePasses = passes(bare.window(), [&](int n) { bare.presses(n); });
     const double directPasses = passes(&program.window(), [&](int n) { program.directPresses(n); });
+    const double plainPasses = passes(&program.window(), [&](int n) { program.plainPresses(n); });
 
     // The sides take turns in short rounds, and each ratio is taken within its round, so that a
     // change in the machine's load falls on both sides of it.
-    std::vector<double> p, b, d, tall, low, keystroke, sameWidgets, widgetsOnly, height;
+    std::vector<double> p, b, d, q, tall, low, keystroke, plainProgram, sameWidgets, widgetsOnly,
+        height;
     for (int r = 0; r < rounds; ++r) {
         const double pr = program.programPresses(presses);
         const double br = bare.presses(presses);
         const double dr = program.directPresses(presses);
+        const double qr = program.plainPresses(presses);
         fillBars(chart.state(), "13", "12");
         const double tr = chart.chartRepaints(2 * presses);
         fillBars(chart.state(), "1", "0");
@@ -382,9 +499,11 @@ int main(int argc, char** argv) {
         p.push_back(pr);
         b.push_back(br);
         d.push_back(dr);
+        q.push_back(qr);
         tall.push_back(tr);
         low.push_back(lr);
         keystroke.push_back(pr / br);
+        plainProgram.push_back(pr / qr);
         sameWidgets.push_back(pr / dr);
         widgetsOnly.push_back(dr / br);
         height.push_back(tr / lr);
@@ -394,13 +513,13 @@ int main(int argc, char** argv) {
     std::printf("platform: %s, keys through %s; medians of %d rounds of %d presses\n",
                 qPrintable(QGuiApplication::platformName()), bench::keysThrough(), rounds,
                 2 * presses);
-    std::printf("key press to painted window: program %.1f us, bare cell %.1f us, same widgets "
-                "with the texts set directly %.1f us\n",
-                median(p) / 1e3, median(b) / 1e3, median(d) / 1e3);
+    std::printf("key press to painted window: program %.1f us, bare cell %.1f us, plain program "
+                "with the same widgets %.1f us, same widgets with the texts set directly %.1f us\n",
+                median(p) / 1e3, median(b) / 1e3, median(q) / 1e3, median(d) / 1e3);
     std::printf(
-        "paint passes of the window per press (%d traced): program %.2f, bare cell %.2f, same "
-        "widgets %.2f\n",
-        2 * traced, programPasses, barePasses, directPasses);
+        "paint passes of the window per press (%d traced): program %.2f, bare cell %.2f, plain "
+        "program %.2f, same widgets %.2f\n",
+        2 * traced, programPasses, barePasses, plainPasses, directPasses);
     std::printf("chart repaint: tall bars %.1f us, short bars %.1f us\n", median(tall) / 1e3,
                 median(low) / 1e3);
     // program / bare is the product of these two: what the program's logic adds to the repaint
@@ -408,11 +527,14 @@ int main(int argc, char** argv) {
     std::printf("same widgets with the texts set directly against the bare cell: %.3f (for "
                 "comparison)\n",
                 median(widgetsOnly));
+    std::printf("program against the same widgets with the texts set directly: %.3f (for "
+                "comparison: what all of the program's work adds)\n",
+                median(sameWidgets));
     std::printf("bar height ratio (chart repaint, tall / short bars): %.3f (target <= 1.1)\n",
                 median(height));
     std::printf("keystroke ratio (program / plain program with the same widgets, status line "
                 "included): %.3f (target <= 1.0)\n",
-                median(sameWidgets));
+                median(plainProgram));
     std::printf("keystroke ratio (program / bare cell): %.3f (target <= %.1f)\n", median(keystroke),
                 offscreen ? 2.2 : 1.4);
     return 0;

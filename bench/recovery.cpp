@@ -4,8 +4,9 @@
 // file once a second while the plan is modified; every fsync and fdatasync of the process waits
 // 200 ms first (slowsync.cpp, preloaded: the bench starts itself again with it when it is not
 // there yet). Keys are typed into the day cell t(55) for some seconds, Backspace and '9' in turn,
-// each through the platform and timed until the window has shown it (keys.h); the figure is the
-// longest wait of any one key. Typing must never wait for the disk.
+// each through the platform and timed until the window has shown it (keys.h), after a few keys
+// that warm the platform up; the figure is the longest wait of any one key. Typing must never wait
+// for the disk.
 //   bench-recovery [SECONDS]   (6 seconds by default)
 // Under QT_QPA_PLATFORM=offscreen unless the environment names another platform (xcb under
 // Xvfb: see bench/run.sh).
@@ -91,6 +92,13 @@ int main(int argc, char** argv) {
     edit->end(false);
     QCoreApplication::processEvents();
     bench::KeyPresser keys(&window, edit);
+    // A few keys first, not timed: the first press through an X server waits for what the server
+    // and the platform set up on their first key (some 8 ms under Xvfb, with or without the slow
+    // disk), which is not what this bench looks for.
+    for (int k = 0; k < 10; ++k) {
+        keys.pressAndPaint(Qt::Key_Backspace, QStringLiteral("9"));
+        keys.pressAndPaint(Qt::Key_9, QStringLiteral("99"));
+    }
 
     const Counter syncs = slowSyncs();
     const int syncsBefore = syncs();
