@@ -1,5 +1,7 @@
 #include "controls/controls.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <cmath>
 
@@ -300,6 +302,8 @@ void Picture::clear() {
 void Picture::redraw(const std::function<void()>& draw) {
     std::vector<LineStack> before;
     before.swap(drawing_);
+    // Drawn again, the record most often comes out as long as it was.
+    drawing_.reserve(before.size());
     ++redrawing_;
     draw();
     --redrawing_;
@@ -391,8 +395,8 @@ void Form::notifyControl(Control& control, Prop prop) {
         observer_->controlChanged(control, prop);
     if (observers_.empty())
         return;
-    // A copy: an observer may go while it hears.
-    const std::vector<Observer*> others = observers_;
+    // A copy: an observer may go while it hears. A form has a few: no allocation for them.
+    const QVarLengthArray<Observer*, 8> others(observers_.begin(), observers_.end());
     for (Observer* o : others)
         if (std::find(observers_.begin(), observers_.end(), o) != observers_.end())
             o->controlChanged(control, prop);
@@ -403,7 +407,7 @@ void Form::notifyForm(Form& form, Prop prop) {
         observer_->formChanged(form, prop);
     if (observers_.empty())
         return;
-    const std::vector<Observer*> others = observers_;
+    const QVarLengthArray<Observer*, 8> others(observers_.begin(), observers_.end());
     for (Observer* o : others)
         if (std::find(observers_.begin(), observers_.end(), o) != observers_.end())
             o->formChanged(form, prop);

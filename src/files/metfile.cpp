@@ -114,22 +114,23 @@ Result<QByteArray> readFile(const QString& path) {
             QStringLiteral("Схема не открыта: не задано имя файла."));
     if (::stat(native.constData(), &seen) != 0) return openFailure(errno, path);
     if (S_ISDIR(seen.st_mode)) return openFailure(EISDIR, path);
-    const Result<QByteArray> unreadable = openFailure(EIO, path);
-    if (!S_ISREG(seen.st_mode)) return unreadable;
+    // Worded only when it is so.
+    const auto unreadable = [&path] { return openFailure(EIO, path); };
+    if (!S_ISREG(seen.st_mode)) return unreadable();
     // What the name leads to may change between that look and the open, and some files of the
     // kernel look regular and still wait for data: the file is opened without waiting, what
     // was opened is looked at once more, and a read that would wait fails at once.
     const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return errno == EACCES ? openFailure(EACCES, path) : unreadable;
+    if (fd < 0) return errno == EACCES ? openFailure(EACCES, path) : unreadable();
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return unreadable;
+        return unreadable();
     }
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        return unreadable;
+        return unreadable();
     }
 
     // The buffer fits the file as it was seen, with one byte more to meet its end; it grows
@@ -138,13 +139,13 @@ Result<QByteArray> readFile(const QString& path) {
     qsizetype have = 0;
     for (;;) {
         const qint64 got = file.read(bytes.data() + have, bytes.size() - have);
-        if (got < 0) return unreadable;
+        if (got < 0) return unreadable();
         have += got;
         // A read ends short only at the end of the file.
         if (have < bytes.size() || have == readLimit) break;
         bytes.resize(std::min<qsizetype>(2 * have, readLimit));
     }
-    if (file.error() != QFileDevice::NoError) return unreadable;
+    if (file.error() != QFileDevice::NoError) return unreadable();
     bytes.truncate(have);
     return bytes;
 }

@@ -110,11 +110,13 @@ QString line(const Plan& plan) {
     qsizetype size = fieldCount - 1;
     for (int field = 0; field < fieldCount; ++field)
         size += fieldText(plan, field).size();
-    QString s;
-    s.reserve(size);
+    // Written in place: the fields and their separators fill the line exactly.
+    QString s(size, Qt::Uninitialized);
+    QChar* out = s.data();
     for (int field = 0; field < fieldCount; ++field) {
-        if (field > 0) s += u'#';
-        s += fieldText(plan, field);
+        if (field > 0) *out++ = u'#';
+        const QStringView text = fieldText(plan, field);
+        out = std::copy(text.begin(), text.end(), out);
     }
     return s;
 }
@@ -148,6 +150,10 @@ std::optional<Flaw> findFlaw(const Plan& plan, const QLocale& locale) {
         }
         // A day the reader does not take as the number the window counts ("1e", "5-") would
         // come back as another value.
+        // Digits alone within the cell's length are read back as they are.
+        if (field < dayCount && text.size() <= dayLength &&
+            std::all_of(text.begin(), text.end(), isDigit))
+            continue;
         if (field < dayCount &&
             leadingValue(QStringView(dayText(text, locale))) != leadingValue(text))
             return Flaw{Flaw::Misread, field, text.toString()};
@@ -218,6 +224,7 @@ QString firstField(QStringView text) {
 
 Fields split(QStringView line) {
     Fields f;
+    f.days.reserve(dayCount);
     qsizetype pos = 0;
     while (int(f.days.size()) < dayCount && pos < line.size()) {
         const qsizetype hash = line.indexOf(u'#', pos);

@@ -108,6 +108,9 @@ QString nameOf(QByteArrayView bytes) {
 }
 
 QByteArray bytesOf(QStringView name) {
+    // A name of ASCII alone, the most common, is its bytes as they are.
+    if (std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; }))
+        return name.toLatin1();
     QByteArray bytes;
     bytes.reserve(name.size());
     for (qsizetype i = 0; i < name.size(); ++i) {

@@ -6,9 +6,19 @@
 #include "plan/frmmain.h"
 
 
+#include <algorithm>
 #include <utility>
 
 namespace tablion {
+
+namespace {
+
+// Two texts are most often one shared text: equal without a look at their characters.
+bool sameText(const QString& a, const QString& b) {
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
+} // namespace
 
 History::History(FrmMain& main, int limit)
     : main_(main), shape_(main), limit_(std::max(limit, unlimited)) {
@@ -20,6 +30,7 @@ History::History(FrmMain& main, int limit)
         for (size_t b = 0; b < boxes.size(); ++b)
             if (entries[k].control == boxes[b]) content_[b] = k;
     current_ = snapshot();
+    touchedMark_.assign(entries.size(), 0);
     clean_ = content(current_);
     contentMoved();
     main_.setUserActionHook(this);
@@ -159,7 +170,8 @@ bool History::modified() const {
 }
 
 void History::markClean(bool opened) {
-    setCurrent(snapshot());
+    moveCurrent(changes());
+    forgetChanges();
     clean_ = content(current_);
     contentMoved();
     cleanByOpen_ = opened;
@@ -184,12 +196,41 @@ size_t History::bytes() const {
     return n;
 }
 
-void History::setCurrent(Snapshot now) {
-    if (now == current_) return;
-    if (!undo_.empty()) undo_.back().other = rebase(undo_.back().other, current_, now);
-    if (!redo_.empty()) redo_.back().other = rebase(redo_.back().other, current_, now);
-    current_ = std::move(now);
+History::Changes History::changes() const {
+    ++snapshots_;
+    Changes out;
+    const std::vector<FormShape::Entry>& entries = shape_.entries();
+    for (size_t k = 0; k < entries.size() && k < current_.controls.size(); ++k) {
+        const Control& c = *entries[k].control;
+        if (!touchedMark_[k] && sameText(c.tag, current_.controls[k].tag)) continue;
+        if (ControlState now = stateOf(c); !(now == current_.controls[k]))
+            out.controls.emplace_back(int(k), std::move(now));
+    }
+    for (size_t e = 0; e < extras_.size() && e < current_.extras.size(); ++e)
+        if (QJsonValue now = extras_[e].get(); now != current_.extras[e])
+            out.extras.emplace_back(int(e), std::move(now));
+    return out;
+}
+
+void History::moveCurrent(Changes changes) {
+    if (changes.empty()) return;
+    if (!undo_.empty()) undo_.back().other = rebase(undo_.back().other, current_, changes);
+    if (!redo_.empty()) redo_.back().other = rebase(redo_.back().other, current_, changes);
+    adopt(changes);
+}
+
+void History::adopt(Changes& changes) {
+    for (auto& [k, state] : changes.controls)
+        current_.controls[size_t(k)] = std::move(state);
+    for (auto& [k, value] : changes.extras)
+        current_.extras[size_t(k)] = std::move(value);
     contentMoved();
+}
+
+void History::forgetChanges() {
+    for (int k : touched_)
+        touchedMark_[size_t(k)] = 0;
+    touched_.clear();
 }
 
 // ---- The steps' deltas ----
@@ -224,6 +265,21 @@ History::Delta History::diff(const Snapshot& from, const Snapshot& to) {
     return d;
 }
 
+namespace {
+
+// The state a delta's entry makes of the control as base holds it: its bars over base's.
+template <typename Entry>
+ControlState applied(const Entry& e, const ControlState& base) {
+    ControlState to = e.state;
+    to.drawing = base.drawing;
+    to.drawing.resize(size_t(e.barCount));
+    for (const auto& [i, bar] : e.bars)
+        to.drawing[size_t(i)] = bar;
+    return to;
+}
+
+} // namespace
+
 History::Delta History::rebase(const Delta& delta, const Snapshot& base, const Snapshot& from) {
     // The state the delta makes of base, control by control: the delta's entry where it has one
     // (its bars over base's), base's own control elsewhere.
@@ -237,12 +293,7 @@ History::Delta History::rebase(const Delta& delta, const Snapshot& base, const S
             addEntry(d, int(k), from.controls[k], base.controls[k]);
             continue;
         }
-        ControlState to = e->state;
-        to.drawing = base.controls[k].drawing;
-        to.drawing.resize(size_t(e->barCount));
-        for (const auto& [i, bar] : e->bars)
-            to.drawing[size_t(i)] = bar;
-        addEntry(d, int(k), from.controls[k], to);
+        addEntry(d, int(k), from.controls[k], applied(*e, base.controls[k]));
     }
     std::vector<QJsonValue> extras = base.extras;
     for (const auto& [k, v] : delta.extras)
@@ -250,6 +301,53 @@ History::Delta History::rebase(const Delta& delta, const Snapshot& base, const S
     for (size_t k = 0; k < extras.size(); ++k)
         if (k >= from.extras.size() || from.extras[k] != extras[k])
             d.extras.emplace_back(int(k), extras[k]);
+    return d;
+}
+
+History::Delta History::rebase(const Delta& delta, const Snapshot& base, const Changes& from) {
+    // A control neither the delta nor the changes hold is base's on both sides: no entry. The
+    // others, in the order of the controls, as the whole rebase takes them.
+    std::vector<int> places;
+    places.reserve(delta.controls.size() + from.controls.size());
+    for (const Delta::Entry& e : delta.controls)
+        places.push_back(e.index);
+    for (const auto& change : from.controls)
+        places.push_back(change.first);
+    std::sort(places.begin(), places.end());
+    places.erase(std::unique(places.begin(), places.end()), places.end());
+    Delta d;
+    auto entry = delta.controls.begin();
+    auto change = from.controls.begin();
+    for (int k : places) {
+        while (entry != delta.controls.end() && entry->index < k)
+            ++entry;
+        while (change != from.controls.end() && change->first < k)
+            ++change;
+        const ControlState& now = base.controls[size_t(k)];
+        const ControlState& fromState =
+            change != from.controls.end() && change->first == k ? change->second : now;
+        if (entry != delta.controls.end() && entry->index == k)
+            addEntry(d, k, fromState, applied(*entry, now));
+        else
+            addEntry(d, k, fromState, now);
+    }
+    // The extras alike: only those of the delta or of the changes can differ.
+    std::vector<int> extraPlaces;
+    for (const auto& [k, v] : delta.extras)
+        if (size_t(k) < base.extras.size()) extraPlaces.push_back(k);
+    for (const auto& change : from.extras)
+        extraPlaces.push_back(change.first);
+    std::sort(extraPlaces.begin(), extraPlaces.end());
+    extraPlaces.erase(std::unique(extraPlaces.begin(), extraPlaces.end()), extraPlaces.end());
+    for (int k : extraPlaces) {
+        const QJsonValue* to = &base.extras[size_t(k)];
+        for (const auto& [j, v] : delta.extras)
+            if (j == k) to = &v;
+        const QJsonValue* fromValue = &base.extras[size_t(k)];
+        for (const auto& [j, v] : from.extras)
+            if (j == k) fromValue = &v;
+        if (*fromValue != *to) d.extras.emplace_back(k, *to);
+    }
     return d;
 }
 
@@ -321,10 +419,11 @@ void History::userActionStarts(Form& form, Control* control, UserAction action) 
     // What changed since the last step without a user's action (the start-up values) is where
     // this one starts.
     if (changedSinceStep()) {
-        if (Snapshot now = snapshot(); !(now == current_)) {
-            setCurrent(std::move(now));
+        if (Changes now = changes(); !now.empty()) {
+            moveCurrent(std::move(now));
             mergeable_ = false;
         }
+        forgetChanges();
     }
     changedOutside_ = false;
     enterUnentered(form, control);
@@ -334,8 +433,13 @@ void History::userActionStarts(Form& form, Control* control, UserAction action) 
         startKey_ = control->name();
 }
 
-void History::controlChanged(Control&, Prop) {
+void History::controlChanged(Control& control, Prop) {
     if (acting_ == 0) changedOutside_ = true;
+    const int k = shape_.indexOf(&control);
+    if (k >= 0 && !touchedMark_[size_t(k)]) {
+        touchedMark_[size_t(k)] = 1;
+        touched_.push_back(k);
+    }
 }
 
 void History::formChanged(Form&, Prop) {
@@ -348,7 +452,7 @@ bool History::changedSinceStep() const {
     const std::vector<FormShape::Entry>& entries = shape_.entries();
     if (entries.size() != current_.controls.size()) return true;
     for (size_t k = 0; k < entries.size(); ++k)
-        if (entries[k].control->tag != current_.controls[k].tag) return true;
+        if (!sameText(entries[k].control->tag, current_.controls[k].tag)) return true;
     if (extras_.size() != current_.extras.size()) return true;
     for (size_t e = 0; e < extras_.size(); ++e)
         if (extras_[e].get() != current_.extras[e]) return true;
@@ -381,20 +485,27 @@ void History::userActionEnded(Form& form, Control* control, UserAction) {
 }
 
 void History::record(const QString& name, const QString& mergeKey, bool notify) {
-    Snapshot now = snapshot();
-    if (now == current_) return;
+    // Only what told of a change is taken again and compared; current_ ends as the form is.
+    Changes now = changes();
+    forgetChanges();
+    if (now.empty()) return;
     if (mergeable_ && !mergeKey.isEmpty() && !undo_.empty() && undo_.back().mergeKey == mergeKey) {
         // The step keeps the state before it, and ends where the action did.
-        setCurrent(std::move(now));
+        moveCurrent(std::move(now));
         if (notify) changed();
         return;
     }
     redo_.clear();
-    undo_.push_back({name, diff(now, current_), mergeKey, nextId_++});
+    // The step holds the state before it where the action changed it.
+    Delta before;
+    for (const auto& [k, state] : now.controls)
+        addEntry(before, k, state, current_.controls[size_t(k)]);
+    for (const auto& [k, value] : now.extras)
+        before.extras.emplace_back(k, current_.extras[size_t(k)]);
+    undo_.push_back({name, std::move(before), mergeKey, nextId_++});
     while (limit_ != unlimited && int(undo_.size()) > limit_)
         undo_.pop_front();
-    current_ = std::move(now);
-    contentMoved();
+    adopt(now);
     mergeable_ = !mergeKey.isEmpty();
     if (notify) changed();
 }

@@ -125,11 +125,31 @@ private:
         std::vector<std::pair<int, QJsonValue>> extras;
         size_t bytes() const;
     };
+    // Where the form's state now differs from current_: each control (ascending) and extra as it
+    // is now. A control that told of no change since the last step is as current_ holds it, but
+    // for its tag, which tells no one.
+    struct Changes {
+        std::vector<std::pair<int, ControlState>> controls;
+        std::vector<std::pair<int, QJsonValue>> extras;
+        bool empty() const { return controls.empty() && extras.empty(); }
+    };
+    // Takes a snapshot of what changed (one per user's action, counted as a whole one).
+    Changes changes() const;
+    // The state after the last step becomes the form's (changes made outside a user's action, or a
+    // merge of an action into the step before), and the steps on either side of it are told.
+    void moveCurrent(Changes changes);
+    // Writes the changes into current_.
+    void adopt(Changes& changes);
+    // current_ is the form's state now: no control differs from it.
+    void forgetChanges();
     // The delta that turns from into to, and the state it makes of base.
     static Delta diff(const Snapshot& from, const Snapshot& to);
     // diff(from, apply(delta, base)), without making the state apply would make: the controls
     // the delta leaves alone are compared where they are in base.
     static Delta rebase(const Delta& delta, const Snapshot& base, const Snapshot& from);
+    // The same where from is base with changes made: only the controls of the delta and of the
+    // changes can differ.
+    static Delta rebase(const Delta& delta, const Snapshot& base, const Changes& from);
     // Adds the entry that turns control k from a into b, unless they are equal.
     static void addEntry(Delta& d, int k, const ControlState& a, const ControlState& b);
     static Snapshot apply(const Delta& delta, Snapshot base);
@@ -163,9 +183,6 @@ private:
     // focus-in, which that state never saw, runs first, in the same step.
     void enterUnentered(Form& form, Control* control);
     void changed();
-    // The state after the last step becomes now (changes made outside a user's action): the
-    // steps on either side of it are told.
-    void setCurrent(Snapshot now);
 
     FrmMain& main_;
     FormShape shape_;
@@ -187,6 +204,10 @@ private:
     bool cleanByOpen_ = false;
     std::vector<int> content_;    // where each of the plan's boxes is in a snapshot
     bool changedOutside_ = false; // a control changed outside a user's action since the last step
+    // The controls (by their place in a snapshot) that told of a change since current_ was last
+    // taken from the form, and each one's mark: all that may differ from current_ but their tags.
+    std::vector<int> touched_;
+    std::vector<char> touchedMark_;
     mutable quint64 snapshots_ = 0;
     // The control the focus stayed in when the last undo or redo wrote a state back; null once
     // the next user's action has begun.

@@ -27,7 +27,24 @@ size_t Snapshot::bytes() const {
 
 FormShape::FormShape(const FrmMain& main) {
     for (const Control* c : main.controls())
-        if (!isTimer(c)) entries_.push_back({c, c->kind()});
+        if (!isTimer(c)) {
+            index_.emplace(c, int(entries_.size()));
+            entries_.push_back({c, c->kind()});
+        }
+}
+
+int FormShape::indexOf(const Control* control) const {
+    const auto found = index_.find(control);
+    return found == index_.end() ? -1 : found->second;
+}
+
+ControlState stateOf(const Control& c) {
+    ControlState s;
+    s.tag = c.tag;
+    s.visible = c.visible();
+    s.enabled = c.enabled();
+    c.saveValue(s);
+    return s;
 }
 
 Snapshot takeSnapshot(const FrmMain& main, const std::vector<ExtraState>& extras) {
@@ -37,15 +54,8 @@ Snapshot takeSnapshot(const FrmMain& main, const std::vector<ExtraState>& extras
 Snapshot takeSnapshot(const FormShape& shape, const std::vector<ExtraState>& extras) {
     Snapshot shot;
     shot.controls.reserve(shape.entries().size());
-    for (const FormShape::Entry& entry : shape.entries()) {
-        const Control* c = entry.control;
-        ControlState s;
-        s.tag = c->tag;
-        s.visible = c->visible();
-        s.enabled = c->enabled();
-        c->saveValue(s);
-        shot.controls.push_back(std::move(s));
-    }
+    for (const FormShape::Entry& entry : shape.entries())
+        shot.controls.push_back(stateOf(*entry.control));
     shot.extras.reserve(extras.size());
     for (const ExtraState& extra : extras)
         shot.extras.push_back(extra.get());

@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 namespace tablion {
@@ -65,11 +66,16 @@ public:
         ControlKind kind;
     };
     const std::vector<Entry>& entries() const { return entries_; }
+    // Where control is among the entries, or -1 (a timer, or a control of another form).
+    int indexOf(const Control* control) const;
 
 private:
     std::vector<Entry> entries_; // timers left out
+    std::unordered_map<const Control*, int> index_;
 };
 
+// What a snapshot holds of one control.
+ControlState stateOf(const Control& control);
 Snapshot takeSnapshot(const FormShape& shape, const std::vector<ExtraState>& extras);
 Snapshot takeSnapshot(const FrmMain& main, const std::vector<ExtraState>& extras);
 void restoreSnapshot(FrmMain& main, const std::vector<ExtraState>& extras, const Snapshot& shot);

@@ -176,6 +176,9 @@ void FrmMain::unload() {
 double FrmMain::value(int i) const {
     ReadValue& kept = values_[i];
     const QString& text = t[i]->text();
+    // The text the value was read from is most often the cell's own, shared: no comparison.
+    if (kept.read && kept.text.constData() == text.constData() && kept.text.size() == text.size())
+        return kept.value;
     if (!kept.read || kept.text != text) kept = {text, leadingValue(text), true};
     return kept.value;
 }

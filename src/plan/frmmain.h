@@ -333,6 +333,14 @@ private:
     };
     mutable std::array<ReadValue, dayCount> values_;
     mutable ReadValue total_; // the total's caption as last read: the cost and the course read it
+    // Each week's sum in tenths as calc last wrote it, with the caption it wrote: a key changes
+    // one week, and the others' numbers are not written out again.
+    struct WrittenSum {
+        long long tenths = 0;
+        QString caption;
+        bool written = false;
+    };
+    std::array<WrittenSum, 8> weekSums_;
 
     QDate start_;
     std::vector<std::pair<QString, std::shared_ptr<void>>> parts_;

@@ -16,6 +16,14 @@ bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 } // namespace
 
 double leadingValue(QStringView text) {
+    // Digits alone, what a cell most often holds, are the whole number they spell (exactly: a
+    // double holds every whole number of fifteen digits).
+    if (!text.isEmpty() && text.size() <= 15 && std::all_of(text.begin(), text.end(), isDigit)) {
+        long long whole = 0;
+        for (const QChar c : text)
+            whole = whole * 10 + (c.unicode() - u'0');
+        return double(whole);
+    }
     // Gather the mantissa's characters, skipping blanks, into a plain number text; the exponent
     // is added up on its own.
     std::string s;

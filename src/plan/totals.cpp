@@ -35,7 +35,12 @@ void FrmMain::calc() {
             long long sum = 0;
             for (int j = 7 * week; j <= i; ++j)
                 sum += tenths[j];
-            e[week]->setCaption(num(double(sum) / 10));
+            // The caption is set all the same (it may have been given another text since), but
+            // the number is written out only when the sum moved.
+            WrittenSum& written = weekSums_[size_t(week)];
+            if (!written.written || written.tenths != sum)
+                written = {sum, num(double(sum) / 10), true};
+            e[week]->setCaption(written.caption);
         }
     }
     tabe.setCaption(num(double(running) / 10));

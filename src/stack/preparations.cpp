@@ -54,8 +54,10 @@ Plan planOf(const QJsonObject& o) {
 
 // What a preparation's parts keep (its stock, its recipe), as the history compares it.
 QString keptText(const QJsonObject& item) {
-    return QString::fromUtf8(
-        QJsonDocument(item.value("kept").toObject()).toJson(QJsonDocument::Compact));
+    const QJsonObject kept = item.value(QLatin1StringView("kept")).toObject();
+    // Most keep nothing: no document is written for that.
+    if (kept.isEmpty()) return QStringLiteral("{}");
+    return QString::fromUtf8(QJsonDocument(kept).toJson(QJsonDocument::Compact));
 }
 
 // The course's content as the history compares it, from the value saved gives and the shown
@@ -63,12 +65,13 @@ QString keptText(const QJsonObject& item) {
 // pack size and what its parts keep in order, then the rate, the same whichever is shown.
 QStringList courseContent(const QStringList& shown, const QJsonValue& value) {
     const QJsonObject o = value.toObject();
-    const QJsonArray list = o.value("list").toArray();
-    const int at = o.value("shown").toInt();
+    const QJsonArray list = o.value(QLatin1StringView("list")).toArray();
+    const int at = o.value(QLatin1StringView("shown")).toInt();
     QStringList out;
+    out.reserve(list.size() * (dayCount + 4) + 1);
     for (int i = 0; i < list.size(); ++i) {
         const QJsonObject item = list[i].toObject();
-        out << item.value("name").toString();
+        out << item.value(QLatin1StringView("name")).toString();
         if (i == at) {
             out += shown.mid(0, dayCount + 2);
         } else {

@@ -145,22 +145,24 @@ Read readLines(QByteArrayView file) {
 
 QJsonValue toJson(const Kept& kept) {
     QJsonObject o;
-    o["stock"] = kept.stock ? QJsonValue(*kept.stock) : QJsonValue();
-    o["lead"] = kept.lead;
+    o.insert(QLatin1StringView("stock"), kept.stock ? QJsonValue(*kept.stock) : QJsonValue());
+    o.insert(QLatin1StringView("lead"), kept.lead);
     QString log(dayCount, u'-');
     for (int i = 0; i < dayCount; ++i)
         log[i] = QLatin1Char(markChar(kept.marks[i]));
-    o["log"] = log;
+    o.insert(QLatin1StringView("log"), log);
     return o;
 }
 
 Kept fromJson(const QJsonValue& value) {
     Kept kept;
     const QJsonObject o = value.toObject();
-    if (o["stock"].isDouble()) kept.stock = stockOf(o["stock"].toDouble());
-    const int lead = o["lead"].toInt(defaultLead);
+    if (const QJsonValue stock = o.value(QLatin1StringView("stock")); stock.isDouble())
+        kept.stock = stockOf(stock.toDouble());
+    const int lead = o.value(QLatin1StringView("lead")).toInt(defaultLead);
     if (lead >= 0 && lead <= maxLead) kept.lead = lead;
-    if (const auto marks = readLog(o["log"].toString().toLatin1())) kept.marks = *marks;
+    if (const auto marks = readLog(o.value(QLatin1StringView("log")).toString().toLatin1()))
+        kept.marks = *marks;
     return kept;
 }
 

@@ -65,6 +65,9 @@ void NumberTextTest::leadingValue_data() {
     QTest::newRow("one digit") << "7" << 7.0;
     QTest::newRow("two digits") << "12" << 12.0;
     QTest::newRow("leading zeros") << "007" << 7.0;
+    QTest::newRow("fifteen digits") << "999999999999999" << 999999999999999.0;
+    QTest::newRow("sixteen digits") << "9999999999999999" << 9999999999999999.0;
+    QTest::newRow("twenty digits") << "12345678901234567890" << 12345678901234567890.0;
     QTest::newRow("zero") << "0" << 0.0;
     QTest::newRow("fraction") << "2.25" << 2.25;
     QTest::newRow("point first") << ".5" << 0.5;
