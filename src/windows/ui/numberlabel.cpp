@@ -14,6 +14,8 @@ namespace tablion {
 
 NumberLabel::NumberLabel(const QFont& font, QWidget* parent)
     : QLabel(parent), regular_(font), regularMetrics_(regular_) {
+    for (auto& face : advances_)
+        face.fill(-1);
     setTextFormat(Qt::PlainText);
     setFont(regular_);
 }
@@ -24,6 +26,23 @@ int NumberLabel::advance(const QFontMetrics& metrics, const QString& text) {
     int width = 0;
     for (const QChar c : text)
         width += metrics.horizontalAdvance(c);
+    return width;
+}
+
+int NumberLabel::numberWidth(bool narrow, const QString& text) {
+    // The characters of a number are few: each one's advance is asked of the font once.
+    std::array<int, 128>& kept = advances_[narrow ? 1 : 0];
+    const QFontMetrics& metrics = narrow ? *narrowMetrics_ : regularMetrics_;
+    int width = 0;
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        if (code >= kept.size()) {
+            width += metrics.horizontalAdvance(c);
+            continue;
+        }
+        if (kept[code] < 0) kept[code] = metrics.horizontalAdvance(c);
+        width += kept[code];
+    }
     return width;
 }
 
@@ -108,7 +127,7 @@ void NumberLabel::setNumber(const QString& text) {
     numberSet_ = true;
     const QString before = std::exchange(number_, text);
     const int room = this->room();
-    const int wide = advance(regularMetrics_, text);
+    const int wide = numberWidth(false, text);
     int shownWidth = wide;
     bool narrow = false;
     std::optional<QFont> squeezed;
@@ -118,7 +137,7 @@ void NumberLabel::setNumber(const QString& text) {
             narrowMetrics_.emplace(*narrowFont_);
         }
         // Where the narrow face is missing, its stand-in may be wider still.
-        const int slim = advance(*narrowMetrics_, text);
+        const int slim = numberWidth(true, text);
         narrow = slim < wide;
         shownWidth = std::min(slim, wide);
         if (narrow && slim > room) {
