@@ -1,6 +1,7 @@
 #include "export/commandline.h"
 
 #include "builder/builder.h"
+#include "export/writermodule.h"
 #include "files/filescheme.h"
 #include "files/metfile.h"
 #include "files/metline.h"
@@ -94,13 +95,16 @@ desktop::Extension commandLineExtension() {
         static int appArgc = 1; // Qt's own options are not for a run without a window
         // A PDF paints text and needs fonts, but never a screen; a table, a calendar or a
         // workbook is written from texts alone and needs neither: no platform, no font is
-        // loaded for it.
+        // loaded for it. The calendar's and the workbook's writer is a module found beside the
+        // program, which takes an application to tell where the program is; the table is the
+        // program's own text and needs no application at all (its event loop, its locale and
+        // its session are a good part of such a run).
         const std::optional<Kind> kind = kindOf(parser.value(exportName));
         std::unique_ptr<QCoreApplication> app;
         if (kind == Kind::Pdf) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
             app = std::make_unique<QGuiApplication>(appArgc, argv);
-        } else {
+        } else if (kind && needsWriterModule(*kind)) {
             app = std::make_unique<QCoreApplication>(appArgc, argv);
         }
         QTextStream err(stderr);

@@ -10,8 +10,6 @@
 #include "stack/preparations.h"
 #include "stock/stockpart.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -71,11 +69,37 @@ QString moneyText(double x, const QLocale& locale) {
     return locale.toString(cents == 0 ? 0.0 : cents / 100, 'f', 2);
 }
 
+namespace {
+
+// The blanks a box's number may hold: the space and the ASCII controls from the tab to the
+// carriage return, and no other character.
+bool blank(QChar c) {
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
+
+bool digit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
+} // namespace
+
 std::optional<double> boxNumber(const QString& text) {
-    static const QRegularExpression number(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)$"));
-    QString plain = text;
-    plain.remove(QRegularExpression(QStringLiteral("\\s")));
-    if (!number.match(plain).hasMatch()) return std::nullopt;
+    // An optional sign, then digits with at most one point among or after them, or a point and
+    // digits; blanks anywhere. Checked by hand: a pattern would be compiled on every start of
+    // an export from the command line, for three boxes.
+    bool point = false, digits = false, any = false;
+    for (const QChar c : text) {
+        if (blank(c)) continue;
+        if (digit(c)) {
+            digits = true;
+        } else if (c == u'.' && !point) {
+            point = true;
+        } else if ((c != u'+' && c != u'-') || any) {
+            return std::nullopt; // a sign comes first, and nothing else may come at all
+        }
+        any = true;
+    }
+    if (!digits) return std::nullopt;
     return leadingValue(text);
 }
 

@@ -15,11 +15,13 @@
 #include <QCalendarWidget>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTextLayout>
 #include <QTimer>
 #include <QtTest>
 
@@ -47,6 +49,7 @@ private slots:
     void statusTextsFit_data();
     void statusTextsFit();
     void statusLineRepaintsWhatChanged();
+    void statusLineDrawsKeptTexts();
     void tooltipsCarryDates();
     void tooltipAddsEveryPreparation();
     void todayIsFramed();
@@ -202,6 +205,56 @@ void CourseViewTest::statusLineRepaintsWhatChanged() {
         line()->repaint();
         QCOMPARE(onScreen(), partly);
     }
+}
+
+// A text shown again comes from what the line drew of it before: it shows as the text drawn on
+// the line's face, and in the colours the line has now.
+void CourseViewTest::statusLineDrawsKeptTexts() {
+    StatusLine line;
+    line.setFont(look::font(9.75, false));
+    line.resize(500, line.sizeHint().height());
+    line.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&line));
+    const QString today = QStringLiteral("Сегодня 13.01: 10-й день, 5 таб.");
+    const QString packs[] = {QStringLiteral("Упаковок: 9, останется 12 таб."),
+                             QStringLiteral("Упаковок: 10, останется 8 таб.")};
+    auto shows = [&line](const QString& course, const QString& day, const QString& pack) {
+        line.setTexts(course, day, pack);
+        QCoreApplication::processEvents();
+        return line.grab().toImage();
+    };
+    // The text alone, as the line draws a text: on its face, from the margin, centred upright.
+    QImage drawn(line.size(), QImage::Format_RGB32);
+    drawn.fill(line.palette().color(QPalette::Window));
+    {
+        QPainter painter(&drawn);
+        painter.setPen(line.palette().color(QPalette::WindowText));
+        QTextLayout layout(today, line.font(), &line);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QFontMetricsF metrics(line.font());
+        layout.draw(&painter, QPointF(4, (line.height() - metrics.ascent() - metrics.descent()) / 2));
+    }
+    QCOMPARE(shows("", today, "").convertToFormat(QImage::Format_RGB32), drawn);
+    QCOMPARE(shows("", "", today).convertToFormat(QImage::Format_RGB32), drawn);
+
+    const QImage first = shows("", today, packs[0]);
+    QVERIFY(shows("", today, packs[1]) != first);
+    QCOMPARE(shows("", today, packs[0]), first);
+    // New colours: what was kept is drawn again in them.
+    QPalette colours = line.palette();
+    colours.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xC0));
+    colours.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80));
+    line.setPalette(colours);
+    StatusLine fresh;
+    fresh.setFont(line.font());
+    fresh.setPalette(colours);
+    fresh.resize(line.size());
+    fresh.setTexts("", today, packs[1]);
+    const QImage expected = fresh.grab().toImage();
+    QCOMPARE(shows("", today, packs[1]), expected);
+    QVERIFY(expected != shows("", today, packs[0]));
 }
 
 void CourseViewTest::tooltipsCarryDates() {

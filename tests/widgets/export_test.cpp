@@ -6,6 +6,7 @@
 #include "course/frmdate.h"
 #include "desktop/recent.h"
 #include "export/commandline.h"
+#include "export/sheet.h"
 #include "export/ui/exportcommands.h"
 #include "export/writers.h"
 #include "files/filescheme.h"
@@ -285,6 +286,44 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, field);
         QCOMPARE(exporting::csvField(text), field);
+    }
+
+    // A money box's text goes out as a number only when the whole of it is one.
+    void boxNumber_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("number");
+        QTest::addColumn<double>("value");
+        QTest::newRow("digits") << "12" << true << 12.0;
+        QTest::newRow("point") << "450.50" << true << 450.5;
+        QTest::newRow("point last") << "5." << true << 5.0;
+        QTest::newRow("point first") << ".5" << true << 0.5;
+        QTest::newRow("signs") << "-.5" << true << -0.5;
+        QTest::newRow("plus") << "+3" << true << 3.0;
+        QTest::newRow("blanks") << " 1 2\t" << true << 12.0;
+        QTest::newRow("blank after the sign") << "- 7" << true << -7.0;
+        QTest::newRow("line breaks") << "\n8\n" << true << 8.0;
+        QTest::newRow("carriage return") << "5\r" << true << 5.0;
+        QTest::newRow("empty") << "" << false << 0.0;
+        QTest::newRow("blanks only") << " \t" << false << 0.0;
+        QTest::newRow("point alone") << "." << false << 0.0;
+        QTest::newRow("sign alone") << "-" << false << 0.0;
+        QTest::newRow("two points") << "1.2.3" << false << 0.0;
+        QTest::newRow("two signs") << "+-1" << false << 0.0;
+        QTest::newRow("sign inside") << "1-2" << false << 0.0;
+        QTest::newRow("comma") << "12,5" << false << 0.0;
+        QTest::newRow("exponent") << "1e3" << false << 0.0;
+        QTest::newRow("word") << "12 у.е." << false << 0.0;
+        // Only the ASCII blanks: a no-break space is a character of the text.
+        QTest::newRow("no-break space") << QString::fromUtf8("1\u00a0000") << false << 0.0;
+        QTest::newRow("other digits") << QString::fromUtf8("\u0661") << false << 0.0;
+    }
+    void boxNumber() {
+        QFETCH(QString, text);
+        QFETCH(bool, number);
+        QFETCH(double, value);
+        const std::optional<double> x = exporting::boxNumber(text);
+        QCOMPARE(x.has_value(), number);
+        if (number) QCOMPARE(*x, value);
     }
 
     // The numbers are in the convention of the ";", a decimal comma, whatever the program's

@@ -76,6 +76,25 @@ void StatusLine::Text::set(const QString& to, const QWidget* line) {
     width = first.isValid() ? qRound(first.horizontalAdvance()) : 0;
 }
 
+void StatusLine::take(Text& slot, const QString& to) {
+    // A few are enough for typing to and fro; the oldest goes first.
+    constexpr size_t keptAtMost = 8;
+    const auto found = std::find_if(kept_.begin(), kept_.end(),
+                                    [&to](const Text& kept) { return kept.text == to; });
+    Text next;
+    if (found != kept_.end()) {
+        next = std::move(*found);
+        kept_.erase(found);
+    } else {
+        next.set(to, this);
+    }
+    if (slot.layout && !slot.text.isEmpty()) {
+        if (kept_.size() >= keptAtMost) kept_.erase(kept_.begin());
+        kept_.push_back(std::move(slot));
+    }
+    slot = std::move(next);
+}
+
 void StatusLine::setTexts(const QString& course, const QString& today, const QString& packs) {
     const std::array<QString, 3> texts = {course, today, packs};
     if (pending_ ? *pending_ == texts
@@ -105,7 +124,7 @@ void StatusLine::takeTexts(bool repaint) {
     // Only a text that changed is laid out again: most changes are of the packs alone.
     Text* const lines[3] = {&course_, &today_, &packs_};
     for (int k = 0; k < 3; ++k)
-        if (texts[k] != lines[k]->text) lines[k]->set(texts[k], this);
+        if (texts[k] != lines[k]->text) take(*lines[k], texts[k]);
     fit(repaint);
 }
 
@@ -119,7 +138,7 @@ void StatusLine::setExtras(const QStringList& texts) {
     if (kept == now) return;
     extras_.resize(kept.size());
     for (int k = 0; k < kept.size(); ++k)
-        if (extras_[k].text != kept[k] || !extras_[k].layout) extras_[k].set(kept[k], this);
+        if (extras_[k].text != kept[k] || !extras_[k].layout) take(extras_[k], kept[k]);
     textsChanged();
 }
 
@@ -192,16 +211,27 @@ void StatusLine::fit(bool repaint) {
     QStringList shown;
     for (const Text* text : texts)
         shown << text->text;
-    if (shown == shown_) return;
+    // The same words may now come from another text (one slot emptied as another took its
+    // words): the paints draw the texts that hold them now.
+    if (shown == shown_) {
+        shownTexts_ = std::move(texts);
+        return;
+    }
     // The texts before the first that changed stay where they are: the line is painted again
-    // from the rule before it on.
+    // from the rule before it on, to the end of the longer of the old texts and the new.
     int first = 0, x = margin;
     while (first < shown.size() && first < shown_.size() && shown[first] == shown_[first])
         x += texts[first++]->width + gap();
     const int left = first == 0 ? 0 : x - gap() / 2;
     shown_ = shown;
+    // Past the last text and its gap, where no glyph reaches, the line shows its face alone.
+    int end = margin;
+    for (const Text* text : texts)
+        end += text->width + gap();
+    const int right = std::min(width(), std::max(end, shownEnd_));
+    shownEnd_ = end;
     shownTexts_ = std::move(texts);
-    if (repaint) update(QRect(left, 0, width() - left, height()));
+    if (repaint && right > left) update(QRect(left, 0, right - left, height()));
 }
 
 void StatusLine::resizeEvent(QResizeEvent* event) {
@@ -219,6 +249,7 @@ void StatusLine::changeEvent(QEvent* event) {
     for (Text& text : extras_)
         text.set(text.text, this);
     elided_ = Text();
+    kept_.clear();
     shown_.clear();
     shownTexts_.clear();
     fit();
@@ -254,12 +285,36 @@ void StatusLine::paintEvent(QPaintEvent* event) {
             if (clip) {
                 painter.save();
                 painter.setClipRect(box, Qt::IntersectClip);
+                text->layout->draw(&painter, QPointF(x, top));
+                painter.restore();
+            } else if (!drawPicture(painter, *text, x, top)) {
+                text->layout->draw(&painter, QPointF(x, top));
             }
-            text->layout->draw(&painter, QPointF(x, top));
-            if (clip) painter.restore();
         }
         x += text->width + gap();
     }
+}
+
+bool StatusLine::drawPicture(QPainter& painter, const Text& text, int x, qreal top) const {
+    // Copied pixel for pixel only onto a plain face, at the screen's own scale.
+    const QBrush& face = palette().brush(QPalette::Window);
+    const qreal ratio = painter.device()->devicePixelRatio();
+    if (face.style() != Qt::SolidPattern || ratio != 1.0 || !face.isOpaque()) return false;
+    // From just after the rule before the text to the rule after it.
+    const int before = gap() / 2 - 1;
+    const QSize size(text.width + gap() - 1, height());
+    const QColor ink = palette().color(QPalette::WindowText);
+    if (text.picture.size() != size || text.pictureFace != face.color() || text.pictureInk != ink) {
+        text.picture = QPixmap(size);
+        text.pictureFace = face.color();
+        text.pictureInk = ink;
+        text.picture.fill(face.color());
+        QPainter on(&text.picture);
+        on.setPen(ink);
+        text.layout->draw(&on, QPointF(before, top));
+    }
+    painter.drawPixmap(x - before, 0, text.picture);
+    return true;
 }
 
 // ---- CourseView ----

@@ -10,7 +10,9 @@
 #include "course/ui/datedialog.h"
 #include "windows/ui/mainwindow.h"
 
+#include <QColor>
 #include <QDate>
+#include <QPixmap>
 #include <QStringList>
 #include <QTextLayout>
 #include <QWidget>
@@ -20,6 +22,7 @@
 #include <optional>
 #include <vector>
 
+class QPainter;
 class QTimer;
 
 namespace tablion {
@@ -60,13 +63,23 @@ private:
     int gap() const;
 
     // One text of the line, laid out in the line's font when it changes: its width tells what
-    // fits, and a paint draws it as laid out.
+    // fits, and a paint draws it as laid out. Its picture is the text drawn once on the line's
+    // face, with the half gaps on either side, and copied by the paints after that; it is drawn
+    // again when the face, the ink, the line's height or the screen's scale is not the one it was
+    // drawn with.
     struct Text {
         QString text;
         std::unique_ptr<QTextLayout> layout;
         int width = 0;
+        mutable QPixmap picture;
+        mutable QColor pictureFace, pictureInk;
         void set(const QString& to, const QWidget* line);
     };
+    // Gives the slot the text: laid out again only when it is not one of the texts kept.
+    void take(Text& slot, const QString& to);
+    // Draws the text at x from its picture, drawing the picture first where it is missing or
+    // stale; false where a picture cannot stand in for the text drawn directly.
+    bool drawPicture(QPainter& painter, const Text& text, int x, qreal top) const;
     void textsChanged();
     // Lays out the texts set since the last time; with repaint, repaints what changed.
     void takeTexts(bool repaint);
@@ -78,8 +91,12 @@ private:
     std::vector<Text> extras_;
     QStringList tipLines_;
     Text elided_; // a text alone too wide for the line, cut short
+    // The texts a slot held last, laid out and drawn, oldest first: typing to and fro, or an
+    // undo, shows a text again without laying it out or drawing its glyphs again.
+    std::vector<Text> kept_;
     QStringList shown_;
     std::vector<const Text*> shownTexts_;
+    int shownEnd_ = 0; // where the gap after the last text shown ends
 };
 
 class CourseView : public QObject {

@@ -109,10 +109,7 @@ StockView::StockView(MainWindow& window)
         auto* cell = qobject_cast<QLineEdit*>(window_.widgetOf(*state.t[i]));
         if (!cell) continue;
         cell->installEventFilter(this);
-        auto* badge = new Badge(cell);
-        badge->setObjectName(QStringLiteral("mark(%1)").arg(i));
-        badge->place();
-        badges_[i] = badge;
+        cells_[i] = cell;
     }
     window_.addBoxMenuItems([this](QLineEdit* box, QMenu* menu) {
         const int i = cellOf(box);
@@ -134,7 +131,16 @@ QAction* StockView::action(const QString& name) const {
 }
 
 QWidget* StockView::badge(int i) const {
-    return i >= 0 && i < stock::dayCount ? badges_[i] : nullptr;
+    if (i < 0 || i >= stock::dayCount || !cells_[i]) return nullptr;
+    // Made for the first mark of its cell, or when asked for: a plan without marks makes none
+    // of the 56 before the window is first shown.
+    if (!badges_[i]) {
+        auto* badge = new Badge(cells_[i]);
+        badge->setObjectName(QStringLiteral("mark(%1)").arg(i));
+        badge->place();
+        badges_[i] = badge;
+    }
+    return badges_[i];
 }
 
 int StockView::cellOf(const QObject* widget) const {
@@ -180,16 +186,16 @@ void StockView::sync() {
     if (CourseView* course = courseViewOf(window_))
         course->statusLine()->setExtras(stock_.statusTexts());
     for (int i = 0; i < stock::dayCount; ++i) {
-        auto* badge = static_cast<Badge*>(badges_[i]);
-        if (!badge) continue;
+        QWidget* cell = cells_[i];
+        if (!cell) continue;
         const stock::Mark marked = stock_.kept().marks[i];
-        badge->setMark(marked);
+        if (badges_[i] || marked != stock::Mark::None)
+            static_cast<Badge*>(badge(i))->setMark(marked);
         // An unmarked cell the view never described keeps the description no one else gives a
         // cell: nothing to look up on a change of the plan.
         if (marked == stock::Mark::None && described_[i].isEmpty()) continue;
         // The description is the cell's tooltip with its mark; unmarked, the tooltip alone. The
-        // badge sits on its cell: no look-up of the cell's widget on every change of the plan.
-        QWidget* cell = badge->parentWidget();
+        // cells were found once: no look-up of the cell's widget on every change of the plan.
         const QString mark = stock_.markName(i);
         const QString about =
             mark.isEmpty() ? QString() : cell->toolTip() + QStringLiteral(", ") + mark;

@@ -15,6 +15,7 @@
 #include <array>
 
 class QAction;
+class QLineEdit;
 
 namespace tablion {
 
@@ -27,7 +28,8 @@ public:
 
     // The cells' items: "prn", "prp", "sdv" (also in every cell's context menu).
     QAction* action(const QString& name) const;
-    // The tick or cross drawn over cell i; nullptr for none.
+    // The tick or cross drawn over cell i (hidden while the cell has no mark); nullptr for no
+    // such cell.
     QWidget* badge(int i) const;
     // Sets the cell the items act on and turns each on or off for it.
     void prepareFor(int i);
@@ -46,7 +48,8 @@ private:
     QAction* prn_ = nullptr;
     QAction* prp_ = nullptr;
     QAction* sdv_ = nullptr;
-    std::array<QWidget*, dayCount> badges_{};
+    std::array<QLineEdit*, dayCount> cells_{};
+    mutable std::array<QWidget*, dayCount> badges_{}; // made by badge(i) when first needed
     std::array<QString, dayCount> described_; // what each cell's description was set to by the view
 };
 

@@ -101,14 +101,27 @@ QString captionOf(const QAction* action) {
 // The position of the key of an item's text, whose keys taken by the items before it are given.
 // The table knows a caption without the spaces that indent the weekdays under "Выделить:".
 int chosen(const QString& text, const std::set<QChar>& taken) {
+    // The table without its marks, and where each mark was: made once, as every change to a menu
+    // assigns the keys of all its items again.
+    struct Listed {
+        QString caption;
+        qsizetype at;
+    };
+    static const std::vector<Listed> listed = [] {
+        std::vector<Listed> all;
+        for (const char16_t* entry : captions) {
+            QString caption = QString::fromUtf16(entry);
+            const qsizetype at = caption.indexOf(u'&');
+            caption.remove(at, 1);
+            all.push_back({caption, at});
+        }
+        return all;
+    }();
     const QString caption = text.trimmed();
     const qsizetype indent = text.indexOf(caption);
-    for (const char16_t* entry : captions) {
-        QString listed = QString::fromUtf16(entry);
-        const qsizetype at = listed.indexOf(u'&');
-        listed.remove(at, 1);
-        if (caption != listed) continue;
-        if (!taken.count(keyOf(caption[at]))) return int(indent + at);
+    for (const Listed& entry : listed) {
+        if (caption != entry.caption) continue;
+        if (!taken.count(keyOf(caption[entry.at]))) return int(indent + entry.at);
         break;
     }
     // The first letters of the words, then any letter or digit.

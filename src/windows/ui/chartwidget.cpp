@@ -57,6 +57,8 @@ void ChartWidget::paintEvent(QPaintEvent* event) {
     // The border is drawn where the paint reaches it: a bar's column lies inside.
     if (!contentsRect().contains(event->rect())) QFrame::paintEvent(event);
     const QRect inner = contentsRect();
+    // A paint of the border alone (where a label over the chart's edge is painted) draws no bar.
+    if (!event->region().intersects(inner)) return;
     QPainter painter(this);
     painter.setClipRect(inner);
     painter.translate(inner.topLeft());
@@ -74,9 +76,18 @@ void ChartWidget::paintEvent(QPaintEvent* event) {
     const int bottomRow = int(std::ceil(height));
     // A column of the chart from x on, as wide as the run: the background above and below it.
     int x = 0;
+    // The device columns the paint reaches, a pixel more on either side: a column outside them
+    // would be clipped away whole, and is only passed over.
+    const QRect reach = event->rect() & inner;
+    const int reachLeft = int(std::floor((reach.left() - inner.left()) * ratio)) - 1;
+    const int reachRight = int(std::ceil((reach.right() + 1 - inner.left()) * ratio)) + 1;
     // A column already painted (a bar narrower than a pixel overlaps the one before) keeps its
     // picture: only the bar is drawn over it.
     auto fillColumn = [&](const QRect& run) {
+        if (run.right() < reachLeft || std::min(x, run.left()) > reachRight) {
+            x = std::max(x, run.right() + 1);
+            return;
+        }
         if (run.left() > x) painter.fillRect(QRect(x, 0, run.left() - x, bottomRow), background);
         const int from = std::max(run.left(), x);
         const int across = run.right() + 1 - from;

@@ -3,7 +3,8 @@
 // window's face is drawn in the narrow face of the same size instead, rather than running over
 // its neighbour; where a label allows it, a number too wide even for that is drawn in the narrow
 // face condensed as far as it must be, down to a least width, keeping its height. The text is laid
-// out once for each number and font and kept (a QStaticText), so a paint only draws its glyphs.
+// out once for each number and font and kept (a QStaticText, the last few), so a paint only draws
+// its glyphs.
 // Used by MainWindow.
 #pragma once
 
@@ -65,8 +66,24 @@ private:
     };
     std::vector<Condensed> condensedKept_; // the last few, newest last
 
-    QStaticText shaped_; // the text laid out in shapedFont_
-    QFont shapedFont_;
+    // The texts laid out, each in its face, newest last: a paint draws the newest, and a number
+    // typed back is not laid out again.
+    struct Shaped {
+        QString text;
+        QFont font;
+        QStaticText layout;
+        // How far the face's glyphs may reach before the text's start and past its advance.
+        int reachBefore = 0, reachAfter = 0;
+    };
+    const Shaped& shapedText();
+    const QStaticText& shaped();
+    // Where a text of the given width starts in the box, as it is aligned.
+    qreal textLeft(qreal width) const;
+    // Where the text shown is drawn, its glyphs' reach included, the box's whole height.
+    QRect inkRect();
+    // Shows the text and repaints where it and the text it replaces (drawn in inked) are drawn.
+    void showText(const QString& text, const QRect& inked);
+    std::vector<Shaped> shaped_;
     QString number_;
     bool numberSet_ = false; // setNumber has run: number_ is the one shown
     // The tooltip the label was given, while a cut number or "—" puts its own in its place.
