@@ -16,6 +16,7 @@ NumberLabel::NumberLabel(const QFont& font, QWidget* parent)
     : QLabel(parent), regular_(font), regularMetrics_(regular_) {
     setTextFormat(Qt::PlainText);
     setFont(regular_);
+    regularAdvances_.fill(-1);
 }
 
 int NumberLabel::advance(const QFontMetrics& metrics, const QString& text) {
@@ -24,6 +25,20 @@ int NumberLabel::advance(const QFontMetrics& metrics, const QString& text) {
     int width = 0;
     for (const QChar c : text)
         width += metrics.horizontalAdvance(c);
+    return width;
+}
+
+int NumberLabel::regularAdvance(const QString& text) {
+    int width = 0;
+    for (const QChar c : text) {
+        if (c.unicode() >= regularAdvances_.size()) {
+            width += regularMetrics_.horizontalAdvance(c);
+            continue;
+        }
+        int& known = regularAdvances_[c.unicode()];
+        if (known < 0) known = regularMetrics_.horizontalAdvance(c);
+        width += known;
+    }
     return width;
 }
 
@@ -108,7 +123,7 @@ void NumberLabel::setNumber(const QString& text) {
     numberSet_ = true;
     const QString before = std::exchange(number_, text);
     const int room = this->room();
-    const int wide = advance(regularMetrics_, text);
+    const int wide = regularAdvance(text);
     int shownWidth = wide;
     bool narrow = false;
     std::optional<QFont> squeezed;

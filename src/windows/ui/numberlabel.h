@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QStaticText>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -41,6 +42,8 @@ protected:
 
 private:
     static int advance(const QFontMetrics& metrics, const QString& text);
+    // advance in the regular face, each ASCII character's looked up in the font once.
+    int regularAdvance(const QString& text);
     int room() const;
     // The narrow face condensed so that the text fits the room; nullopt when it would have to
     // be condensed below the least share.
@@ -53,6 +56,7 @@ private:
 
     QFont regular_;
     QFontMetrics regularMetrics_;
+    std::array<int, 128> regularAdvances_; // -1: not looked up yet
     // The narrow face is loaded only for the first number that needs it.
     std::optional<QFont> narrowFont_;
     std::optional<QFontMetrics> narrowMetrics_;
