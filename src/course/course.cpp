@@ -95,8 +95,12 @@ QStringList Course::packsTips(const Stack& stack) const {
 
 void Course::update() {
     ++updates_;
-    // The plan, and its total as the window derives it.
-    const Plan plan = main_.plan();
+    // The plan's money boxes (what its packs are counted from), and its total as the window
+    // derives it.
+    Plan money;
+    money.price = main_.cen.text();
+    money.perPack = main_.ktab.text();
+    money.rate = main_.ku.text();
     std::array<double, dayCount> values;
     // As the window last read each cell: a key press reads only the one it changed.
     for (int i = 0; i < dayCount; ++i)
@@ -156,7 +160,7 @@ void Course::update() {
     }
 
     const course::PlanPacks packs =
-        course::packsOf(main_.total(), plan, inHand_.value_or(0));
+        course::packsOf(main_.total(), money, inHand_.value_or(0));
     packs_ = packs.packs;
     paid_ = packs.paid;
     QString packsText;

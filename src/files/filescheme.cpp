@@ -145,14 +145,16 @@ Result<> savef(FrmMain& main, const QString& path) {
     Result<QByteArray> encoded = met::encode(met::line(plan));
     if (!encoded) return Result<>::from(encoded);
     QByteArray bytes = encoded.take();
-    // A dated plan keeps its Monday of week 1 in a second line and its id in a third; the first
-    // stays as it is.
-    if (shown.start.isValid()) bytes += met::startLine(shown.start) + met::idLine(shown.id);
     const SchemeFiles& hooks = schemeFiles(main);
     if (hooks.schemeFileBytes) {
+        // The layer above writes the plan's lines itself.
         Result<QByteArray> given = hooks.schemeFileBytes(shown);
         if (!given) return Result<>::from(given);
         bytes = given.take();
+    } else if (shown.start.isValid()) {
+        // A dated plan keeps its Monday of week 1 in a second line and its id in a third; the
+        // first stays as it is.
+        bytes += met::startLine(shown.start) + met::idLine(shown.id);
     }
     // The parts' own lines follow; a plan without their data is written as it always was.
     for (const FrmMain::PlanData& data : main.planData())

@@ -26,12 +26,16 @@ History::History(FrmMain& main, int limit)
     const auto boxes = main_.contentBoxes();
     content_.assign(boxes.size(), -1);
     const std::vector<FormShape::Entry>& entries = shape_.entries();
+    contentPlace_.assign(entries.size(), -1);
     for (int k = 0; k < int(entries.size()); ++k)
         for (size_t b = 0; b < boxes.size(); ++b)
-            if (entries[k].control == boxes[b]) content_[b] = k;
+            if (entries[k].control == boxes[b]) {
+                content_[b] = k;
+                contentPlace_[size_t(k)] = int(b);
+            }
     current_ = snapshot();
     touchedMark_.assign(entries.size(), 0);
-    clean_ = content(current_);
+    clean_ = content();
     contentMoved();
     main_.setUserActionHook(this);
     main_.addObserver(this);
@@ -67,30 +71,52 @@ void History::addExtra(ExtraState extra) {
     const bool wasClean = !modified();
     // The new state has the same value in every state of the stacks: no step holds it.
     current_.extras.push_back(extras_.back().get());
-    if (wasClean) clean_ = content(current_);
+    made_.reset();
+    if (wasClean) clean_ = content();
     contentMoved();
 }
 
-History::Content History::content(const Snapshot& shot) const {
+const History::Content& History::content() const {
     // The texts and values are shared with the snapshot, not copied: a comparison of two
     // contents compares what differs.
+    if (!made_) {
+        MadeContent made;
+        made.shown.reserve(qsizetype(content_.size()));
+        for (int k : content_)
+            made.shown << (k >= 0 && size_t(k) < current_.controls.size()
+                               ? current_.controls[size_t(k)].text
+                               : QString());
+        made.extraMoved.assign(current_.extras.size(), 1);
+        made.shownMoved = true;
+        made_ = std::move(made);
+    }
+    MadeContent& made = *made_;
+    if (!made.shownMoved &&
+        std::none_of(made.extraMoved.begin(), made.extraMoved.end(), [](char c) { return c; }))
+        return made.content;
     Content out;
-    out.shown.reserve(qsizetype(content_.size()));
-    for (int k : content_)
-        out.shown << (k >= 0 && size_t(k) < shot.controls.size() ? shot.controls[k].text
-                                                                 : QString());
+    out.shown = made.shown;
+    size_t course = 0;
     bool shownTaken = false; // an extra gave the shown plan's content among the others'
-    for (size_t e = 0; e < shot.extras.size(); ++e) {
+    for (size_t e = 0; e < current_.extras.size(); ++e) {
         if (e < extras_.size() && !extras_[e].content) continue;
         if (e < extras_.size() && extras_[e].contentOf) {
-            out.courses.push_back(extras_[e].contentOf(out.shown, shot.extras[e]));
+            // Made again only from what moved since.
+            if (!made.shownMoved && !made.extraMoved[e] && course < made.content.courses.size())
+                out.courses.push_back(made.content.courses[course]);
+            else
+                out.courses.push_back(extras_[e].contentOf(made.shown, current_.extras[e]));
+            ++course;
             shownTaken = true;
             continue;
         }
-        out.extras.push_back(shot.extras[e]);
+        out.extras.push_back(current_.extras[e]);
     }
     if (shownTaken) out.shown.clear();
-    return out;
+    made.content = std::move(out);
+    made.shownMoved = false;
+    std::fill(made.extraMoved.begin(), made.extraMoved.end(), 0);
+    return made.content;
 }
 
 bool History::canUndo() const {
@@ -128,6 +154,7 @@ void History::travel(std::deque<Step>& from, std::deque<Step>& to) {
     to.push_back({step.name, diff(target, present), step.mergeKey, step.id});
     restoreSnapshot(main_, extras_, target);
     current_ = std::move(target);
+    made_.reset();
     contentMoved();
     mergeable_ = false;
     // The focus stays where it was (or where hiding passed it on to, quietly): the state written
@@ -165,14 +192,14 @@ bool History::fileStep(const QString& name, const std::function<bool()>& change,
 
 bool History::modified() const {
     // Asked by every window that shows the flag after each step: compared once a step.
-    if (!modified_) modified_ = !clean_ || content(current_) != *clean_;
+    if (!modified_) modified_ = !clean_ || content() != *clean_;
     return *modified_;
 }
 
 void History::markClean(bool opened) {
     moveCurrent(changes());
     forgetChanges();
-    clean_ = content(current_);
+    clean_ = content();
     contentMoved();
     cleanByOpen_ = opened;
     mergeable_ = false;
@@ -220,6 +247,18 @@ void History::moveCurrent(Changes changes) {
 }
 
 void History::adopt(Changes& changes) {
+    if (made_) {
+        // The content made of current_ follows: the boxes' texts where they changed, and which
+        // extras moved.
+        for (const auto& [k, state] : changes.controls)
+            if (const int place = contentPlace_[size_t(k)];
+                place >= 0 && !sameText(made_->shown[place], state.text)) {
+                made_->shown[place] = state.text;
+                made_->shownMoved = true;
+            }
+        for (const auto& [k, value] : changes.extras)
+            made_->extraMoved[size_t(k)] = 1;
+    }
     for (auto& [k, state] : changes.controls)
         current_.controls[size_t(k)] = std::move(state);
     for (auto& [k, value] : changes.extras)

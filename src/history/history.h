@@ -170,7 +170,18 @@ private:
         std::vector<QJsonValue> extras;
         bool operator==(const Content& other) const = default;
     };
-    Content content(const Snapshot& shot) const;
+    // The content of current_.
+    const Content& content() const;
+    // The content of current_ as content() last made it, and what it was made from: a step
+    // changes a few of the plan's boxes, and only an extra's content that reads them, or whose
+    // value moved, is made again. Unset when current_ is replaced whole.
+    struct MadeContent {
+        Content content;
+        QStringList shown; // the plan's boxes' texts in current_
+        bool shownMoved = false;
+        std::vector<char> extraMoved; // by extra, since content was made
+    };
+    mutable std::optional<MadeContent> made_;
     // The state after the last step or the clean content changed: modified() compares again.
     void contentMoved() { modified_.reset(); }
     // Whether the state may differ from the snapshot after the last step.
@@ -203,6 +214,7 @@ private:
     bool openedInAction_ = false;   // and it was read
     bool cleanByOpen_ = false;
     std::vector<int> content_;    // where each of the plan's boxes is in a snapshot
+    std::vector<int> contentPlace_; // and each control of a snapshot among the boxes, or -1
     bool changedOutside_ = false; // a control changed outside a user's action since the last step
     // The controls (by their place in a snapshot) that told of a change since current_ was last
     // taken from the form, and each one's mark: all that may differ from current_ but their tags.

@@ -248,14 +248,15 @@ void Preparations::step(const QString& name, const std::function<void()>& change
         change();
 }
 
-Result<QByteArray> Preparations::fileBytes() const {
+Result<QByteArray> Preparations::fileBytes(bool shownChecked) const {
     // The course has one id, the window's: a first preparation not shown may hold none (a plan
     // the history restored keeps no id), and the file's id line is the first one's.
     Stack course = stack();
     Plan first = course.at(0).plan;
     first.id = main_.planId();
     course.setPlan(0, first);
-    if (const std::optional<stackfile::Flaw> flaw = stackfile::findFlaw(course, main_.locale()))
+    if (const std::optional<stackfile::Flaw> flaw =
+            stackfile::findFlaw(course, main_.locale(), shownChecked ? course.shown() : -1))
         return Result<QByteArray>::failure(
             QStringLiteral("Схема не сохранена: в препарате «%1» есть то, что нельзя записать в "
                            "файл схемы. Покажите его, исправьте и сохраните снова.")
@@ -403,7 +404,7 @@ void attachPreparations(FrmMain& main) {
     Preparations* preparations = part.get();
     main.attach(partName, std::move(part));
     schemeFiles(main).schemeFileBytes = [preparations](const Plan&) {
-        return preparations->fileBytes();
+        return preparations->fileBytes(true); // the save has looked at the shown plan
     };
     // The course is content of the plan: undo, the modified flag and the recovery file keep it;
     // the scheme file's lines are written by fileBytes, before the other parts' lines.

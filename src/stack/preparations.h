@@ -54,8 +54,9 @@ public:
     // The messages of the last scheme file read: further lines skipped.
     const QStringList& messages() const { return messages_; }
 
-    // What the scheme file holds: the whole course, or why it cannot be written.
-    Result<QByteArray> fileBytes() const;
+    // What the scheme file holds: the whole course, or why it cannot be written. shownChecked:
+    // the shown one's plan has been found writable already (a save looks at it first).
+    Result<QByteArray> fileBytes(bool shownChecked = false) const;
     // Reads the course of a scheme file whose first preparation the window shows. The file just
     // saved, read again (the save makes it the file scheme), shows again the one shown when it
     // was saved.

@@ -1,8 +1,10 @@
 #include "stack/stack.h"
 
+#include <QHash>
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace tablion {
@@ -11,14 +13,29 @@ namespace {
 
 // Whether the scheme file's code page holds every character of text.
 bool encodable(const QString& text) {
+    // Asked of every name at every course read or made, mostly the same few: each name's
+    // answer is kept (the converter is looked up by its name each time it is made).
+    thread_local QHash<QString, bool> known;
+    if (const auto found = known.constFind(text); found != known.constEnd()) return *found;
     QStringEncoder encoder("windows-1251");
     (void)QByteArray(encoder.encode(text));
-    return encoder.isValid() && !encoder.hasError();
+    const bool fits = encoder.isValid() && !encoder.hasError();
+    if (known.size() >= 64) known.clear();
+    known.insert(text, fits);
+    return fits;
 }
 
 } // namespace
 
 QString defaultPreparationName(int n) {
+    // Every course made starts with the first one's: the names are made once.
+    static const std::array<QString, maxPreparations + 1> names = [] {
+        std::array<QString, maxPreparations + 1> made;
+        for (int k = 1; k <= maxPreparations; ++k)
+            made[size_t(k)] = QStringLiteral("Препарат %1").arg(k);
+        return made;
+    }();
+    if (n >= 1 && n <= maxPreparations) return names[size_t(n)];
     return QStringLiteral("Препарат %1").arg(n);
 }
 

@@ -64,10 +64,12 @@ std::vector<PartLine> partLines(QByteArrayView bytes, QStringList& messages) {
     return found;
 }
 
-std::optional<Flaw> findFlaw(const Stack& stack, const QLocale& locale) {
-    for (int i = 0; i < stack.count(); ++i)
+std::optional<Flaw> findFlaw(const Stack& stack, const QLocale& locale, int checked) {
+    for (int i = 0; i < stack.count(); ++i) {
+        if (i == checked) continue;
         if (const std::optional<met::Flaw> flaw = met::findFlaw(fieldsOf(stack.at(i).plan), locale))
             return Flaw{i, *flaw};
+    }
     return std::nullopt;
 }
 

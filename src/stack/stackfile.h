@@ -36,7 +36,9 @@ struct Flaw {
     int preparation;
     met::Flaw flaw;
 };
-std::optional<Flaw> findFlaw(const Stack& stack, const QLocale& locale = QLocale::c());
+// checked: a preparation whose plan was checked already (the shown one, before a save), or -1.
+std::optional<Flaw> findFlaw(const Stack& stack, const QLocale& locale = QLocale::c(),
+                             int checked = -1);
 
 // The lines of the preparations after the first (and of the first one's name), in the code page,
 // each ended by CR LF; empty for a course of one «Препарат 1». A failure when a name or a field

@@ -256,10 +256,12 @@ void attachStock(FrmMain& main) {
         [stock] { return stock->keptJson(); },
         [stock](const QJsonValue& v) { stock->setKept(stock::fromJson(v)); },
         [stock, course] { return course ? QByteArray() : stock::lines(stock->kept()); },
-        [stock, course](QByteArrayView file) {
+        [stock, course, none = stock::toJson(stock::Kept{})](QByteArrayView file) {
             stock::Read read = stock::readLines(file);
+            // A file without the stock's lines, the most common, keeps what a new plan keeps.
             if (course)
-                course->setValueOf(0, QStringLiteral("stock"), stock::toJson(read.kept));
+                course->setValueOf(0, QStringLiteral("stock"),
+                                   read.kept == stock::Kept{} ? none : stock::toJson(read.kept));
             else
                 stock->setKept(read.kept);
             return read.faults;

@@ -1,12 +1,14 @@
 // The plan's history on the headless state: its bound and memory, that undo runs no handler,
 // extra state registered by a feature, the course's status after an undo, code run as a step,
 // no undo while another window is open, one snapshot for each user's action, and what changed
-// outside an action staying when the next step is undone.
+// outside an action staying when the next step is undone, and the modified flag after each kind
+// of step.
 #include "course/course.h"
 #include "files/filescheme.h"
 #include "files/frmsv.h"
 #include "history/history.h"
 #include "plan/frmmain.h"
+#include "stack/preparations.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -32,6 +34,7 @@ private slots:
     void changeOutsideAnActionIsKept_data();
     void changeOutsideAnActionIsKept();
     void theIdAFileIsGivenMakesNoPlanModified();
+    void modifiedFollowsEveryStep();
 };
 
 void HistoryTest::keepsTheLatestStepsWithinItsMemory() {
@@ -347,6 +350,46 @@ void HistoryTest::theIdAFileIsGivenMakesNoPlanModified() {
     QVERIFY(!history.modified());
     QVERIFY(history.redo());
     QVERIFY(!history.modified());
+}
+
+
+// The flag compares the plan after each step with the clean one, whatever way the step came:
+// typed on, typed back, undone, redone, saved, a preparation added or another one shown.
+void HistoryTest::modifiedFollowsEveryStep() {
+    FrmMain main(QLocale(QLocale::Russian, QLocale::Russia));
+    main.open();
+    History history(main);
+    Preparations& course = *preparationsOf(main);
+    QVERIFY2(!history.modified(), "start-up");
+    main.t[3]->userEdit("5", 1);
+    QVERIFY2(history.modified(), "a key");
+    main.t[3]->userEdit("", 0);
+    QVERIFY2(!history.modified(), "the key taken back in the same step");
+    main.t[3]->userEdit("5", 1);
+    main.t[4]->userEdit("6", 1);
+    QVERIFY(history.undo());
+    QVERIFY2(history.modified(), "one undo of two steps");
+    QVERIFY(history.undo());
+    QVERIFY2(!history.modified(), "the second undo");
+    QVERIFY(history.redo());
+    QVERIFY2(history.modified(), "a redo");
+    history.markClean();
+    QVERIFY2(!history.modified(), "a save");
+    history.step("Препарат", [&] { QVERIFY(course.add("Второй")); });
+    QVERIFY2(history.modified(), "a preparation added");
+    history.markClean();
+    history.step("Препарат", [&] { QVERIFY(course.show(0)); });
+    QVERIFY2(!history.modified(), "another preparation shown");
+    main.t[5]->userEdit("7", 1);
+    QVERIFY2(history.modified(), "a key in the preparation shown");
+    history.step("Препарат", [&] { QVERIFY(course.show(1)); });
+    QVERIFY2(history.modified(), "the other preparation shown again");
+    main.t[5]->userEdit("", 0);
+    QVERIFY2(history.modified(), "a key in that other preparation");
+    QVERIFY(history.undo());
+    QVERIFY(history.undo());
+    QVERIFY(history.undo());
+    QVERIFY2(!history.modified(), "every step since the save undone");
 }
 
 QTEST_GUILESS_MAIN(HistoryTest)

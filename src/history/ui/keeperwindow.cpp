@@ -99,8 +99,10 @@ void KeeperWindow::update() {
     History& history = keeper_.history();
     undo_->setEnabled(history.canUndo());
     redo_->setEnabled(history.canRedo());
-    undo_->setText(history.canUndo() ? "Отменить: " + history.undoName() : QString("Отменить"));
-    redo_->setText(history.canRedo() ? "Повторить: " + history.redoName() : QString("Повторить"));
+    undo_->setText(history.canUndo() ? QStringLiteral("Отменить: ") + history.undoName()
+                                     : QStringLiteral("Отменить"));
+    redo_->setText(history.canRedo() ? QStringLiteral("Повторить: ") + history.redoName()
+                                     : QStringLiteral("Повторить"));
     const QString title = keeper_.titleTemplate();
     if (window_.windowTitle() != title) window_.setWindowTitle(title);
     if (window_.isWindowModified() != history.modified())
