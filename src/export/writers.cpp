@@ -81,6 +81,7 @@ QString csvMoney(double x) {
 
 QByteArray csvOf(const Sheet& s) {
     QString out;
+    out.reserve(4096); // a plan of eight weeks takes about two thousand characters
     // Numbers go as they are; the rest is text, quoted as it needs.
     struct Field {
         QString text;
@@ -95,11 +96,14 @@ QByteArray csvOf(const Sheet& s) {
             return Field{isMoney ? csvMoney(*x) : csvNumber(*x), true};
         return Field{t, false};
     };
+    // Each row goes straight onto the table, its fields between semicolons.
     auto row = [&out](const QList<Field>& fields) {
-        QStringList cells;
-        for (const Field& f : fields)
-            cells << (f.number ? f.text : csvField(f.text));
-        out += cells.join(u';') + QStringLiteral("\r\n");
+        for (qsizetype k = 0; k < fields.size(); ++k) {
+            if (k > 0) out += u';';
+            const Field& f = fields[k];
+            out += f.number ? f.text : csvField(f.text);
+        }
+        out += QStringLiteral("\r\n");
     };
     // With more than one preparation, a column of tablets for each, headed by its name, and the
     // day's total; the sums and money below are the shown one's, named first.

@@ -14,9 +14,10 @@ namespace tablion {
 
 NumberLabel::NumberLabel(const QFont& font, QWidget* parent)
     : QLabel(parent), regular_(font), regularMetrics_(regular_) {
+    for (auto& face : advances_)
+        face.fill(-1);
     setTextFormat(Qt::PlainText);
     setFont(regular_);
-    regularAdvances_.fill(-1);
 }
 
 int NumberLabel::advance(const QFontMetrics& metrics, const QString& text) {
@@ -28,16 +29,19 @@ int NumberLabel::advance(const QFontMetrics& metrics, const QString& text) {
     return width;
 }
 
-int NumberLabel::regularAdvance(const QString& text) {
+int NumberLabel::numberWidth(bool narrow, const QString& text) {
+    // The characters of a number are few: each one's advance is asked of the font once.
+    std::array<int, 128>& kept = advances_[narrow ? 1 : 0];
+    const QFontMetrics& metrics = narrow ? *narrowMetrics_ : regularMetrics_;
     int width = 0;
     for (const QChar c : text) {
-        if (c.unicode() >= regularAdvances_.size()) {
-            width += regularMetrics_.horizontalAdvance(c);
+        const char16_t code = c.unicode();
+        if (code >= kept.size()) {
+            width += metrics.horizontalAdvance(c);
             continue;
         }
-        int& known = regularAdvances_[c.unicode()];
-        if (known < 0) known = regularMetrics_.horizontalAdvance(c);
-        width += known;
+        if (kept[code] < 0) kept[code] = metrics.horizontalAdvance(c);
+        width += kept[code];
     }
     return width;
 }
@@ -123,7 +127,7 @@ void NumberLabel::setNumber(const QString& text) {
     numberSet_ = true;
     const QString before = std::exchange(number_, text);
     const int room = this->room();
-    const int wide = regularAdvance(text);
+    const int wide = numberWidth(false, text);
     int shownWidth = wide;
     bool narrow = false;
     std::optional<QFont> squeezed;
@@ -133,7 +137,7 @@ void NumberLabel::setNumber(const QString& text) {
             narrowMetrics_.emplace(*narrowFont_);
         }
         // Where the narrow face is missing, its stand-in may be wider still.
-        const int slim = advance(*narrowMetrics_, text);
+        const int slim = numberWidth(true, text);
         narrow = slim < wide;
         shownWidth = std::min(slim, wide);
         if (narrow && slim > room) {

@@ -42,8 +42,8 @@ protected:
 
 private:
     static int advance(const QFontMetrics& metrics, const QString& text);
-    // advance in the regular face, each ASCII character's looked up in the font once.
-    int regularAdvance(const QString& text);
+    // advance in the window's face or the narrow one (loaded), from the advances kept.
+    int numberWidth(bool narrow, const QString& text);
     int room() const;
     // The narrow face condensed so that the text fits the room; nullopt when it would have to
     // be condensed below the least share.
@@ -56,10 +56,12 @@ private:
 
     QFont regular_;
     QFontMetrics regularMetrics_;
-    std::array<int, 128> regularAdvances_; // -1: not looked up yet
     // The narrow face is loaded only for the first number that needs it.
     std::optional<QFont> narrowFont_;
     std::optional<QFontMetrics> narrowMetrics_;
+    // The advances of the ASCII characters in the window's face and in the narrow one, -1 where
+    // not asked for yet.
+    std::array<std::array<int, 128>, 2> advances_;
     bool narrow_ = false; // the narrow face is the one set
     int room_ = 0;
     double leastCondensed_ = 1.0;
