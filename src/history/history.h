@@ -3,7 +3,9 @@
 // History listens to every user's action on frmmain and its other windows (UserActionHook). After
 // an action it takes a snapshot of the state (snapshot.h; one, and one before it only when
 // something changed outside an action); when that differs from the state after the last step, the
-// action was a step: its name and what it changed go on the undo stack. Typing on in the same box,
+// action was a step: its name and what it changed go on the undo stack. The snapshot is taken of
+// what may have changed: the controls that told of a change since the last step (History
+// observes the form), every tag (a tag tells no one) and the extras; the rest is as it was. Typing on in the same box,
 // or moving the same scroll bar on, merges into the step before. Code that changes the plan outside
 // a user's action (an open from elsewhere, a recovery) runs it through step() to be one step too.
 //
