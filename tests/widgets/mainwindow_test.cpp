@@ -97,6 +97,7 @@ private slots:
     void numberTooWideTakesTheNarrowFace();
     void numberPaintsAsALabel();
     void numberRepaintsWhereItIsDrawn();
+    void designRepaintsInPartsAsWhole();
     void numberWithAFractionShowsWhole_data();
     void numberWithAFractionShowsWhole();
     void numberTooWideEvenNarrowIsCutWithATooltip_data();
@@ -1368,6 +1369,34 @@ void MainWindowTest::numberRepaintsWhereItIsDrawn() {
         window->repaint();
         QCOMPARE(onScreen(), partly);
     }
+}
+
+// The client area's first paint draws its lines and captions straight onto the window; a later
+// paint of a part copies that part from a picture of the whole. Both show the same pixels, also
+// when the window is disabled and enabled again (the picture dropped and made again each time).
+void MainWindowTest::designRepaintsInPartsAsWhole() {
+    QVERIFY(open());
+    QWidget* surface = window->centralWidget();
+    auto onScreen = [&] {
+        QCoreApplication::processEvents();
+        return window->screen()->grabWindow(window->winId()).toImage();
+    };
+    const QImage whole = onScreen();
+    auto inParts = [&] {
+        // Strips across the captions, the lines and the controls, each painted by itself.
+        const int h = surface->height() / 5 + 1;
+        for (int y = 0; y < surface->height(); y += h)
+            surface->repaint(QRect(0, y, surface->width(), h));
+        return onScreen();
+    };
+    QCOMPARE(inParts(), whole);
+    window->setEnabled(false);
+    const QImage disabled = onScreen();
+    QCOMPARE(inParts(), disabled);
+    // Enabled again, the focus has left the cell it was in: the window is compared with itself.
+    window->setEnabled(true);
+    const QImage enabled = onScreen();
+    QCOMPARE(inParts(), enabled);
 }
 
 void MainWindowTest::numberTooWideEvenNarrowIsCutWithATooltip_data() {
