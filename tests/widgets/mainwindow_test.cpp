@@ -74,6 +74,7 @@ private slots:
     void chartRepaintsTheBarsThatChanged();
     void splashWaitsForTheFirstPicture();
     void splashPictureDecodedAheadAndFreed();
+    void iconShowsItsFile();
     void splashOpensOnFirstTick();
     void schemeDialogIsKeptAndShownAgain();
     void aboutWindowCloses_data();
@@ -744,6 +745,24 @@ void MainWindowTest::splashPictureDecodedAheadAndFreed() {
     click(splash->picture());
     QTRY_VERIFY(splash.isNull());
     QVERIFY(shown.isDetached());
+}
+
+// The program's icon is read from its file only when a picture of it is asked for: then it gives
+// the file's pictures, at its own size, scaled down and for a screen that scales by two.
+void MainWindowTest::iconShowsItsFile() {
+    const QIcon read(look::iconPicture);
+    const QIcon icon = look::icon();
+    QVERIFY(!icon.isNull());
+    QCOMPARE(icon.availableSizes(), read.availableSizes());
+    for (const QSize size : {QSize(256, 256), QSize(32, 32), QSize(300, 200)}) {
+        QCOMPARE(icon.actualSize(size), read.actualSize(size));
+        QCOMPARE(icon.pixmap(size).toImage(), read.pixmap(size).toImage());
+        const QPixmap twice = icon.pixmap(size, 2.0);
+        QCOMPARE(twice.devicePixelRatio(), read.pixmap(size, 2.0).devicePixelRatio());
+        QCOMPARE(twice.toImage(), read.pixmap(size, 2.0).toImage());
+    }
+    QCOMPARE(icon.pixmap(QSize(16, 16), QIcon::Disabled).toImage(),
+             read.pixmap(QSize(16, 16), QIcon::Disabled).toImage());
 }
 
 // ---- Other windows ----
