@@ -58,13 +58,12 @@ const std::vector<Line>& designLines() {
 }
 
 // The window's client area: its face, the lines drawn on it and its fixed captions, all under
-// the controls. A caption is painted as a plain word-wrapped label would paint it; a paint draws
-// only the lines and captions that cross the part to be painted.
+// the controls. A caption is painted as a plain word-wrapped label would paint it.
 class DesignSurface : public QWidget {
 public:
     DesignSurface(const std::vector<MainWindow::Caption>& captions, QWidget* parent)
         : QWidget(parent), captions_(captions) {
-        // Every paint covers what it is given from the picture, background and all.
+        // Every paint covers what it is given, background and all, drawn or copied.
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
