@@ -65,8 +65,8 @@ private:
     // One text of the line, laid out in the line's font when it changes: its width tells what
     // fits, and a paint draws it as laid out. Its picture is the text drawn once on the line's
     // face, with the half gaps on either side, and copied by the paints after that; it is drawn
-    // again when the face, the ink, the line's height or the screen's scale is not the one it was
-    // drawn with.
+    // again when the face, the ink or the line's height is not the one it was drawn with. On a
+    // scaled screen, or a face that is not one plain colour, the text is drawn directly.
     struct Text {
         QString text;
         std::unique_ptr<QTextLayout> layout;
