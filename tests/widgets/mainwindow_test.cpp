@@ -73,6 +73,7 @@ private slots:
     void chartRepaintsTheBarsThatChanged();
     void splashWaitsForTheFirstPicture();
     void splashPictureDecodedAheadAndFreed();
+    void iconShowsItsFile();
     void splashOpensOnFirstTick();
     void schemeDialogIsKeptAndShownAgain();
     void aboutWindowCloses_data();
@@ -95,6 +96,7 @@ private slots:
     void captionsFitTheirControls();
     void numberTooWideTakesTheNarrowFace();
     void numberPaintsAsALabel();
+    void designRepaintsInPartsAsWhole();
     void numberWithAFractionShowsWhole_data();
     void numberWithAFractionShowsWhole();
     void numberTooWideEvenNarrowIsCutWithATooltip_data();
@@ -743,6 +745,24 @@ void MainWindowTest::splashPictureDecodedAheadAndFreed() {
     QVERIFY(shown.isDetached());
 }
 
+// The program's icon is read from its file only when a picture of it is asked for: then it gives
+// the file's pictures, at its own size, scaled down and for a screen that scales by two.
+void MainWindowTest::iconShowsItsFile() {
+    const QIcon read(look::iconPicture);
+    const QIcon icon = look::icon();
+    QVERIFY(!icon.isNull());
+    QCOMPARE(icon.availableSizes(), read.availableSizes());
+    for (const QSize size : {QSize(256, 256), QSize(32, 32), QSize(300, 200)}) {
+        QCOMPARE(icon.actualSize(size), read.actualSize(size));
+        QCOMPARE(icon.pixmap(size).toImage(), read.pixmap(size).toImage());
+        const QPixmap twice = icon.pixmap(size, 2.0);
+        QCOMPARE(twice.devicePixelRatio(), read.pixmap(size, 2.0).devicePixelRatio());
+        QCOMPARE(twice.toImage(), read.pixmap(size, 2.0).toImage());
+    }
+    QCOMPARE(icon.pixmap(QSize(16, 16), QIcon::Disabled).toImage(),
+             read.pixmap(QSize(16, 16), QIcon::Disabled).toImage());
+}
+
 // ---- Other windows ----
 
 void MainWindowTest::splashOpensOnFirstTick() {
@@ -1309,6 +1329,34 @@ void MainWindowTest::numberPaintsAsALabel() {
     for (auto& c : state().t)
         c->setText("99");
     QVERIFY(samePicture());
+}
+
+// The client area's first paint draws its lines and captions straight onto the window; a later
+// paint of a part copies that part from a picture of the whole. Both show the same pixels, also
+// when the window is disabled and enabled again (the picture dropped and made again each time).
+void MainWindowTest::designRepaintsInPartsAsWhole() {
+    QVERIFY(open());
+    QWidget* surface = window->centralWidget();
+    auto onScreen = [&] {
+        QCoreApplication::processEvents();
+        return window->screen()->grabWindow(window->winId()).toImage();
+    };
+    const QImage whole = onScreen();
+    auto inParts = [&] {
+        // Strips across the captions, the lines and the controls, each painted by itself.
+        const int h = surface->height() / 5 + 1;
+        for (int y = 0; y < surface->height(); y += h)
+            surface->repaint(QRect(0, y, surface->width(), h));
+        return onScreen();
+    };
+    QCOMPARE(inParts(), whole);
+    window->setEnabled(false);
+    const QImage disabled = onScreen();
+    QCOMPARE(inParts(), disabled);
+    // Enabled again, the focus has left the cell it was in: the window is compared with itself.
+    window->setEnabled(true);
+    const QImage enabled = onScreen();
+    QCOMPARE(inParts(), enabled);
 }
 
 void MainWindowTest::numberTooWideEvenNarrowIsCutWithATooltip_data() {

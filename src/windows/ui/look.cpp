@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
+#include <QIconEngine>
 #include <QImage>
 #include <QLibraryInfo>
 #include <QScreen>
@@ -14,6 +15,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace tablion::look {
@@ -185,8 +187,52 @@ bool pictureReady(const QString& path) {
     return prepared().path == path;
 }
 
+namespace {
+
+// An icon read from its file when a picture of it is first asked for, and kept from then on. A
+// window's icon is drawn only where the platform shows it (on X11 the window's _NET_WM_ICON,
+// when the window is mapped); offscreen nothing asks for it, and the 256 × 256 picture is never
+// decoded.
+class DeferredIcon : public QIconEngine {
+public:
+    explicit DeferredIcon(const QString& path) : path_(path) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        read().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return read().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return read().pixmap(size, 1.0, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
+                         qreal scale) override {
+        return read().pixmap(size / scale, scale, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return read().availableSizes(mode, state);
+    }
+    // Null as the file's icon would be, without reading it.
+    bool isNull() override { return read_ ? read_->isNull() : !QFile::exists(path_); }
+    QString key() const override { return QStringLiteral("tablion-deferred"); }
+    QIconEngine* clone() const override { return new DeferredIcon(*this); }
+
+private:
+    const QIcon& read() {
+        if (!read_) read_.emplace(path_);
+        return *read_;
+    }
+
+    QString path_;
+    std::optional<QIcon> read_;
+};
+
+} // namespace
+
 QIcon icon() {
-    static const QIcon programIcon(iconPicture);
+    static const QIcon programIcon(new DeferredIcon(iconPicture));
     return programIcon;
 }
 

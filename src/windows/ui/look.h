@@ -68,7 +68,7 @@ void preparePicture(const QString& path, qreal devicePixelRatio);
 // Whether that picture has been decoded ahead and not handed over yet.
 bool pictureReady(const QString& path);
 
-// The program's icon, decoded once on first use.
+// The program's icon, decoded once, when a picture of it is first asked for.
 QIcon icon();
 
 // Application-wide settings, made once after the QApplication exists: the Fusion style, against

@@ -58,26 +58,34 @@ const std::vector<Line>& designLines() {
 }
 
 // The window's client area: its face, the lines drawn on it and its fixed captions, all under
-// the controls. A caption is painted as a plain word-wrapped label would paint it; a paint draws
-// only the lines and captions that cross the part to be painted.
+// the controls. A caption is painted as a plain word-wrapped label would paint it.
 class DesignSurface : public QWidget {
 public:
     DesignSurface(const std::vector<MainWindow::Caption>& captions, QWidget* parent)
         : QWidget(parent), captions_(captions) {
-        // Every paint covers what it is given from the picture, background and all.
+        // Every paint covers what it is given, background and all, drawn or copied.
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
 protected:
-    // The lines and captions never change while the window lives: they are drawn once into a
-    // picture of the whole area, and a paint copies the dirty part of it, so that nothing of the
-    // design under a changed label is drawn again. The picture is made again when what it was
-    // drawn with changes: the size, the screen's scale, the palette, the style, enabled or not.
+    // The lines and captions never change while the window lives. A paint of the whole area (the
+    // window's first) draws them straight onto the window; a paint of a part of it copies that
+    // part from a picture of the whole area, drawn once when such a paint first needs it, so
+    // that nothing of the design under a changed label is drawn again. The picture is made
+    // again when what it was drawn with changes: the size, the screen's scale, the palette, the
+    // style, enabled or not.
     void paintEvent(QPaintEvent* event) override {
         const qreal ratio = devicePixelRatioF();
-        if (picture_.isNull() || picture_.devicePixelRatio() != ratio ||
-            picture_.size() != size() * ratio || pictureEnabled_ != isEnabled())
-            drawPicture(ratio);
+        const bool pictureCurrent = !picture_.isNull() && picture_.devicePixelRatio() == ratio &&
+                                    picture_.size() == size() * ratio &&
+                                    pictureEnabled_ == isEnabled();
+        if (!pictureCurrent && event->rect() == rect()) {
+            picture_ = QPixmap();
+            QPainter painter(this);
+            drawDesign(painter, isEnabled());
+            return;
+        }
+        if (!pictureCurrent) drawPicture(ratio);
         QPainter painter(this);
         for (const QRect& r : event->region())
             painter.drawPixmap(r, picture_,
@@ -121,6 +129,10 @@ private:
         picture_.setDevicePixelRatio(ratio);
         pictureEnabled_ = isEnabled();
         QPainter painter(&picture_);
+        drawDesign(painter, pictureEnabled_);
+    }
+
+    void drawDesign(QPainter& painter, bool enabled) const {
         painter.fillRect(rect(), palette().brush(backgroundRole()));
         // The client area's Text role is the day cells' green (they inherit it); the design's
         // lines in the window-text colour are drawn in its plain text colour.
@@ -144,7 +156,7 @@ private:
             painter.setClipRect(caption.rect); // as the caption's own widget would be
             painter.setFont(caption.font);
             colours.setColor(QPalette::WindowText, look::toQColor(caption.colour));
-            style()->drawItemText(&painter, caption.rect, caption.flags, colours, pictureEnabled_,
+            style()->drawItemText(&painter, caption.rect, caption.flags, colours, enabled,
                                   caption.text, QPalette::WindowText);
         }
     }
