@@ -5,6 +5,8 @@
 #include <QJsonArray>
 #include <QUuid>
 
+#include <utility>
+
 namespace tablion {
 
 void FrmMain::setPlanId(const QString& id) {
@@ -95,8 +97,10 @@ void FrmMain::planChanged() {
         return;
     }
     planPending_ = false;
+    const quint64 outer = std::exchange(planTelling_, ++planTellings_);
     for (const auto& listener : planListeners_)
         listener();
+    planTelling_ = outer;
 }
 
 void FrmMain::userActionDone() {

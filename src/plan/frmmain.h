@@ -222,6 +222,10 @@ public:
     // action's end; otherwise at once.
     void addPlanListener(std::function<void()> listener);
     void planChanged();
+    // While the listeners are being told, the number of this telling (each has its own, a
+    // telling inside another too); 0 otherwise. A part that hears of one change twice in a
+    // telling (as the plan's listener and as another part's) can wait for its own turn.
+    quint64 planTelling() const { return planTelling_; }
     // Adds keys of a part to dump(); each may also add to the objects dump() has made.
     void addDumpKeys(std::function<void(QJsonObject&)> keys);
     // What a part keeps with the plan beyond the plan's own contents: its value, which the
@@ -346,6 +350,8 @@ private:
     std::vector<std::pair<QString, std::shared_ptr<void>>> parts_;
     std::vector<std::function<void()>> planListeners_;
     bool planPending_ = false; // changed inside a user's action: told at its end
+    quint64 planTelling_ = 0;  // the telling under way (see planTelling)
+    quint64 planTellings_ = 0; // tellings so far
     int holdingPlan_ = 0;      // showPlan is writing: the listeners hear once, when it is done
     std::vector<std::function<void(QJsonObject&)>> dumpKeys_;
     std::vector<PlanData> planData_;

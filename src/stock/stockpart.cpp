@@ -21,8 +21,16 @@ StockPart::StockPart(FrmMain& main)
     prn.onClick = [this] { (void)mark(cell_, stock::Mark::Taken); };
     prp.onClick = [this] { (void)mark(cell_, stock::Mark::Missed); };
     sdv.onClick = [this] { (void)shift(cell_); };
-    main_.addPlanListener([this] { changed(); });
-    courseOf(main_).addListener([this] { changed(); });
+    main_.addPlanListener([this] {
+        toldIn_ = main_.planTelling();
+        changed();
+    });
+    // The course follows the plan too, and is told first: a change of the plan that moves the
+    // course is passed on once, at this part's own turn, when the course has settled.
+    courseOf(main_).addListener([this] {
+        if (const quint64 telling = main_.planTelling(); telling != 0 && telling != toldIn_) return;
+        changed();
+    });
 }
 
 const QJsonValue& StockPart::keptJson() const {

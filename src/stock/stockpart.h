@@ -86,6 +86,7 @@ private:
     mutable std::optional<QJsonValue> keptJson_; // kept_ as keptJson() gives it, once made
     int cell_ = 0;
     QString refusal_;
+    quint64 toldIn_ = 0; // the plan's telling in which this part last passed the plan on
     std::vector<std::function<void()>> listeners_;
 };
 

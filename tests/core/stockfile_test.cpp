@@ -1,6 +1,7 @@
 // The stock and log kept with the plan: their scheme file lines written and read back, damaged
 // lines skipped with a message and nothing else lost, a plan without them saved as before, the
-// menu items' marks and shift as steps of the history, and the status texts they lead to.
+// menu items' marks and shift as steps of the history, the status texts they lead to, and how
+// often the part's listeners hear of a change of the plan or of the course.
 #include "course/course.h"
 #include "files/filescheme.h"
 #include "history/history.h"
@@ -71,6 +72,8 @@ private slots:
     void planWithoutDataSavesAsBefore();
     void skippedLineIsTold();
     void statusTexts();
+    void toldOnceAChange_data();
+    void toldOnceAChange();
     void marksAreSteps();
     void shiftIsOneStep();
     void recoveryKeepsThem();
@@ -236,6 +239,65 @@ void StockFileTest::statusTexts() {
     s.setStock(30);
     QCOMPARE(s.stockText(), QString());
     QCOMPARE(courseOf(m).packsText(), noNeed);
+}
+
+void StockFileTest::toldOnceAChange_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("told"); // -1: once each time the plan's listeners are told
+    // A change of the plan that moves the course too reaches the stock through both: it is
+    // passed on once. The course alone still reaches it.
+    QTest::newRow("a key in an empty cell") << "key" << 1;
+    QTest::newRow("a cell written outside an action") << "set" << -1;
+    QTest::newRow("a key that leaves the course as it was") << "same" << 1;
+    QTest::newRow("the tablets in hand, the course alone") << "hand" << 1;
+}
+
+void StockFileTest::toldOnceAChange() {
+    QFETCH(QString, change);
+    QFETCH(int, told);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("plan.met");
+    QVERIFY(writeAll(path, firstLine()));
+    FrmMain m(QLocale(QLocale::Russian, QLocale::Russia));
+    m.open();
+    openFile(m, path);
+    Course& course = courseOf(m);
+    course.setToday(iso("2027-01-06"));
+    course.setStart(iso("2027-01-04"));
+    m.cen.userEdit("10", 2);
+    m.ktab.userEdit("20", 2);
+    m.t[10]->userEdit("2", 1);
+    StockPart& s = StockPart::of(m);
+    int heard = 0;
+    QStringList texts; // the status texts as the last listener's call saw them
+    s.addListener([&] {
+        ++heard;
+        texts = s.statusTexts();
+    });
+    int tellings = 0;
+    m.addPlanListener([&] { ++tellings; });
+    const quint64 updates = course.updates();
+    const auto shown = [&] {
+        return course.courseText() + course.todayText() + course.packsText();
+    };
+    const QString before = shown();
+    if (change == "key") {
+        m.t[3]->userEdit("5", 1);
+        QVERIFY(shown() != before);
+    } else if (change == "set") {
+        m.t[20]->setText("3");
+        QVERIFY(shown() != before);
+    } else if (change == "same") {
+        m.t[10]->userEdit("2.", 2);
+        QCOMPARE(shown(), before);
+    } else {
+        course.setInHand(7);
+        QVERIFY(shown() != before);
+    }
+    QVERIFY(course.updates() > updates);
+    QVERIFY(heard > 0);
+    QCOMPARE(heard, told >= 0 ? told : tellings);
+    QCOMPARE(texts, s.statusTexts());
 }
 
 void StockFileTest::marksAreSteps() {

@@ -157,7 +157,9 @@ void NumberLabel::setNumber(const QString& text) {
         setNumberToolTip(text == u"—" ? QStringLiteral("Число слишком велико, чтобы его показать")
                                        : QString());
     }
-    // A screen reader hears of the new number through its value and its text.
+    // A screen reader hears of the new number through its value and its text; without one
+    // listening Qt drops both events unread, so they are not made.
+    if (!QAccessible::isActive()) return;
     QAccessibleValueChangeEvent valueChanged(this, text);
     QAccessible::updateAccessibility(&valueChanged);
     QAccessibleTextUpdateEvent textChanged(this, 0, before, text);
