@@ -97,6 +97,7 @@ private slots:
     void numberTooWideTakesTheNarrowFace();
     void numberPaintsAsALabel();
     void designRepaintsInPartsAsWhole();
+    void boxesPaintAsTheirStyleDraws();
     void numberWithAFractionShowsWhole_data();
     void numberWithAFractionShowsWhole();
     void numberTooWideEvenNarrowIsCutWithATooltip_data();
@@ -1357,6 +1358,35 @@ void MainWindowTest::designRepaintsInPartsAsWhole() {
     window->setEnabled(true);
     const QImage enabled = onScreen();
     QCOMPARE(inParts(), enabled);
+}
+
+void MainWindowTest::boxesPaintAsTheirStyleDraws() {
+    QVERIFY(open());
+    // The window painted into an image, as into the screen's backing store: a box's panel is
+    // drawn once and then copied wherever the pixels under it are the same.
+    auto painted = [&] {
+        QImage image(window->size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        window->render(&image);
+        return image;
+    };
+    auto* cell = window->findChild<QLineEdit*>("t(55)");
+    QVERIFY(cell);
+    cell->setFocus(Qt::MouseFocusReason);
+    const QString text = cell->text();
+    const QImage first = painted();
+    const QImage again = painted();
+    cell->setText("7");
+    const QImage changed = painted();
+    // The same window with every box drawn by the application's style itself.
+    for (QLineEdit* box : window->findChildren<QLineEdit*>())
+        box->setStyle(QApplication::style());
+    cell->setText(text);
+    QCOMPARE(first, painted());
+    QCOMPARE(again, painted());
+    cell->setText("7");
+    QCOMPARE(changed, painted());
+    QVERIFY(first != changed);
 }
 
 void MainWindowTest::numberTooWideEvenNarrowIsCutWithATooltip_data() {

@@ -1,6 +1,7 @@
 // The main window's controls at their designed places, its decoration (headers, day names, the
 // written sum and the money captions, painted with the lines on the client area) and its menus.
 #include "windows/ui/accesskeys.h"
+#include "windows/ui/boxstyle.h"
 #include "windows/ui/chartwidget.h"
 #include "windows/ui/look.h"
 #include "windows/ui/mainwindow.h"
@@ -233,6 +234,8 @@ QLineEdit* makeBox(QWidget* parent, const TextBox& state, QRect rect, double poi
     setFace(box, points, bold);
     setBoxText(box, text);
     box->setTextMargins(0, 0, 0, 0);
+    // A key repaints the whole box: its panel is copied where it was drawn over the same pixels.
+    box->setStyle(boxStyle::style());
     if (centred) box->setAlignment(Qt::AlignCenter);
     return box;
 }
