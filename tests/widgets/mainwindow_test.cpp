@@ -35,6 +35,7 @@
 #include <QToolTip>
 #include <QtTest>
 
+#include <map>
 #include <memory>
 
 using namespace tablion;
@@ -98,6 +99,7 @@ private slots:
     void numberPaintsAsALabel();
     void designRepaintsInPartsAsWhole();
     void boxesPaintAsTheirStyleDraws();
+    void numberRepaintsWhereItIsDrawn();
     void numberWithAFractionShowsWhole_data();
     void numberWithAFractionShowsWhole();
     void numberTooWideEvenNarrowIsCutWithATooltip_data();
@@ -1330,6 +1332,63 @@ void MainWindowTest::numberPaintsAsALabel() {
     for (auto& c : state().t)
         c->setText("99");
     QVERIFY(samePicture());
+}
+
+// A new number repaints where the old and the new one are drawn, not the whole box: not the
+// chart, whose edge the cost's box overlaps. What the window shows after a run of changes is
+// what a whole repaint shows.
+void MainWindowTest::numberRepaintsWhereItIsDrawn() {
+    QVERIFY(open());
+    struct Regions : QObject {
+        std::map<QObject*, QRegion> painted;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Paint)
+                painted[watched] += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } regions;
+    auto* cost = view<NumberLabel>(state().epstab);
+    auto* total = view<NumberLabel>(state().tabe);
+    QWidget* chart = named("Pic");
+    for (QWidget* w : {static_cast<QWidget*>(cost), static_cast<QWidget*>(total), chart})
+        w->installEventFilter(&regions);
+    QVERIFY(cost->geometry().intersects(chart->geometry()));
+    auto onScreen = [&] {
+        QCoreApplication::processEvents();
+        return window->screen()->grabWindow(window->winId()).toImage();
+    };
+    // The cost alone, longer and shorter (the chart untouched); with a day, the total and a bar
+    // too; a number in the narrow face.
+    const struct {
+        std::function<void()> change;
+        bool costAlone;
+    } changes[] = {
+        {[&] { state().cen.userEdit("100", 3); }, true},
+        {[&] { state().ku.userEdit("30", 2); }, true},
+        {[&] { state().ku.userEdit("3", 1); }, true},
+        {[&] { state().t[5]->userEdit("9", 1); }, false},
+        {[&] { state().t[6]->userEdit("99", 2); }, false},
+        {[&] { state().ktab.userEdit("1", 1); }, true},
+        {[&] { state().cen.userEdit("99999", 5); }, false},
+    };
+    state().t[0]->userEdit("10", 2);
+    state().ktab.userEdit("20", 2);
+    for (const auto& [change, costAlone] : changes) {
+        onScreen();
+        regions.painted.clear();
+        const QString before = cost->text();
+        change();
+        const QImage partly = onScreen();
+        QVERIFY2(cost->text() != before, qPrintable(before));
+        if (costAlone) {
+            QVERIFY2(regions.painted[cost].boundingRect().width() < cost->width(),
+                     qPrintable(cost->text()));
+            QVERIFY2(regions.painted[chart].isEmpty(), qPrintable(cost->text()));
+            QVERIFY(regions.painted[total].isEmpty());
+        }
+        window->repaint();
+        QCOMPARE(onScreen(), partly);
+    }
 }
 
 // The client area's first paint draws its lines and captions straight onto the window; a later

@@ -7,6 +7,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace tablion {
@@ -145,15 +146,18 @@ void NumberLabel::setNumber(const QString& text) {
         }
     }
     const QFont& face = squeezed ? *squeezed : narrow ? *narrowFont_ : regular_;
+    // Where the number shown now is drawn: with its successor, all a new number repaints (a new
+    // face repaints the whole box).
+    const QRect inked = inkRect();
     if (narrow != narrow_ || font() != face) {
         narrow_ = narrow;
         setFont(face);
     }
     if (shownWidth > room) {
-        setText(elided(narrow ? *narrowMetrics_ : regularMetrics_, text, room));
+        showText(elided(narrow ? *narrowMetrics_ : regularMetrics_, text, room), inked);
         setNumberToolTip(text);
     } else {
-        setText(text);
+        showText(text, inked);
         setNumberToolTip(text == u"—" ? QStringLiteral("Число слишком велико, чтобы его показать")
                                        : QString());
     }
@@ -167,13 +171,17 @@ void NumberLabel::setNumber(const QString& text) {
 }
 
 const QStaticText& NumberLabel::shaped() {
+    return shapedText().layout;
+}
+
+const NumberLabel::Shaped& NumberLabel::shapedText() {
     // Laid out again only when the text or the face is new (by setNumber or by QLabel's own
     // setters); a few are enough for typing to and fro, the oldest goes first.
     constexpr size_t keptAtMost = 8;
     const QString& text = this->text();
     const QFont& face = font();
     if (!shaped_.empty() && shaped_.back().text == text && shaped_.back().font == face)
-        return shaped_.back().layout;
+        return shaped_.back();
     Shaped found;
     const auto kept = std::find_if(shaped_.begin(), shaped_.end(), [&](const Shaped& s) {
         return s.text == text && s.font == face;
@@ -186,9 +194,13 @@ const QStaticText& NumberLabel::shaped() {
         found = {text, face, QStaticText(text)};
         found.layout.setTextFormat(Qt::PlainText);
         found.layout.prepare(QTransform(), face);
+        // No glyph of the face reaches further out than its least bearings.
+        const QFontMetrics metrics(face);
+        found.reachBefore = std::max(0, -metrics.minLeftBearing());
+        found.reachAfter = std::max(0, -metrics.minRightBearing());
     }
     shaped_.push_back(std::move(found));
-    return shaped_.back().layout;
+    return shaped_.back();
 }
 
 qreal NumberLabel::textLeft(qreal width) const {
@@ -197,6 +209,29 @@ qreal NumberLabel::textLeft(qreal width) const {
     if (align & Qt::AlignRight) return box.x() + box.width() - width;
     if (align & Qt::AlignHCenter) return box.x() + (box.width() - width) / 2;
     return box.x();
+}
+
+QRect NumberLabel::inkRect() {
+    if (text().isEmpty()) return {};
+    const Shaped& shaped = shapedText();
+    const qreal width = shaped.layout.size().width();
+    const qreal x = textLeft(width);
+    // A pixel more on either side for the antialiasing.
+    const int left = int(std::floor(x - shaped.reachBefore)) - 1;
+    const int right = int(std::ceil(x + width + shaped.reachAfter)) + 1;
+    return QRect(left, 0, right - left, height()) & rect();
+}
+
+void NumberLabel::showText(const QString& text, const QRect& inked) {
+    if (text == this->text()) return;
+    // QLabel repaints its whole box for a new text, and with it what lies under the box (the
+    // client area, and a neighbour that the box overlaps): the label repaints only where the
+    // text it showed and the new one are drawn, the rest of the box is the same background.
+    const bool quiet = !testAttribute(Qt::WA_UpdatesDisabled);
+    if (quiet) setAttribute(Qt::WA_UpdatesDisabled, true);
+    setText(text);
+    if (quiet) setAttribute(Qt::WA_UpdatesDisabled, false);
+    update(inked | inkRect());
 }
 
 void NumberLabel::paintEvent(QPaintEvent*) {

@@ -78,11 +78,17 @@ private:
         QString text;
         QFont font;
         QStaticText layout;
+        // How far the face's glyphs may reach before the text's start and past its advance.
+        int reachBefore = 0, reachAfter = 0;
     };
+    const Shaped& shapedText();
     const QStaticText& shaped();
     // Where a text of the given width starts in the box, as it is aligned.
     qreal textLeft(qreal width) const;
-
+    // Where the text shown is drawn, its glyphs' reach included, the box's whole height.
+    QRect inkRect();
+    // Shows the text and repaints where it and the text it replaces (drawn in inked) are drawn.
+    void showText(const QString& text, const QRect& inked);
     std::vector<Shaped> shaped_;
     QString number_;
     bool numberSet_ = false; // setNumber has run: number_ is the one shown
