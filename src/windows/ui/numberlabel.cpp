@@ -170,10 +170,6 @@ void NumberLabel::setNumber(const QString& text) {
     QAccessible::updateAccessibility(&textChanged);
 }
 
-const QStaticText& NumberLabel::shaped() {
-    return shapedText().layout;
-}
-
 const NumberLabel::Shaped& NumberLabel::shapedText() {
     // Laid out again only when the text or the face is new (by setNumber or by QLabel's own
     // setters); a few are enough for typing to and fro, the oldest goes first.
@@ -237,7 +233,7 @@ void NumberLabel::showText(const QString& text, const QRect& inked) {
 void NumberLabel::paintEvent(QPaintEvent*) {
     // What QLabel paints for a plain one-line text, from a layout made once per number.
     if (text().isEmpty()) return;
-    const QStaticText& shaped = this->shaped();
+    const QStaticText& shaped = shapedText().layout;
     const QRectF box = contentsRect();
     const qreal x = textLeft(shaped.size().width());
     QPainter painter(this);

@@ -82,7 +82,6 @@ private:
         int reachBefore = 0, reachAfter = 0;
     };
     const Shaped& shapedText();
-    const QStaticText& shaped();
     // Where a text of the given width starts in the box, as it is aligned.
     qreal textLeft(qreal width) const;
     // Where the text shown is drawn, its glyphs' reach included, the box's whole height.
